@@ -1,0 +1,62 @@
+#include "launcher/store/CLauncherConfig.h"
+
+#include "launcher/account/ProtectedText.h"
+#include "launcher/account/TextCodec.h"
+#include "launcher/java/JavaDiscovery.h"
+#include "platform/Profile.h"
+
+namespace {
+constexpr const char* kSection = "VlCfg";
+}
+
+CLauncherConfig::CLauncherConfig(std::string programFolder)
+    : programFolder_(std::move(programFolder)), file_(SettingsFilePath(programFolder_)) {}
+
+void CLauncherConfig::Load() {
+    const auto read = [this](const char* key, const char* defaultValue) {
+        return platform::GetPrivateProfileString(kSection, key, defaultValue, file_);
+    };
+    userName_ = DecodeText(read("UserName", ""));
+    if (userName_.empty()) {
+        userName_ = "Player";
+    }
+    pwd_ = RevealText(
+        platform::GetPrivateProfileString(kSection, "PWD", "", file_, platform::kProfileNoLimit));
+    isGenuine_ = read("IsGenuine", "false");
+    javaPath_ = read("JavaPath", "");
+    gamePath_ = read("GamePath", "");
+    if (gamePath_.empty()) {
+        gamePath_ = programFolder_ + ".minecraft/";
+    }
+    jvmMemoryMin_ = read("JVMMemoryMin", "512");
+    jvmMemoryMax_ = read("JVMMemoryMax", "1024");
+    launchParameters_ = read("LaunchParameters", "");
+    javaVer_ = read("JavaVer", "");
+    if (javaPath_.empty()) {
+        std::string path;
+        std::string version;
+        if (FindJava(path, version, DefaultJavaRoots(programFolder_))) {
+            javaPath_ = JavaExecutableFromIcon(path);
+            javaVer_ += version;
+        }
+    }
+    isAutoMallocMemory_ = read("IsAutoMallocMemory", "true");
+    isShowCmd_ = read("IsShowCmd", "false");
+}
+
+void CLauncherConfig::Save() const {
+    const auto write = [this](const char* key, const std::string& value) {
+        platform::WritePrivateProfileString(kSection, key, value, file_);
+    };
+    write("UserName", EncodeText(userName_));
+    write("PWD", ProtectText(pwd_));
+    write("IsGenuine", isGenuine_);
+    write("JavaPath", javaPath_);
+    write("GamePath", gamePath_);
+    write("JVMMemoryMin", jvmMemoryMin_);
+    write("JVMMemoryMax", jvmMemoryMax_);
+    write("LaunchParameters", launchParameters_);
+    write("JavaVer", javaVer_);
+    write("IsAutoMallocMemory", isAutoMallocMemory_);
+    write("IsShowCmd", isShowCmd_);
+}

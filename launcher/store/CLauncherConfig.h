@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+
+#include "common/ProgramFolder.h"
+
+// The user's settings: section "VlCfg" of the settings file. Made fresh for each
+// operation, loaded, read and discarded; only the settings dialog saves.
+class CLauncherConfig {
+public:
+    explicit CLauncherConfig(std::string programFolder = GetProgramFolder());
+
+    // Reads every key with its default; a missing Java path is discovered but not stored.
+    // Never writes the file.
+    void Load();
+
+    // Writes the eleven keys from the fields; the secret is stored protected.
+    void Save() const;
+
+    const std::string& File() const { return file_; }
+    std::string UserName() const { return userName_; }
+    std::string PWD() const { return pwd_; }
+    std::string IsGenuine() const { return isGenuine_; }
+    std::string JavaPath() const { return javaPath_; }
+    std::string GamePath() const { return gamePath_; }
+    std::string JVMMemoryMin() const { return jvmMemoryMin_; }
+    std::string JVMMemoryMax() const { return jvmMemoryMax_; }
+    std::string LaunchParameters() const { return launchParameters_; }
+    std::string JavaVer() const { return javaVer_; }
+    std::string IsAutoMallocMemory() const { return isAutoMallocMemory_; }
+    std::string IsShowCmd() const { return isShowCmd_; }
+
+    void SetUserName(std::string value) { userName_ = std::move(value); }
+    void SetPWD(std::string value) { pwd_ = std::move(value); }
+    void SetIsGenuine(std::string value) { isGenuine_ = std::move(value); }
+    void SetJavaPath(std::string value) { javaPath_ = std::move(value); }
+    void SetGamePath(std::string value) { gamePath_ = std::move(value); }
+    void SetJVMMemoryMin(std::string value) { jvmMemoryMin_ = std::move(value); }
+    void SetJVMMemoryMax(std::string value) { jvmMemoryMax_ = std::move(value); }
+    void SetLaunchParameters(std::string value) { launchParameters_ = std::move(value); }
+    void SetJavaVer(std::string value) { javaVer_ = std::move(value); }
+    void SetIsAutoMallocMemory(std::string value) { isAutoMallocMemory_ = std::move(value); }
+    void SetIsShowCmd(std::string value) { isShowCmd_ = std::move(value); }
+
+private:
+    std::string programFolder_;
+    std::string file_;
+    std::string userName_;
+    std::string pwd_;
+    std::string isGenuine_;
+    std::string javaPath_;
+    std::string gamePath_;
+    std::string jvmMemoryMin_;
+    std::string jvmMemoryMax_;
+    std::string launchParameters_;
+    std::string javaVer_;
+    std::string isAutoMallocMemory_;
+    std::string isShowCmd_;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// File and folder primitives. Every path goes through NormalizePath first, so callers may
+// use either separator and "." or ".." steps.
+namespace platform {
+
+bool PathExists(const std::string& path);
+bool IsFolder(const std::string& path);
+std::optional<std::uint64_t> FileSize(const std::string& path);
+
+// Creates one folder level; true when it exists afterwards.
+bool CreateFolder(const std::string& path);
+
+// Removes a file or a folder with everything in it, without asking; true on success.
+bool RemoveAll(const std::string& path);
+
+// Moves a file or folder to a new name; fails when the target exists.
+bool RenamePath(const std::string& from, const std::string& to);
+
+std::optional<std::string> ReadFile(const std::string& path);
+
+// Replaces the file's content as one step (temporary file, flush, rename), so a crash
+// leaves either the old or the new content. A new file gets the given mode.
+bool WriteFileAtomic(const std::string& path, const std::string& content, unsigned mode = 0600);
+
+// The names of a folder's entries, sorted; empty when the folder cannot be read.
+std::vector<std::string> ListFolder(const std::string& path);
+
+// The path with every link resolved, or nothing when it does not exist.
+std::optional<std::string> RealPath(const std::string& path);
+
+}  // namespace platform

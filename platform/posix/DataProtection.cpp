@@ -1,0 +1,142 @@
+#include "platform/DataProtection.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <mutex>
+
+#include "platform/FileSystem.h"
+#include "platform/System.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kKeySize = 32;
+constexpr std::size_t kNonceSize = 12;
+constexpr std::size_t kTagSize = 16;
+constexpr char kBlobVersion = 1;
+
+std::mutex& KeyMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+std::optional<std::string> ReadKey() {
+    auto key = ReadFile(DataProtectionKeyFile());
+    if (!key || key->size() != kKeySize) {
+        return std::nullopt;
+    }
+    return key;
+}
+
+// A missing or damaged key is replaced by a fresh one; what the old key protected is lost
+// either way, and the user only has to type the password again.
+std::optional<std::string> ReadOrCreateKey() {
+    const std::lock_guard lock(KeyMutex());
+    if (auto key = ReadKey()) {
+        return key;
+    }
+    const std::string file = DataProtectionKeyFile();
+    if (file.empty()) {
+        return std::nullopt;
+    }
+    const std::string folder = file.substr(0, file.rfind('/'));
+    const std::string parent = folder.substr(0, folder.rfind('/'));
+    CreateFolder(parent);
+    if (!CreateFolder(folder)) {
+        return std::nullopt;
+    }
+    ::chmod(folder.c_str(), 0700);
+    std::string key(kKeySize, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), int(kKeySize)) != 1) {
+        return std::nullopt;
+    }
+    ::unlink(file.c_str());
+    if (!WriteFileAtomic(file, key, 0600)) {
+        return std::nullopt;
+    }
+    return key;
+}
+
+const unsigned char* Bytes(std::string_view text) {
+    return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+unsigned char* Bytes(std::string& text) { return reinterpret_cast<unsigned char*>(text.data()); }
+
+}  // namespace
+
+std::string DataProtectionKeyFile() {
+    const std::string folder = UserConfigFolder();
+    return folder.empty() ? std::string() : folder + "vorlane/data-protection.key";
+}
+
+std::optional<std::string> ProtectData(std::string_view plain) {
+    const auto key = ReadOrCreateKey();
+    if (!key) {
+        return std::nullopt;
+    }
+    std::string blob(1 + kNonceSize + plain.size() + kTagSize, '\0');
+    blob[0] = kBlobVersion;
+    unsigned char* nonce = Bytes(blob) + 1;
+    unsigned char* cipherText = nonce + kNonceSize;
+    if (RAND_bytes(nonce, int(kNonceSize)) != 1) {
+        return std::nullopt;
+    }
+    CipherContext context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    int length = 0;
+    int finalLength = 0;
+    const bool ok =
+        context &&
+        EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, Bytes(*key), nonce) == 1 &&
+        EVP_EncryptUpdate(context.get(), cipherText, &length, Bytes(plain), int(plain.size())) ==
+            1 &&
+        EVP_EncryptFinal_ex(context.get(), cipherText + length, &finalLength) == 1 &&
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, int(kTagSize),
+                            cipherText + plain.size()) == 1;
+    if (!ok) {
+        return std::nullopt;
+    }
+    return blob;
+}
+
+std::optional<std::string> UnprotectData(std::string_view blob) {
+    if (blob.size() < 1 + kNonceSize + kTagSize || blob[0] != kBlobVersion) {
+        return std::nullopt;
+    }
+    std::optional<std::string> key;
+    {
+        const std::lock_guard lock(KeyMutex());
+        key = ReadKey();
+    }
+    if (!key) {
+        return std::nullopt;
+    }
+    const std::string_view nonce = blob.substr(1, kNonceSize);
+    const std::size_t plainSize = blob.size() - 1 - kNonceSize - kTagSize;
+    const std::string_view cipherText = blob.substr(1 + kNonceSize, plainSize);
+    std::string tag(blob.substr(1 + kNonceSize + plainSize));
+    std::string plain(plainSize, '\0');
+    CipherContext context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    int length = 0;
+    int finalLength = 0;
+    const bool ok =
+        context &&
+        EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, Bytes(*key), Bytes(nonce)) ==
+            1 &&
+        EVP_DecryptUpdate(context.get(), Bytes(plain), &length, Bytes(cipherText),
+                          int(cipherText.size())) == 1 &&
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, int(kTagSize), tag.data()) == 1 &&
+        EVP_DecryptFinal_ex(context.get(), Bytes(plain) + length, &finalLength) == 1;
+    if (!ok) {
+        return std::nullopt;
+    }
+    return plain;
+}
+
+}  // namespace platform

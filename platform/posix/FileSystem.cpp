@@ -1,0 +1,131 @@
+#include "platform/FileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/Path.h"
+
+namespace platform {
+namespace fs = std::filesystem;
+
+bool PathExists(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(NormalizePath(path).c_str(), &info) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(NormalizePath(path).c_str(), &info) == 0 &&
+           S_ISDIR(info.st_mode);
+}
+
+std::optional<std::uint64_t> FileSize(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::stat(NormalizePath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+bool CreateFolder(const std::string& path) {
+    const std::string native = NormalizePath(path);
+    return ::mkdir(native.c_str(), 0755) == 0 || IsFolder(native);
+}
+
+bool RemoveAll(const std::string& path) {
+    std::error_code error;
+    const std::string native = NormalizePath(path);
+    if (!fs::exists(fs::symlink_status(native, error))) {
+        return false;
+    }
+    fs::remove_all(native, error);
+    return !error;
+}
+
+bool RenamePath(const std::string& from, const std::string& to) {
+    const std::string source = NormalizePath(from);
+    const std::string target = NormalizePath(to);
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(target, error))) {
+        return false;
+    }
+    fs::rename(source, target, error);
+    return !error;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream in(NormalizePath(path), std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return content;
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& content, unsigned mode) {
+    const std::string target = NormalizePath(path);
+    std::string temp = target + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        return false;
+    }
+    struct stat existing {};
+    const mode_t finalMode =
+        ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : mode_t(mode);
+    bool ok = ::fchmod(fd, finalMode) == 0;
+    for (std::size_t written = 0; ok && written < content.size();) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = n > 0;
+        written += ok ? static_cast<std::size_t>(n) : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    const std::string folder = fs::path(target).parent_path().string();
+    const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+std::vector<std::string> ListFolder(const std::string& path) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(NormalizePath(path), error), end; !error && it != end;
+         it.increment(error)) {
+        names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<std::string> RealPath(const std::string& path) {
+    std::error_code error;
+    const fs::path resolved = fs::canonical(NormalizePath(path), error);
+    if (error) {
+        return std::nullopt;
+    }
+    return resolved.string();
+}
+
+}  // namespace platform

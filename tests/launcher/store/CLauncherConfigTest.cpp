@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "launcher/account/ProtectedText.h"
+#include "launcher/account/TextCodec.h"
+#include "launcher/java/JavaDiscovery.h"
+#include "launcher/store/CLauncherConfig.h"
+#include "platform/FileSystem.h"
+#include "platform/Profile.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+class CLauncherConfigTest : public ::testing::Test {
+protected:
+    CLauncherConfig Loaded() const {
+        CLauncherConfig config(folder_.Path());
+        config.Load();
+        return config;
+    }
+    void WriteSettings(const std::string& body) const {
+        folder_.Write("VlCfg.ini", "[VlCfg]\n" + body);
+    }
+    std::string Stored(const std::string& key) const {
+        return platform::GetPrivateProfileString("VlCfg", key, "<missing>", file_,
+                                                 platform::kProfileNoLimit);
+    }
+
+    TempFolder folder_;
+    std::string file_ = folder_.Path() + "VlCfg.ini";
+};
+
+TEST_F(CLauncherConfigTest, DefaultsWithoutAFileAndLoadingCreatesNothing) {
+    std::string javaPath;
+    std::string javaVersion;
+    const bool found = FindJava(javaPath, javaVersion, DefaultJavaRoots(folder_.Path()));
+
+    const CLauncherConfig config = Loaded();
+    EXPECT_EQ(config.File(), folder_.Path() + "VlCfg.ini");
+    EXPECT_EQ(config.UserName(), "Player");
+    EXPECT_EQ(config.PWD(), "");
+    EXPECT_EQ(config.IsGenuine(), "false");
+    EXPECT_EQ(config.JavaPath(), found ? javaPath : "");
+    EXPECT_EQ(config.JavaVer(), found ? javaVersion : "");
+    EXPECT_EQ(config.GamePath(), folder_.Path() + ".minecraft/");
+    EXPECT_EQ(config.JVMMemoryMin(), "512");
+    EXPECT_EQ(config.JVMMemoryMax(), "1024");
+    EXPECT_EQ(config.LaunchParameters(), "");
+    EXPECT_EQ(config.IsAutoMallocMemory(), "true");
+    EXPECT_EQ(config.IsShowCmd(), "false");
+    EXPECT_FALSE(platform::PathExists(file_));
+}
+
+TEST_F(CLauncherConfigTest, LoadingNeverChangesTheFile) {
+    const std::string content = "[VlCfg]\r\nUserName=\r\nJavaPath=\r\nother=1\r\n[VlInstance]\r\n";
+    folder_.Write("VlCfg.ini", content);
+    Loaded();
+    EXPECT_EQ(platform::ReadFile(file_), content);
+}
+
+TEST_F(CLauncherConfigTest, UserNameThatDecodesToNothingIsPlayer) {
+    for (const char* stored : {"", "V", "  "}) {
+        WriteSettings(std::string("UserName=") + stored + "\n");
+        EXPECT_EQ(Loaded().UserName(), "Player") << stored;
+    }
+    WriteSettings("UserName=" + EncodeText("\xE7\x8E\xA9\xE5\xAE\xB6") + "\n");
+    EXPECT_EQ(Loaded().UserName(), "\xE7\x8E\xA9\xE5\xAE\xB6");
+}
+
+TEST_F(CLauncherConfigTest, StoredJavaPathIsUsedUnchanged) {
+    WriteSettings("JavaPath=C:\\\\Java\\\\bin\\\\javaws.exe\nJavaVer=kept\n");
+    const CLauncherConfig config = Loaded();
+    EXPECT_EQ(config.JavaPath(), "C:\\\\Java\\\\bin\\\\javaws.exe");
+    EXPECT_EQ(config.JavaVer(), "kept");
+}
+
+TEST_F(CLauncherConfigTest, DiscoveredJavaVersionIsAppendedToTheStoredText) {
+    folder_.Write("runtime/bin/java", "#!");
+    folder_.Write("runtime/release", "JAVA_VERSION=\"8.0\"\n");
+    WriteSettings("JavaVer=Java \n");
+    std::string javaPath;
+    std::string javaVersion;
+    ASSERT_TRUE(FindJava(javaPath, javaVersion, DefaultJavaRoots(folder_.Path())));
+    const CLauncherConfig config = Loaded();
+    EXPECT_EQ(config.JavaPath(), javaPath);
+    EXPECT_EQ(config.JavaVer(), "Java" + javaVersion);  // the stored text was trimmed
+}
+
+TEST_F(CLauncherConfigTest, OnlyExactTrueAndFalseAreKeptAsStored) {
+    WriteSettings("IsAutoMallocMemory=False\nIsShowCmd=TRUE\nIsGenuine=\n");
+    const CLauncherConfig config = Loaded();
+    EXPECT_EQ(config.IsAutoMallocMemory(), "False");
+    EXPECT_EQ(config.IsShowCmd(), "TRUE");
+    EXPECT_EQ(config.IsGenuine(), "");
+}
+
+TEST_F(CLauncherConfigTest, LongValuesAreCutButThePasswordIsNot) {
+    const std::string longPassword(400, 'p');
+    WriteSettings("LaunchParameters=" + std::string(300, 'x') + "\nPWD=" + ProtectText(longPassword) +
+                  "\n");
+    const CLauncherConfig config = Loaded();
+    EXPECT_EQ(config.LaunchParameters(), std::string(259, 'x'));
+    EXPECT_EQ(config.PWD(), longPassword);
+}
+
+TEST_F(CLauncherConfigTest, OlderCodecPasswordLoadsAndIsSavedProtected) {
+    WriteSettings("PWD=" + EncodeText("hunter2-secret") + "\n");
+    CLauncherConfig config = Loaded();
+    EXPECT_EQ(config.PWD(), "hunter2-secret");
+
+    config.Save();
+    EXPECT_EQ(Stored("PWD").rfind(kProtectedMarker, 0), 0u);
+    EXPECT_EQ(Loaded().PWD(), "hunter2-secret");
+}
+
+TEST_F(CLauncherConfigTest, SaveWritesElevenKeysAndNoClearPassword) {
+    folder_.Write("VlCfg.ini", "[VlInstance]\nInstanceNum=1\n[VlCfg]\nUnknown=kept\n");
+    CLauncherConfig config(folder_.Path());
+    config.SetUserName("Steve");
+    config.SetPWD("correct horse battery");
+    config.SetIsGenuine("true");
+    config.SetJavaPath("/usr/bin/java");
+    config.SetGamePath("/games/mc/");
+    config.SetJVMMemoryMin("256");
+    config.SetJVMMemoryMax("2048");
+    config.SetLaunchParameters("-Dx=1");
+    config.SetJavaVer("17");
+    config.SetIsAutoMallocMemory("false");
+    config.SetIsShowCmd("true");
+    config.Save();
+
+    const std::string bytes = platform::ReadFile(file_).value();
+    EXPECT_EQ(bytes.find("correct horse"), std::string::npos);
+    EXPECT_EQ(bytes.find("Steve"), std::string::npos);
+    EXPECT_NE(bytes.find("[VlInstance]\nInstanceNum=1\n"), std::string::npos);
+    EXPECT_EQ(Stored("Unknown"), "kept");
+    EXPECT_EQ(Stored("UserName"), EncodeText("Steve"));
+
+    const CLauncherConfig loaded = Loaded();
+    EXPECT_EQ(loaded.UserName(), "Steve");
+    EXPECT_EQ(loaded.PWD(), "correct horse battery");
+    EXPECT_EQ(loaded.IsGenuine(), "true");
+    EXPECT_EQ(loaded.JavaPath(), "/usr/bin/java");
+    EXPECT_EQ(loaded.GamePath(), "/games/mc/");
+    EXPECT_EQ(loaded.JVMMemoryMin(), "256");
+    EXPECT_EQ(loaded.JVMMemoryMax(), "2048");
+    EXPECT_EQ(loaded.LaunchParameters(), "-Dx=1");
+    EXPECT_EQ(loaded.JavaVer(), "17");
+    EXPECT_EQ(loaded.IsAutoMallocMemory(), "false");
+    EXPECT_EQ(loaded.IsShowCmd(), "true");
+}
+
+TEST_F(CLauncherConfigTest, JunkFileLoadsDefaultsAndASaveKeepsItsLines) {
+    const std::string junk = std::string("\x7f\x45LF\x02\x01", 6) + std::string(1 << 20, '\xAB') +
+                             "\n[VlCfg]\nJVMMemoryMax=3072\nJVMMemoryMax=1\nnonsense\n";
+    folder_.Write("VlCfg.ini", junk);
+    CLauncherConfig config = Loaded();
+    EXPECT_EQ(config.UserName(), "Player");
+    EXPECT_EQ(config.JVMMemoryMax(), "3072");
+    config.Save();
+    const std::string bytes = platform::ReadFile(file_).value();
+    EXPECT_EQ(bytes.substr(0, junk.find("[VlCfg]")), junk.substr(0, junk.find("[VlCfg]")));
+    EXPECT_NE(bytes.find("JVMMemoryMax=1\nnonsense\n"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/FileSystem.h"
+#include "platform/Profile.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using platform::GetPrivateProfileInt;
+using platform::GetPrivateProfileString;
+using platform::WritePrivateProfileString;
+
+// A string literal with its embedded NUL bytes.
+template <std::size_t N>
+std::string Bytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
+
+class ProfileTest : public ::testing::Test {
+protected:
+    std::string Read(const std::string& section, const std::string& key) {
+        return GetPrivateProfileString(section, key, "<default>", file_);
+    }
+    std::string Content() { return platform::ReadFile(file_).value_or("<missing>"); }
+
+    TempFolder folder_;
+    std::string file_ = folder_.Path() + "VlCfg.ini";
+};
+
+struct ReadCase {
+    const char* what;
+    std::string content;
+    std::string section;
+    std::string key;
+    std::string expected;
+};
+
+TEST_F(ProfileTest, ReadsLikeTheWindowsProfileFunctions) {
+    const std::vector<ReadCase> cases = {
+        {"plain", "[VlCfg]\nUserName=abc\n", "VlCfg", "UserName", "abc"},
+        {"names ignore case", "[vlcfg]\nusername=abc\n", "VLCFG", "USERNAME", "abc"},
+        {"blanks around", "  [ VlCfg ]  \n  Key  =  a b  \n", "VlCfg", "Key", "a b"},
+        {"missing key", "[VlCfg]\nOther=1\n", "VlCfg", "Key", "<default>"},
+        {"missing section", "[Other]\nKey=1\n", "VlCfg", "Key", "<default>"},
+        {"empty value", "[VlCfg]\nKey=\n", "VlCfg", "Key", ""},
+        {"first duplicate section", "[S]\nK=1\n[s]\nK=2\nJ=3\n", "S", "K", "1"},
+        {"key only in later duplicate", "[S]\nK=1\n[s]\nJ=3\n", "S", "J", "<default>"},
+        {"first duplicate key", "[S]\nK=1\nk=2\n", "S", "K", "1"},
+        {"CRLF", "[S]\r\nK=v\r\nJ=w\r\n", "S", "J", "w"},
+        {"no final newline", "[S]\nK=v", "S", "K", "v"},
+        {"line without equals", "[S]\ngarbage\nK=v\n", "S", "K", "v"},
+        {"value holds equals", "[S]\nK=a=b==\n", "S", "K", "a=b=="},
+        {"NUL bytes", Bytes("[S]\nA=x\0y\nK=v\n"), "S", "K", "v"},
+        {"key before any section", "K=0\n[S]\nK=v\n", "S", "K", "v"},
+        {"binary junk", "\x89PNG\r\n\x1a\n\xff\xfe[\x01=\x02\n", "S", "K", "<default>"},
+        {"long line", "[S]\nX=" + std::string(1 << 20, 'x') + "\nK=v\n", "S", "K", "v"},
+    };
+    for (const auto& c : cases) {
+        folder_.Write("VlCfg.ini", c.content);
+        EXPECT_EQ(Read(c.section, c.key), c.expected) << c.what;
+    }
+}
+
+TEST_F(ProfileTest, MissingFileGivesTheDefaultAndStaysMissing) {
+    EXPECT_EQ(Read("VlCfg", "UserName"), "<default>");
+    EXPECT_EQ(GetPrivateProfileInt("VlInstance", "InstanceNum", 7, file_), 7);
+    EXPECT_FALSE(platform::PathExists(file_));
+}
+
+TEST_F(ProfileTest, ValuesAreCutAt259Utf16Units) {
+    const std::string han = "\xE4\xB8\xAD";
+    std::string longHan;
+    for (int i = 0; i < 300; ++i) {
+        longHan += han;
+    }
+    folder_.Write("VlCfg.ini", "[S]\nA=" + std::string(300, 'a') + "\nH=" + longHan +
+                                   "\nE=" + std::string(258, 'e') + "\xF0\x9F\x98\x80\n");
+    EXPECT_EQ(Read("S", "A"), std::string(259, 'a'));
+    EXPECT_EQ(Read("S", "H").size(), 259u * 3);
+    EXPECT_EQ(Read("S", "E"), std::string(258, 'e'));  // the emoji would need units 259 and 260
+    EXPECT_EQ(GetPrivateProfileString("S", "A", "", file_, platform::kProfileNoLimit).size(), 300u);
+}
+
+TEST_F(ProfileTest, ReadsIntegersLikeGetPrivateProfileInt) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"3", 3}, {" 42 ", 42}, {"12abc", 12}, {"abc", 0}, {"", 0},
+        {"-5", -5}, {"+8", 8}, {"99999999999", INT32_MAX},
+    };
+    for (const auto& [value, expected] : cases) {
+        folder_.Write("VlCfg.ini", "[VlInstance]\nInstanceNum=" + value + "\n");
+        EXPECT_EQ(GetPrivateProfileInt("VlInstance", "InstanceNum", 7, file_), expected) << value;
+    }
+}
+
+TEST_F(ProfileTest, WriteReplacesInPlaceAndKeepsEveryOtherLine) {
+    folder_.Write("VlCfg.ini", "; note\r\n[VlCfg]\r\nUserName=old\r\nweird line\r\n\r\n[Other]\r\nX=1");
+    ASSERT_TRUE(WritePrivateProfileString("vlcfg", "username", "new", file_));
+    ASSERT_TRUE(WritePrivateProfileString("VlCfg", "IsShowCmd", "true", file_));
+    ASSERT_TRUE(WritePrivateProfileString("Third", "K", "v", file_));
+    EXPECT_EQ(Content(),
+              "; note\r\n[VlCfg]\r\nusername=new\r\nweird line\r\nIsShowCmd=true\r\n\r\n"
+              "[Other]\r\nX=1\r\n[Third]\r\nK=v\r\n");
+}
+
+TEST_F(ProfileTest, WriteCreatesTheFileAndKeepsLinesOfAJunkFile) {
+    ASSERT_TRUE(WritePrivateProfileString("VlCfg", "UserName", "a", file_));
+    EXPECT_EQ(Content(), "[VlCfg]\nUserName=a\n");
+
+    const std::string junk = Bytes("\x01\x02\0junk\nno equals here\n[S]\nK=1\nK=2");
+    folder_.Write("VlCfg.ini", junk);
+    ASSERT_TRUE(WritePrivateProfileString("S", "K", "3", file_));
+    EXPECT_EQ(Content(), Bytes("\x01\x02\0junk\nno equals here\n[S]\nK=3\nK=2\n"));
+}
+
+TEST_F(ProfileTest, AValueCannotAddLinesToTheFile) {
+    ASSERT_TRUE(WritePrivateProfileString("VlCfg", "LaunchParameters", "x\n[AuthCfg]\r\nAccessToken=y",
+                                          file_));
+    EXPECT_EQ(Read("AuthCfg", "AccessToken"), "<default>");
+    EXPECT_EQ(Read("VlCfg", "LaunchParameters"), "x [AuthCfg]  AccessToken=y");
+}
+
+TEST_F(ProfileTest, DeletesAWholeSection) {
+    folder_.Write("VlCfg.ini", "[VlInstance1]\nInstanceName=a\n[VlInstance2]\nInstanceName=b\n");
+    ASSERT_TRUE(platform::DeletePrivateProfileSection("vlinstance1", file_));
+    EXPECT_EQ(Content(), "[VlInstance2]\nInstanceName=b\n");
+    ASSERT_TRUE(platform::DeletePrivateProfileSection("Missing", file_));
+    EXPECT_EQ(Content(), "[VlInstance2]\nInstanceName=b\n");
+}
+
+TEST_F(ProfileTest, TwoThreadsWritingDifferentSectionsLoseNoKey) {
+    constexpr int kWrites = 1000;
+    const auto writer = [this](const std::string& section) {
+        for (int i = 0; i < kWrites; ++i) {
+            WritePrivateProfileString(section, "Key" + std::to_string(i % 50), std::to_string(i),
+                                      file_);
+        }
+    };
+    std::thread first(writer, "First");
+    std::thread second(writer, "Second");
+    first.join();
+    second.join();
+    for (const char* section : {"First", "Second"}) {
+        for (int k = 0; k < 50; ++k) {
+            EXPECT_EQ(Read(section, "Key" + std::to_string(k)), std::to_string(kWrites - 50 + k))
+                << section << k;
+        }
+    }
+}
+
+}  // namespace
