@@ -45,3 +45,11 @@ std::optional<PathParts> SplitPath(const std::string& path) {
     }
     return parts;
 }
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    auto bytes = platform::ReadFile(path);
+    if (!bytes || bytes->empty()) {
+        return std::nullopt;
+    }
+    return bytes;
+}

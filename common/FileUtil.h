@@ -26,3 +26,6 @@ struct PathParts {
 
 // Refuses (nothing) a path whose folder, name or extension is longer than 255 characters.
 std::optional<PathParts> SplitPath(const std::string& path);
+
+// The whole file's bytes; nothing when it cannot be read or is empty.
+std::optional<std::string> ReadWholeFile(const std::string& path);

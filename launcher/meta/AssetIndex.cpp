@@ -1,0 +1,36 @@
+#include "launcher/meta/AssetIndex.h"
+
+#include "common/FileUtil.h"
+#include "launcher/meta/JsonFields.h"
+
+std::string AssetIndexPath(const std::string& gamePath, const std::string& indexId) {
+    return gamePath + "/assets/indexes/" + indexId + ".json";
+}
+
+bool LoadAssetIndex(const std::string& gamePath, const std::string& indexId,
+                    std::vector<AssetObject>& objects) {
+    using namespace json_fields;
+    const auto bytes = ReadWholeFile(AssetIndexPath(gamePath, indexId));
+    if (!bytes) {
+        return false;
+    }
+    const auto root = Parse(*bytes);
+    if (!root) {
+        return true;
+    }
+    std::vector<AssetObject> loaded;
+    try {
+        const Json::Value& members = Object(*root, "objects");
+        if (members.isObject()) {
+            // The value tree hands out member names in ascending byte order.
+            for (const std::string& name : members.getMemberNames()) {
+                const Json::Value& object = Object(members, name);
+                loaded.push_back({name, Text(object, "hash"), Int(object, "size")});
+            }
+        }
+    } catch (const JsonTypeError&) {
+        return false;
+    }
+    objects = std::move(loaded);
+    return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One game version the mirror offers.
+struct ManifestVersion {
+    std::string id;
+    std::string time;
+    std::string releaseTime;
+    std::string type;
+};
+
+// The mirror's list of game versions.
+struct VersionManifest {
+    std::string latestSnapshot;
+    std::string latestRelease;
+    std::vector<ManifestVersion> versions;
+};
+
+// Replaces the manifest with the file's content; a missing, empty or unreadable file
+// leaves it unchanged.
+void LoadVersionManifest(const std::string& path, VersionManifest& manifest);

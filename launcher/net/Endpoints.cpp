@@ -1,0 +1,68 @@
+#include "launcher/net/Endpoints.h"
+
+#include <cstdio>
+
+Endpoints Endpoints::BuiltIn() {
+    return {VORLANE_MIRROR_HOST,  VORLANE_DOWNLOAD_HOST,    VORLANE_AUTH_HOST,
+            VORLANE_STATS_HOST,   VORLANE_CLIENT_SITE_HOST, VORLANE_STATS_SITE_ID};
+}
+
+std::string Endpoints::MirrorBaseUrl() const { return "http://" + mirrorHost; }
+std::string Endpoints::LibrariesUrl() const { return MirrorBaseUrl() + "/libs/"; }
+std::string Endpoints::AssetObjectsUrl() const { return MirrorBaseUrl() + "/objects/"; }
+std::string Endpoints::LauncherVersionUrl() const {
+    return "http://" + downloadHost + "/launcher/version.txt";
+}
+std::string Endpoints::ModCatalogueUrl() const { return "http://" + downloadHost + "/allmod/"; }
+std::string Endpoints::AuthenticateUrl() const { return "https://" + authHost + "/authenticate"; }
+std::string Endpoints::ClientSiteUrl() const { return "http://" + clientSiteHost; }
+std::string Endpoints::StatisticsPrefix() const {
+    return "http://" + statsHost + "/wapstat.php?siteid=" + statsSiteId + "&r=" +
+           PercentEncode(ClientSiteUrl()) + "%2F";
+}
+
+std::string Endpoints::VersionManifestUrl() const {
+    return MirrorBaseUrl() + "/versions/versions.json";
+}
+std::string Endpoints::VersionDescriptorUrl(const std::string& versionId) const {
+    return MirrorBaseUrl() + "/versions/" + versionId + "/" + versionId + ".json";
+}
+std::string Endpoints::ClientJarUrl(const std::string& versionId) const {
+    return MirrorBaseUrl() + "/versions/" + versionId + "/" + versionId + ".jar";
+}
+std::string Endpoints::AssetIndexUrl(const std::string& indexId) const {
+    return MirrorBaseUrl() + "/indexes/" + indexId + ".json";
+}
+std::string Endpoints::LegacyAssetsUrl() const {
+    return MirrorBaseUrl() + "/" + kLegacyAssetsArchive;
+}
+std::string Endpoints::AssetObjectUrl(const std::string& hash) const {
+    return AssetObjectsUrl() + hash.substr(0, 2) + "/" + hash;
+}
+std::string Endpoints::StatisticsUrl(const std::string& event) const {
+    return StatisticsPrefix() + event + "&rnd=12345";
+}
+
+std::string Endpoints::LauncherPackageUrl(const std::string& version) const {
+    return "http://" + mirrorHost + "/launcher/quillrun-" + version + ".zip";
+}
+std::string Endpoints::JavaInstallerUrl(int bitness) const {
+    return "http://" + mirrorHost +
+           (bitness == 64 ? "/java/jre-7u71-windows-x64.exe" : "/java/jre-7u71-windows-i586.exe");
+}
+
+std::string PercentEncode(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+            (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += c;
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+            out += escaped;
+        }
+    }
+    return out;
+}

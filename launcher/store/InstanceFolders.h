@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "common/ProgramFolder.h"
+
+// The instance operations of the add, rename and delete commands, and the folder
+// operations under them. Instance folders live in "Instance" beside the game folder.
+
+// Removes the folder with everything in it, without asking; true on success.
+bool DeleteFolder(const std::string& path);
+
+// Moves a folder to its new name; true on success.
+bool ReNameFolder(const std::string& from, const std::string& to);
+
+// The folder of the instance: game folder + "../Instance/" + name, resolved lexically.
+std::string InstanceFolder(const std::string& gamePath, const std::string& name);
+
+// False for a name whose folder would not lie inside "Instance": an absolute name, one
+// with a drive prefix or a ".." step, or one that names "Instance" itself.
+bool IsSafeInstanceName(const std::string& name);
+
+// Registers the instance and creates its folder; false (nothing happens) when the name
+// is taken or unsafe. The registry is saved in every case.
+bool AddInstance(const std::string& name, const std::string& version,
+                 const std::string& programFolder = GetProgramFolder());
+
+// Renames folder and entry; false (nothing happens) when the new name is taken or unsafe,
+// or the folder cannot be renamed.
+bool RenameInstance(const std::string& oldName, const std::string& newName,
+                    const std::string& programFolder = GetProgramFolder());
+
+// Removes the entry and then deletes the folder; only a folder inside "Instance" is ever
+// deleted. True when an entry was removed.
+bool DeleteInstance(const std::string& name, const std::string& programFolder = GetProgramFolder());
