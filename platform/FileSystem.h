@@ -35,3 +35,10 @@ std::vector<std::string> ListFolder(const std::string& path);
 std::optional<std::string> RealPath(const std::string& path);
 
 }  // namespace platform
+
+namespace platform {
+
+// Moves a file to a new name, replacing what stood there.
+bool ReplacePath(const std::string& from, const std::string& to);
+
+}  // namespace platform

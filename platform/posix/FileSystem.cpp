@@ -129,3 +129,11 @@ std::optional<std::string> RealPath(const std::string& path) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+bool ReplacePath(const std::string& from, const std::string& to) {
+    return ::rename(NormalizePath(from).c_str(), NormalizePath(to).c_str()) == 0;
+}
+
+}  // namespace platform

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "common/CurlHandle.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -24,6 +25,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    const HttpLibrary http;
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new PrivateUserConfig);
     return RUN_ALL_TESTS();

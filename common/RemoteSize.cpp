@@ -1,0 +1,21 @@
+#include "common/RemoteSize.h"
+
+#include "common/CurlHandle.h"
+
+double QueryRemoteSize(const std::string& url) {
+    const CurlHandle handle;
+    if (!handle) {
+        return -1.0;
+    }
+    curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle.get(), CURLOPT_CONNECTTIMEOUT, 10L);
+    curl_easy_setopt(handle.get(), CURLOPT_NOBODY, 1L);
+    if (curl_easy_perform(handle.get()) != CURLE_OK || handle.Status() >= 400) {
+        return -1.0;
+    }
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(handle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) {
+        return -1.0;
+    }
+    return double(length);
+}

@@ -1,0 +1,83 @@
+#include "launcher/account/Authentication.h"
+
+#include <json/json.h>
+
+#include <memory>
+
+#include "launcher/account/AccountStore.h"
+#include "launcher/meta/JsonFields.h"
+#include "launcher/net/HttpTransfer.h"
+#include "launcher/store/CLauncherConfig.h"
+#include "platform/DebugOutput.h"
+
+namespace {
+
+constexpr std::size_t kResponseCapacity = 4096;
+
+bool Fail(std::string* errorText, const std::string& text) {
+    if (errorText != nullptr) {
+        *errorText = text;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string AuthRequestBody(const std::string& userName, const std::string& password) {
+    Json::Value request;
+    request["agent"]["name"] = "minecraft";
+    request["agent"]["version"] = 14;
+    request["clientToken"] = "";
+    request["password"] = password;
+    request["username"] = userName;
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    writer["emitUTF8"] = true;
+    return Json::writeString(writer, request) + "\n";
+}
+
+bool LoginWith(const std::string& userName, const std::string& password, std::string* errorText,
+               const Endpoints& endpoints, const std::string& iniPath) {
+    std::string body;
+    if (!PostJson(body, kResponseCapacity, AuthRequestBody(userName, password),
+                  endpoints.AuthenticateUrl())) {
+        return Fail(errorText, "登录超时");
+    }
+    if (body.empty()) {
+        return Fail(errorText, "未请求到数据");
+    }
+    const auto root = json_fields::Parse(body);
+    if (!root || !root->isObject()) {
+        return Fail(errorText, "登录失败:服务器返回了无法识别的数据");
+    }
+    AccountStore store(iniPath);
+    try {
+        const std::string error = json_fields::Text(*root, "error");
+        if (!error.empty()) {
+            const std::string text =
+                "错误:" + error + " 错误信息:" + json_fields::Text(*root, "errorMessage");
+            platform::DebugOutput(text);
+            return Fail(errorText, text);
+        }
+        const Json::Value& profile = json_fields::Object(*root, "selectedProfile");
+        store.accessToken = json_fields::Text(*root, "accessToken");
+        store.clientToken = json_fields::Text(*root, "clientToken");
+        store.selectedProfileId = json_fields::Text(profile, "id");
+        store.selectedProfileName = json_fields::Text(profile, "name");
+        store.legacy = json_fields::Text(profile, "legacy") == "true";
+    } catch (const json_fields::JsonTypeError&) {
+        return Fail(errorText, "登录失败:服务器返回了无法识别的数据");
+    }
+    if (store.accessToken.empty()) {
+        return Fail(errorText, "登录失败:服务器未返回登录凭据");
+    }
+    store.Save();
+    return true;
+}
+
+bool Login(std::string* errorText, const Endpoints& endpoints, const std::string& programFolder) {
+    CLauncherConfig settings(programFolder);
+    settings.Load();
+    return LoginWith(settings.UserName(), settings.PWD(), errorText, endpoints,
+                     settings.File());
+}

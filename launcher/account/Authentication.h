@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "common/ProgramFolder.h"
+#include "launcher/net/Endpoints.h"
+
+// Logging a Mojang account in: one request with name and password, the answer stored in
+// the account store. Blocks its thread; callable from any thread.
+
+// The request body: compact JSON, keys in byte order, UTF-8, one line feed at the end.
+std::string AuthRequestBody(const std::string& userName, const std::string& password);
+
+// Logs in with the given name and password and stores the result in the settings file
+// at iniPath. On failure, errorText (when given) receives the text to show.
+bool LoginWith(const std::string& userName, const std::string& password, std::string* errorText,
+               const Endpoints& endpoints = Endpoints::BuiltIn(),
+               const std::string& iniPath = SettingsFilePath());
+
+// Logs in with the name and password stored in the settings.
+bool Login(std::string* errorText, const Endpoints& endpoints = Endpoints::BuiltIn(),
+           const std::string& programFolder = GetProgramFolder());

@@ -1,0 +1,173 @@
+#include "launcher/net/DownloadJob.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "common/FileUtil.h"
+#include "common/RemoteSize.h"
+#include "launcher/net/DownloadReceiver.h"
+#include "launcher/net/ZipExtractor.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+constexpr std::chrono::milliseconds kLongestRetryPause{30000};
+
+// The SHA-1 of a file in lowercase hex; empty when it cannot be read.
+std::string FileSha1(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return {};
+    }
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    EVP_DigestInit_ex(context, EVP_sha1(), nullptr);
+    char buffer[64 * 1024];
+    std::size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        EVP_DigestUpdate(context, buffer, read);
+    }
+    const bool readAll = std::ferror(file) == 0;
+    std::fclose(file);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned length = 0;
+    EVP_DigestFinal_ex(context, digest, &length);
+    EVP_MD_CTX_free(context);
+    if (!readAll) {
+        return {};
+    }
+    std::string hex;
+    for (unsigned i = 0; i < length; ++i) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
+        hex += pair;
+    }
+    return hex;
+}
+
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+}  // namespace
+
+DownloadJob::DownloadJob(const DownloadList& entries, DownloadReceiver& receiver)
+    : entries_(entries), receiver_(receiver) {
+    state_.receiver = &receiver;
+}
+
+DownloadJob::~DownloadJob() {
+    Cancel();
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+    if (speedThread_.joinable()) {
+        speedThread_.join();
+    }
+    WaitForExtraction();
+}
+
+void DownloadJob::Start() {
+    speedThreadDone_.Reset();
+    worker_ = std::thread(&DownloadJob::RunWorker, this);
+    speedThread_ = std::thread(&DownloadJob::RunSpeedThread, this);
+}
+
+void DownloadJob::Cancel() {
+    state_.cancelRequested = 1;
+    cancelled_.Set();
+}
+
+void DownloadJob::RunWorker() {
+    for (std::size_t i = 0; i < entries_.size() && FetchEntry(i); ++i) {
+    }
+    WaitForExtraction();
+    state_.stopSpeedThread = 1;
+    speedThreadDone_.Wait();
+    receiver_.DownloadFinished(state_.cancelRequested ? 2 : 1);
+}
+
+bool DownloadJob::FetchEntry(std::size_t index) {
+    const DownloadEntry& entry = entries_[index];
+    const std::string partial = entry.path + ".tmp";
+    std::chrono::milliseconds pause = firstRetryPause_;
+    while (!state_.cancelRequested) {
+        std::int64_t local = std::int64_t(FileLength(partial));
+        const double remote = QueryRemoteSize(entry.url);
+        // A partial file longer than the file itself can never be completed by resuming.
+        if (remote >= 0 && double(local) > remote) {
+            platform::RemoveAll(partial);
+            local = 0;
+        }
+        state_.resuming = local > 0 ? 1 : 0;
+        state_.resumeOffset = local;
+        CurlHandle handle;
+        if (!handle) {
+            receiver_.DownloadFailed("无法创建下载连接");
+            PauseBeforeRetry(pause);
+            pause = std::min(pause * 2, kLongestRetryPause);
+            continue;
+        }
+        receiver_.DownloadIndex(int(index + 1), int(entries_.size()));
+        receiver_.DownloadFile(entry.name, int(remote));
+
+        bool complete = double(local) == remote;
+        if (complete && local == 0) {
+            platform::WriteFileAtomic(partial, "", 0644);  // an empty file is still a file
+        }
+        if (!complete) {
+            complete = ResumeTransfer(std::move(handle), entry, local, state_);
+        }
+        if (complete && !entry.sha1.empty() && !EqualsNoCase(FileSha1(partial), entry.sha1)) {
+            platform::RemoveAll(partial);
+            state_.lastError = "文件校验失败: " + entry.name;
+            complete = false;
+        }
+        if (!complete) {
+            if (state_.cancelRequested) {
+                break;
+            }
+            receiver_.DownloadFailed(state_.lastError);
+            PauseBeforeRetry(pause);
+            pause = std::min(pause * 2, kLongestRetryPause);
+            continue;
+        }
+        platform::ReplacePath(partial, entry.path);
+        if (entry.extract) {
+            StartExtraction(entry);
+        }
+        return true;
+    }
+    return false;
+}
+
+void DownloadJob::StartExtraction(const DownloadEntry& entry) {
+    WaitForExtraction();
+    extractDone_.Reset();
+    extractionThread_ = std::thread([this, archive = entry.archivePath, folder = entry.extractFolder] {
+        ExtractArchive(archive, folder);
+        extractDone_.Set();
+    });
+}
+
+void DownloadJob::WaitForExtraction() {
+    extractDone_.Wait();
+    if (extractionThread_.joinable()) {
+        extractionThread_.join();
+    }
+}
+
+void DownloadJob::RunSpeedThread() {
+    while (!state_.stopSpeedThread) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        const std::lock_guard lock(state_.downloadLock);
+        receiver_.DownloadSpeed(state_.bytesThisSecond);
+        state_.bytesThisSecond = 0;
+    }
+    speedThreadDone_.Set();
+}
+
+void DownloadJob::PauseBeforeRetry(std::chrono::milliseconds pause) { cancelled_.WaitFor(pause); }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Unpacks every item of the ZIP archive below folder (which ends with a separator),
+// creating folders and replacing files. Item names are made relative first, so no item
+// lands outside folder. False when the archive cannot be opened or an item fails.
+bool ExtractArchive(const std::string& archivePath, const std::string& folder);
+
+// An item name as a path below the target folder: separators unified, drive prefixes,
+// leading separators and "." and ".." steps removed. Nothing when no step is left.
+std::optional<std::string> SafeItemPath(const std::string& itemName);

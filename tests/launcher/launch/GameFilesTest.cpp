@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "common/CurlHandle.h"
+#include "launcher/launch/GameFiles.h"
+#include "launcher/launch/Libraries.h"
+#include "platform/FileSystem.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+const HostOs kLinux = HostOs::Linux(64);
+
+class GameFilesTest : public ::testing::Test {
+protected:
+    std::string Game() const { return folder_.Path() + ".minecraft/"; }
+    VersionDescriptor Fixture(const std::string& id) const {
+        InstallFixtureDescriptor(Game(), id);
+        VersionDescriptor descriptor;
+        EXPECT_TRUE(LoadVersionDescriptor(Game(), id, descriptor));
+        return descriptor;
+    }
+
+    TempFolder folder_;
+    Endpoints endpoints_{"mirror.test", "dl.test", "auth.test", "stat.test", "site.test", "1"};
+};
+
+TEST_F(GameFilesTest, ModernVersionListsLibrariesJarAndAssets) {
+    const VersionDescriptor descriptor = Fixture("1.7.10");
+    const std::vector<AssetObject> assets = {{"a.ogg", "aa11", 1}, {"b.ogg", "bb22", 2},
+                                             {"same.ogg", "aa11", 1}};
+    const DownloadList list = BuildDownloadList({Game(), "1.7.10", descriptor, assets}, endpoints_, kLinux);
+    // 33 libraries, of which three are for other systems on Linux.
+    ASSERT_EQ(list.size(), 30u + 1 + 3);
+    const DownloadEntry& first = list[0];
+    EXPECT_EQ(first.name, "realms-1.3.5.jar");
+    EXPECT_EQ(first.path, Game() + "/libraries/com/mojang/realms/1.3.5/realms-1.3.5.jar");
+    EXPECT_EQ(first.url, "http://mirror.test/libs/com/mojang/realms/1.3.5/realms-1.3.5.jar");
+    EXPECT_FALSE(first.extract);
+    EXPECT_EQ(first.extractFolder, Game() + "/libraries/com/mojang/realms/1.3.5/");
+
+    const auto natives = std::find_if(list.begin(), list.end(),
+                                      [](const DownloadEntry& e) { return e.extract; });
+    ASSERT_NE(natives, list.end());
+    EXPECT_EQ(natives->name, "lwjgl-platform-2.9.1-natives-linux.jar");
+    EXPECT_EQ(natives->archivePath, natives->path);
+    EXPECT_EQ(natives->extractFolder, ExtractFolder(natives->path));
+
+    const DownloadEntry& jar = list[30];
+    EXPECT_EQ(jar.name, Game() + "/versions/1.7.10/1.7.10.jar");
+    EXPECT_EQ(jar.url, "http://mirror.test/versions/1.7.10/1.7.10.jar");
+    EXPECT_EQ(list[31].name, "a.ogg");
+    EXPECT_EQ(list[31].path, Game() + "/assets/objects/aa/aa11");
+    EXPECT_EQ(list[31].url, "http://mirror.test/objects/aa/aa11");
+    EXPECT_EQ(list[31].sha1, "aa11");
+    EXPECT_EQ(list[33].path, list[31].path) << "two names, one hash: two entries";
+
+    // The Windows form keeps every library.
+    EXPECT_EQ(BuildDownloadList({Game(), "1.7.10", descriptor, assets}, endpoints_,
+                                HostOs::Windows(64)).size(), 33u + 1 + 3);
+}
+
+TEST_F(GameFilesTest, LegacyVersionListsOnlyTheLegacyArchive) {
+    const VersionDescriptor descriptor = Fixture("1.6.4");
+    const std::vector<AssetObject> assets = {{"a.ogg", "aa11", 1}};
+    for (const char* version : {"1.6.4", "1.6.4-Forge9.11", "1.7.2"}) {
+        const DownloadList list = BuildDownloadList({Game(), version, descriptor, assets}, endpoints_, kLinux);
+        ASSERT_EQ(list.size(), 18u + 1 + 1) << version;
+        const DownloadEntry& archive = list.back();
+        EXPECT_EQ(archive.name, "legacy.zip");
+        EXPECT_EQ(archive.path, Game() + "/assets/virtual/legacy/legacy.zip");
+        EXPECT_EQ(archive.url, "http://mirror.test/legacy.zip");
+        EXPECT_TRUE(archive.extract);
+        EXPECT_EQ(archive.extractFolder, Game() + "/assets/virtual/legacy/");
+    }
+}
+
+TEST_F(GameFilesTest, NothingMissingMeansAnEmptyList) {
+    VersionDescriptor descriptor = Fixture("1.7.10");
+    const std::vector<AssetObject> assets = {{"a.ogg", "aa11", 1}};
+    for (const DownloadEntry& entry :
+         BuildDownloadList({Game(), "1.7.10", descriptor, assets}, endpoints_, kLinux)) {
+        folder_.Write(entry.path.substr(folder_.Path().size()), "present");
+    }
+    EXPECT_TRUE(BuildDownloadList({Game(), "1.7.10", descriptor, assets}, endpoints_, kLinux).empty());
+    descriptor.id.clear();
+    platform::RemoveAll(Game() + "versions/1.7.10/1.7.10.jar");
+    EXPECT_TRUE(BuildDownloadList({Game(), "1.7.10", descriptor, assets}, endpoints_, kLinux).empty());
+}
+
+TEST_F(GameFilesTest, RefreshesOnlyWhenTheLengthDiffersAndKeepsAGoodCopy) {
+    LoopbackServer server;
+    const Endpoints endpoints = server.MakeEndpoints();
+    server.Mirror().Write("versions/1.7.10/1.7.10.json", "{\"id\":\"1.7.10\"}");
+    server.Mirror().Write("indexes/1.7.10.json", "{\"objects\":{}}");
+
+    EXPECT_FALSE(RefreshVersionFile(Game(), "", endpoints));
+    EXPECT_FALSE(RefreshAssetIndexFile(Game(), "", endpoints));
+    EXPECT_TRUE(RefreshVersionFile(Game(), "1.7.10", endpoints));
+    EXPECT_TRUE(RefreshAssetIndexFile(Game(), "1.7.10", endpoints));
+    EXPECT_EQ(platform::ReadFile(Game() + "versions/1.7.10/1.7.10.json"), "{\"id\":\"1.7.10\"}");
+    EXPECT_EQ(platform::ReadFile(Game() + "assets/indexes/1.7.10.json"), "{\"objects\":{}}");
+
+    // Same length, other content: not fetched again.
+    folder_.Write(".minecraft/versions/1.7.10/1.7.10.json", "{\"id\":\"1.7.1X\"}");
+    EXPECT_TRUE(RefreshVersionFile(Game(), "1.7.10", endpoints));
+    EXPECT_EQ(platform::ReadFile(Game() + "versions/1.7.10/1.7.10.json"), "{\"id\":\"1.7.1X\"}");
+
+    // An error page never replaces the local copy; an unreachable mirror changes nothing.
+    folder_.Write(".minecraft/versions/1.7.10/1.7.10.json", "{\"id\":\"local\"}");
+    server.SendErrorStatus("/versions/1.7.10/1.7.10.json", 500, "<html>error page</html>");
+    EXPECT_TRUE(RefreshVersionFile(Game(), "1.7.10", endpoints));
+    server.SendErrorStatus("/indexes/1.7.10.json", 404, "<html>missing</html>");
+    EXPECT_TRUE(RefreshAssetIndexFile(Game(), "1.7.10", endpoints));
+    EXPECT_EQ(platform::ReadFile(Game() + "versions/1.7.10/1.7.10.json"), "{\"id\":\"local\"}");
+    EXPECT_EQ(platform::ReadFile(Game() + "assets/indexes/1.7.10.json"), "{\"objects\":{}}");
+}
+
+}  // namespace

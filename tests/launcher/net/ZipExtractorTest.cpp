@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "launcher/net/ZipExtractor.h"
+#include "platform/FileSystem.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/ZipWriter.h"
+
+namespace {
+
+TEST(ZipExtractorTest, ItemNamesStayBelowTheTarget) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"lwjgl.so", "lwjgl.so"},
+        {"META-INF/MANIFEST.MF", "META-INF/MANIFEST.MF"},
+        {"dir/", "dir/"},
+        {"../../evil.so", "evil.so"},
+        {"a/../../b", "a/b"},
+        {"/etc/passwd", "etc/passwd"},
+        {"C:\\Windows\\x.dll", "Windows/x.dll"},
+        {"C:evil", "evil"},
+        {"./a/./b", "a/b"},
+        {"..", std::nullopt},
+        {"/", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(SafeItemPath(name), expected) << name;
+    }
+}
+
+TEST(ZipExtractorTest, ExtractsEveryItemAndNothingOutside) {
+    TempFolder folder;
+    const std::string archive = folder.Path() + "natives.jar";
+    WriteZip(archive, {{"liblwjgl64.so", "elf"},
+                       {"META-INF/", ""},
+                       {"META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n"},
+                       {"../escaped.txt", "no"},
+                       {"/abs/rooted.txt", "no"},
+                       {"sub\\win.txt", "win"}});
+    folder.Write("target/liblwjgl64.so", "old content that is longer");
+    ASSERT_TRUE(ExtractArchive(archive, folder.Path() + "target/"));
+    EXPECT_EQ(platform::ReadFile(folder.Path() + "target/liblwjgl64.so"), "elf");
+    EXPECT_EQ(platform::ReadFile(folder.Path() + "target/META-INF/MANIFEST.MF"), "Manifest-Version: 1.0\n");
+    EXPECT_EQ(platform::ReadFile(folder.Path() + "target/escaped.txt"), "no");
+    EXPECT_EQ(platform::ReadFile(folder.Path() + "target/abs/rooted.txt"), "no");
+    EXPECT_EQ(platform::ReadFile(folder.Path() + "target/sub/win.txt"), "win");
+    EXPECT_FALSE(platform::PathExists(folder.Path() + "escaped.txt"));
+    EXPECT_TRUE(platform::PathExists(archive));
+
+    EXPECT_FALSE(ExtractArchive(folder.Path() + "missing.jar", folder.Path() + "x/"));
+    folder.Write("broken.jar", "not a zip");
+    EXPECT_FALSE(ExtractArchive(folder.Path() + "broken.jar", folder.Path() + "x/"));
+}
+
+}  // namespace

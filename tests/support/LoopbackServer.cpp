@@ -1,0 +1,200 @@
+#include "tests/support/LoopbackServer.h"
+
+#include <httplib.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The first byte a "Range: bytes=N-" header asks for; 0 without one.
+std::size_t RangeStart(const httplib::Request& request) {
+    const std::string range = request.get_header_value("Range");
+    if (range.rfind("bytes=", 0) != 0) {
+        return 0;
+    }
+    return std::stoul(range.substr(6));
+}
+
+}  // namespace
+
+LoopbackServer::LoopbackServer()
+    : certificates_(TestCertificates::Create(keys_.Path(), "loopback-")),
+      http_(std::make_unique<httplib::Server>()),
+      https_(std::make_unique<httplib::SSLServer>(certificates_.certFile.c_str(),
+                                                  certificates_.keyFile.c_str())) {
+    Configure(*http_);
+    Configure(*https_);
+    httpPort_ = StartListening(*http_, httpThread_);
+    httpsPort_ = StartListening(*https_, httpsThread_);
+}
+
+LoopbackServer::~LoopbackServer() {
+    stopping_ = true;
+    http_->stop();
+    https_->stop();
+    httpThread_.join();
+    httpsThread_.join();
+}
+
+template <typename ServerType>
+int LoopbackServer::StartListening(ServerType& server, std::thread& thread) {
+    const int port = server.bind_to_any_port("127.0.0.1");
+    if (port <= 0) {
+        throw std::runtime_error("loopback server cannot bind");
+    }
+    thread = std::thread([&server] { server.listen_after_bind(); });
+    while (!server.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return port;
+}
+
+template <typename ServerType>
+void LoopbackServer::Configure(ServerType& server) {
+    server.set_mount_point("/", mirror_.Path());
+    server.set_pre_routing_handler([this](const httplib::Request& request,
+                                          httplib::Response& response) {
+        std::chrono::milliseconds delay;
+        Misbehaviour rule;
+        bool misbehaves = false;
+        {
+            const std::lock_guard lock(mutex_);
+            delay = delay_;
+            if (request.method == "GET") {
+                ++getCounts_[request.path];
+            }
+            const auto found = misbehaviour_.find(request.path);
+            if (found != misbehaviour_.end()) {
+                rule = found->second;
+                misbehaves = true;
+                if (request.method == "GET" && rule.dropTimes > 0) {
+                    --found->second.dropTimes;
+                }
+            }
+        }
+        if (delay.count() > 0) {
+            std::this_thread::sleep_for(delay);
+        }
+        if (!misbehaves) {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        if (rule.status != 0) {
+            response.status = rule.status;
+            response.set_content(rule.body, "text/html");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        const bool get = request.method == "GET";
+        if (rule.noLength) {
+            auto content = std::make_shared<std::string>(ReadAll(mirror_.Path() + request.path));
+            response.set_chunked_content_provider(
+                "application/octet-stream", [content](std::size_t offset, httplib::DataSink& sink) {
+                    if (offset < content->size()) {
+                        sink.write(content->data() + offset, content->size() - offset);
+                    }
+                    sink.done();
+                    return true;
+                });
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (get && rule.stall) {
+            response.set_content_provider(
+                1 << 20, "application/octet-stream", [this](std::size_t, std::size_t, httplib::DataSink&) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    return !stopping_;
+                });
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (get && rule.dropTimes > 0) {
+            // The server applies any Range itself and asks for absolute offsets; the
+            // connection drops once this response has sent `dropAfter` bytes.
+            auto content = std::make_shared<std::string>(ReadAll(mirror_.Path() + request.path));
+            const std::size_t stopAt = RangeStart(request) + rule.dropAfter;
+            response.set_content_provider(
+                content->size(), "application/octet-stream",
+                [content, stopAt](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    if (offset >= stopAt) {
+                        return false;
+                    }
+                    sink.write(content->data() + offset, std::min(length, stopAt - offset));
+                    return true;
+                });
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    server.Post("/authenticate", [this](const httplib::Request& request, httplib::Response& response) {
+        const std::lock_guard lock(mutex_);
+        authRequests_.push_back(request.body);
+        response.status = authStatus_;
+        response.set_content(authBody_, "application/json");
+    });
+    server.Get("/wapstat.php", [this](const httplib::Request& request, httplib::Response& response) {
+        const std::lock_guard lock(mutex_);
+        statisticsHits_.push_back({request.target, request.get_header_value("Referer")});
+        response.set_content("counted", "text/plain");
+    });
+}
+
+std::string LoopbackServer::HttpHost() const { return "127.0.0.1:" + std::to_string(httpPort_); }
+
+std::string LoopbackServer::HttpsHost() const { return "127.0.0.1:" + std::to_string(httpsPort_); }
+
+Endpoints LoopbackServer::MakeEndpoints() const {
+    return {HttpHost(), HttpHost(), HttpsHost(), HttpHost(), "client.test", "4242"};
+}
+
+void LoopbackServer::SendNoContentLength(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    misbehaviour_[path].noLength = true;
+}
+
+void LoopbackServer::SendErrorStatus(const std::string& path, int status, const std::string& body) {
+    const std::lock_guard lock(mutex_);
+    misbehaviour_[path].status = status;
+    misbehaviour_[path].body = body;
+}
+
+void LoopbackServer::DropAfter(const std::string& path, std::size_t bytes, int times) {
+    const std::lock_guard lock(mutex_);
+    misbehaviour_[path].dropAfter = bytes;
+    misbehaviour_[path].dropTimes = times;
+}
+
+void LoopbackServer::Stall(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    misbehaviour_[path].stall = true;
+}
+
+void LoopbackServer::DelayEveryResponse(std::chrono::milliseconds delay) {
+    const std::lock_guard lock(mutex_);
+    delay_ = delay;
+}
+
+void LoopbackServer::SetAuthAnswer(int status, const std::string& body) {
+    const std::lock_guard lock(mutex_);
+    authStatus_ = status;
+    authBody_ = body;
+}
+
+std::vector<std::string> LoopbackServer::AuthRequestBodies() const {
+    const std::lock_guard lock(mutex_);
+    return authRequests_;
+}
+
+std::vector<LoopbackServer::Hit> LoopbackServer::StatisticsHits() const {
+    const std::lock_guard lock(mutex_);
+    return statisticsHits_;
+}
+
+int LoopbackServer::GetCount(const std::string& path) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = getCounts_.find(path);
+    return found == getCounts_.end() ? 0 : found->second;
+}
