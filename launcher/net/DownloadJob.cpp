@@ -86,6 +86,7 @@ void DownloadJob::RunWorker() {
     }
     WaitForExtraction();
     state_.stopSpeedThread = 1;
+    speedStop_.Set();
     speedThreadDone_.Wait();
     receiver_.DownloadFinished(state_.cancelRequested ? 2 : 1);
 }
@@ -162,7 +163,9 @@ void DownloadJob::WaitForExtraction() {
 
 void DownloadJob::RunSpeedThread() {
     while (!state_.stopSpeedThread) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        // Wakes early when the worker is done, so the window closes without waiting out
+        // the second; the last count is still posted.
+        speedStop_.WaitFor(std::chrono::milliseconds(1000));
         const std::lock_guard lock(state_.downloadLock);
         receiver_.DownloadSpeed(state_.bytesThisSecond);
         state_.bytesThisSecond = 0;

@@ -49,6 +49,7 @@ private:
     platform::ManualResetEvent extractDone_{true};
     platform::ManualResetEvent speedThreadDone_{true};
     platform::ManualResetEvent cancelled_{false};
+    platform::ManualResetEvent speedStop_{false};
     std::chrono::milliseconds firstRetryPause_{1000};
     std::thread worker_;
     std::thread speedThread_;
