@@ -1,0 +1,79 @@
+#include "launcher/dialogs/CLoadingWnd.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <thread>
+
+#include "launcher/app/LauncherMessages.h"
+
+namespace {
+
+// Drops mouse input to one window (and the widgets in it) while installed.
+class MouseGuard : public QObject {
+public:
+    explicit MouseGuard(QWidget* guarded) : guarded_(guarded) { qApp->installEventFilter(this); }
+    ~MouseGuard() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::NonClientAreaMouseButtonPress: {
+                auto* widget = qobject_cast<QWidget*>(target);
+                return widget != nullptr && (widget == guarded_ || guarded_->isAncestorOf(widget));
+            }
+            default:
+                return false;
+        }
+    }
+
+private:
+    QWidget* guarded_;
+};
+
+}  // namespace
+
+bool CLoadingWnd::CreateFor(CWindowWnd& owner) {
+    if (!Create(&owner, "")) {
+        return false;
+    }
+    ShowWindow(false);
+    guardedWindow_ = owner.GetHWND();
+    return true;
+}
+
+void CLoadingWnd::BeginBusy() {
+    idleEvent_.Reset();
+    PostMessage(*this, WM_SHOW_SELF, 1);
+}
+
+void CLoadingWnd::EndBusy() {
+    idleEvent_.Set();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    PostMessage(*this, WM_SHOW_SELF, 0);
+}
+
+void CLoadingWnd::WaitWhileBusy() {
+    const MouseGuard guard(guardedWindow_);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    } while (!idleEvent_.WaitFor(std::chrono::milliseconds(1)));
+}
+
+std::intptr_t CLoadingWnd::HandleMessage(UiMessage& message, bool& handled) {
+    if (message.id != WM_SHOW_SELF) {
+        return WindowImplBase::HandleMessage(message, handled);
+    }
+    handled = true;
+    if (message.wParam != 0) {
+        CenterWindow();
+        ShowWindow(true);
+    } else {
+        ShowWindow(false);
+    }
+    return 0;
+}

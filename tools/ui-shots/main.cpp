@@ -1,0 +1,83 @@
+// Writes a PNG of each named window into the folder given as the argument, so the look of
+// the windows can be checked without clicking through the program.
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "launcher/app/LauncherMessages.h"
+#include "launcher/dialogs/CLoadingWnd.h"
+#include "launcher/dialogs/CMessageDialog.h"
+
+namespace {
+
+// A plain owner window for the indicator.
+class ShotOwner : public WindowImplBase {
+public:
+    QString GetWindowClassName() const override { return "VlShotOwner"; }
+    QString GetSkinFile() const override { return "xmls\\MessageBoxDialog.xml"; }
+};
+
+void Save(QWidget* window, const QString& path) {
+    QApplication::processEvents();
+    if (window->grab().save(path)) {
+        std::printf("%s\n", qPrintable(path));
+    } else {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: ui-shots <folder>\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+
+    struct Shot {
+        const char* file;
+        int icon;
+        const char* text;
+        bool cancel;
+    };
+    const Shot shots[] = {
+        {"message-warning-short", MB_ICONEXCLAMATION, "未找到版本文件", false},
+        {"message-question-short", MB_ICONQUESTION, "未找到JAVA运行环境是否立即下载安装?", true},
+        {"message-information-short", MB_ICONASTERISK, "更新完毕", false},
+        {"message-error-short", MB_ICONHAND, "验证失败!登录超时", false},
+        {"message-plain-short", 0, "Hello, Vorlane", false},
+        {"message-warning-long", MB_ICONEXCLAMATION,
+         "验证失败!错误:ForbiddenOperationException 错误信息:Invalid credentials. Invalid username or password.",
+         false},
+        {"message-question-long", MB_ICONQUESTION,
+         "实例文件夹 /home/player/Vorlane/Instance/生存模式 将被永久删除, 是否继续? This cannot be undone.", true},
+    };
+    QString path;
+    SetMessageDialogObserver([&path](CMessageDialog& dialog) {
+        Save(dialog.GetHWND(), path);
+        dialog.Close(1);
+    });
+    for (const Shot& shot : shots) {
+        path = folder + "/" + shot.file + ".png";
+        ShowMessageDialog(nullptr, shot.text, shot.icon, "提示", shot.cancel);
+    }
+
+    ShotOwner owner;
+    if (!owner.Create(nullptr, "Vorlane")) {
+        return 1;
+    }
+    CLoadingWnd loading;
+    if (!loading.CreateFor(owner)) {
+        return 1;
+    }
+    loading.BeginBusy();
+    QApplication::processEvents();
+    QTimer::singleShot(300, [&] { Save(loading.GetHWND(), folder + "/loading.png"); });
+    QTimer::singleShot(400, [&] { loading.EndBusy(); });
+    loading.WaitWhileBusy();
+    return 0;
+}

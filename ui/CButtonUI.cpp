@@ -1,0 +1,114 @@
+#include "ui/CButtonUI.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "ui/CPaintManagerUI.h"
+
+CButtonUI::CButtonUI() { setCursor(Qt::PointingHandCursor); }
+
+bool CButtonUI::SetAttribute(const QString& name, const QString& value) {
+    std::optional<SkinImage>* image = name == "normalimage"     ? &normalImage_
+                                      : name == "hotimage"      ? &hotImage_
+                                      : name == "pushedimage"   ? &pushedImage_
+                                      : name == "disabledimage" ? &disabledImage_
+                                      : name == "selectedimage" ? &selectedImage_
+                                                                : nullptr;
+    if (image != nullptr) {
+        *image = SkinImage::Parse(value);
+        return image->has_value();
+    }
+    return CLabelUI::SetAttribute(name, value);
+}
+
+QStringList CButtonUI::ImageFiles() const {
+    QStringList files = CLabelUI::ImageFiles();
+    for (const auto* image : {&normalImage_, &hotImage_, &pushedImage_, &disabledImage_, &selectedImage_}) {
+        if (*image) {
+            files << (*image)->file;
+        }
+    }
+    return files;
+}
+
+void CButtonUI::PaintStatusImage(QPainter& painter) {
+    const std::optional<SkinImage>& image = !isEnabled() && disabledImage_ ? disabledImage_
+                                            : pushed_ && pushedImage_      ? pushedImage_
+                                            : hot_ && hotImage_            ? hotImage_
+                                                                           : normalImage_;
+    DrawImage(painter, image, rect());
+}
+
+void CButtonUI::enterEvent(QEnterEvent*) {
+    hot_ = true;
+    update();
+}
+
+void CButtonUI::leaveEvent(QEvent*) {
+    hot_ = false;
+    pushed_ = false;
+    update();
+}
+
+void CButtonUI::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        pushed_ = true;
+        update();
+    }
+}
+
+void CButtonUI::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = pushed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pushed_ = false;
+    update();
+    if (click && isEnabled()) {
+        Clicked();
+    }
+}
+
+void CButtonUI::Clicked() { Notify("click"); }
+
+bool COptionUI::SetAttribute(const QString& name, const QString& value) {
+    if (name == "group") {
+        group_ = value;
+        return true;
+    }
+    if (name == "selected") {
+        selected_ = value == "true";
+        return true;
+    }
+    return CButtonUI::SetAttribute(name, value);
+}
+
+void COptionUI::Selected(bool selected) {
+    if (selected_ == selected) {
+        return;
+    }
+    selected_ = selected;
+    if (selected && !group_.isEmpty() && GetManager() != nullptr) {
+        for (COptionUI* other : GetManager()->OptionGroup(group_)) {
+            if (other != this) {
+                other->Selected(false);
+            }
+        }
+    }
+    update();
+    Notify("selectchanged");
+}
+
+void COptionUI::PaintStatusImage(QPainter& painter) {
+    if (selected_ && DrawImage(painter, selectedImage_, rect())) {
+        return;
+    }
+    CButtonUI::PaintStatusImage(painter);
+}
+
+void COptionUI::Clicked() {
+    Selected(true);
+    Notify("click");
+}
+
+void CCheckBoxUI::Clicked() {
+    Selected(!IsSelected());
+    Notify("click");
+}

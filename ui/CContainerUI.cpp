@@ -1,0 +1,116 @@
+#include "ui/CContainerUI.h"
+
+bool CContainerUI::SetAttribute(const QString& name, const QString& value) {
+    if (name == "inset") {
+        const auto margins = ParseMargins(value);
+        if (!margins) {
+            return false;
+        }
+        inset_ = *margins;
+        return true;
+    }
+    if (name == "childpadding") {
+        childPadding_ = value.toInt();
+        return true;
+    }
+    return CControlUI::SetAttribute(name, value);
+}
+
+void CContainerUI::Add(CControlUI* child) {
+    child->setParent(this);
+    children_.push_back(child);
+    if (child->IsVisible()) {
+        child->show();
+    }
+}
+
+void CContainerUI::SetPos(const QRect& rect) {
+    setGeometry(rect);
+    LayoutChildren(QRect(QPoint(0, 0), rect.size()).marginsRemoved(inset_));
+}
+
+std::vector<CControlUI*> CContainerUI::VisibleChildren() const {
+    std::vector<CControlUI*> visible;
+    for (CControlUI* child : children_) {
+        if (child->IsVisible()) {
+            visible.push_back(child);
+        }
+    }
+    return visible;
+}
+
+void CContainerUI::LayoutChildren(const QRect& area) {
+    for (CControlUI* child : VisibleChildren()) {
+        QRect place = area.marginsRemoved(child->Padding());
+        if (child->FixedSize().width() > 0) {
+            place.setWidth(child->FixedSize().width());
+        }
+        if (child->FixedSize().height() > 0) {
+            place.setHeight(child->FixedSize().height());
+        }
+        child->SetPos(place);
+    }
+}
+
+namespace {
+
+// Splits length along one axis: fixed sizes first, the rest shared by the others.
+std::vector<int> Share(const std::vector<int>& fixed, const std::vector<int>& margins, int length,
+                       int childPadding) {
+    int used = childPadding * (int(fixed.size()) - 1);
+    int flexible = 0;
+    for (std::size_t i = 0; i < fixed.size(); ++i) {
+        used += margins[i] + fixed[i];
+        flexible += fixed[i] == 0 ? 1 : 0;
+    }
+    const int each = flexible > 0 ? std::max(0, length - used) / flexible : 0;
+    std::vector<int> sizes;
+    for (const int size : fixed) {
+        sizes.push_back(size > 0 ? size : each);
+    }
+    return sizes;
+}
+
+}  // namespace
+
+void CVerticalLayoutUI::LayoutChildren(const QRect& area) {
+    const auto children = VisibleChildren();
+    std::vector<int> fixed;
+    std::vector<int> margins;
+    for (CControlUI* child : children) {
+        fixed.push_back(child->FixedSize().height());
+        margins.push_back(child->Padding().top() + child->Padding().bottom());
+    }
+    const auto heights = Share(fixed, margins, area.height(), childPadding_);
+    int y = area.top();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const QMargins& pad = children[i]->Padding();
+        const int width = children[i]->FixedSize().width() > 0
+                              ? children[i]->FixedSize().width()
+                              : area.width() - pad.left() - pad.right();
+        y += pad.top();
+        children[i]->SetPos(QRect(area.left() + pad.left(), y, width, heights[i]));
+        y += heights[i] + pad.bottom() + childPadding_;
+    }
+}
+
+void CHorizontalLayoutUI::LayoutChildren(const QRect& area) {
+    const auto children = VisibleChildren();
+    std::vector<int> fixed;
+    std::vector<int> margins;
+    for (CControlUI* child : children) {
+        fixed.push_back(child->FixedSize().width());
+        margins.push_back(child->Padding().left() + child->Padding().right());
+    }
+    const auto widths = Share(fixed, margins, area.width(), childPadding_);
+    int x = area.left();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const QMargins& pad = children[i]->Padding();
+        const int height = children[i]->FixedSize().height() > 0
+                               ? children[i]->FixedSize().height()
+                               : area.height() - pad.top() - pad.bottom();
+        x += pad.left();
+        children[i]->SetPos(QRect(x, area.top() + pad.top(), widths[i], height));
+        x += widths[i] + pad.right() + childPadding_;
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <vector>
+
+#include "ui/CControlUI.h"
+
+// A control holding child controls: each child fills the container's area less the inset
+// (or takes its fixed size). Children are widgets of the container.
+class CContainerUI : public CControlUI {
+public:
+    QString GetClass() const override { return "ContainerUI"; }
+    bool SetAttribute(const QString& name, const QString& value) override;
+
+    void Add(CControlUI* child);
+    const std::vector<CControlUI*>& Children() const { return children_; }
+    void SetPos(const QRect& rect) override;
+
+protected:
+    // Lays the visible children out inside area (the container's own coordinates).
+    virtual void LayoutChildren(const QRect& area);
+    std::vector<CControlUI*> VisibleChildren() const;
+
+    QMargins inset_;
+    int childPadding_ = 0;
+
+private:
+    std::vector<CControlUI*> children_;
+};
+
+// Children stacked top to bottom: fixed heights first, the rest shares what is left.
+class CVerticalLayoutUI : public CContainerUI {
+public:
+    QString GetClass() const override { return "VerticalLayoutUI"; }
+
+protected:
+    void LayoutChildren(const QRect& area) override;
+};
+
+// Children side by side, left to right, sharing the width the same way.
+class CHorizontalLayoutUI : public CContainerUI {
+public:
+    QString GetClass() const override { return "HorizontalLayoutUI"; }
+
+protected:
+    void LayoutChildren(const QRect& area) override;
+};

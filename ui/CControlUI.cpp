@@ -1,0 +1,173 @@
+#include "ui/CControlUI.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "ui/CButtonUI.h"
+#include "ui/CContainerUI.h"
+#include "ui/CEditUI.h"
+#include "ui/CGifAnimUI.h"
+#include "ui/CLabelUI.h"
+#include "ui/CPaintManagerUI.h"
+#include "ui/CProgressUI.h"
+
+CControlUI::CControlUI() { setAttribute(Qt::WA_TranslucentBackground, false); }
+
+bool CControlUI::SetAttribute(const QString& name, const QString& value) {
+    if (name == "name") {
+        setObjectName(value);
+    } else if (name == "text") {
+        SetText(value.toStdString());
+    } else if (name == "tooltip") {
+        setToolTip(value);
+    } else if (name == "width") {
+        SetFixedWidth(value.toInt());
+    } else if (name == "height") {
+        SetFixedHeight(value.toInt());
+    } else if (name == "padding") {
+        const auto margins = ParseMargins(value);
+        if (!margins) {
+            return false;
+        }
+        padding_ = *margins;
+    } else if (name == "bkcolor") {
+        const auto colour = ParseColour(value);
+        if (!colour) {
+            return false;
+        }
+        bkColour_ = *colour;
+    } else if (name == "bkimage") {
+        bkImage_ = SkinImage::Parse(value);
+        return bkImage_.has_value();
+    } else if (name == "bordercolor") {
+        const auto colour = ParseColour(value);
+        if (!colour) {
+            return false;
+        }
+        borderColour_ = *colour;
+    } else if (name == "bordersize") {
+        borderSize_ = value.toInt();
+    } else if (name == "borderround") {
+        const QStringList parts = value.split(',');
+        if (parts.size() != 2) {
+            return false;
+        }
+        borderRound_ = QSize(parts[0].toInt(), parts[1].toInt());
+    } else if (name == "textcolor") {
+        const auto colour = ParseColour(value);
+        if (!colour) {
+            return false;
+        }
+        textColour_ = *colour;
+    } else if (name == "visible") {
+        SetVisible(value == "true");
+    } else if (name == "enabled") {
+        setEnabled(value == "true");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+QStringList CControlUI::ImageFiles() const {
+    return bkImage_ ? QStringList{bkImage_->file} : QStringList{};
+}
+
+void CControlUI::SetText(const std::string& text) {
+    text_ = QString::fromStdString(text);
+    update();
+}
+
+void CControlUI::SetVisible(bool visible) {
+    visibleInSkin_ = visible;
+    setVisible(visible);
+    RelayoutParent();
+}
+
+void CControlUI::SetBkImage(const std::string& image) {
+    bkImage_ = SkinImage::Parse(QString::fromStdString(image));
+    update();
+}
+
+void CControlUI::SetBkColor(QColor colour) {
+    bkColour_ = colour;
+    update();
+}
+
+void CControlUI::SetFixedWidth(int width) {
+    fixedSize_.setWidth(width);
+    RelayoutParent();
+}
+
+void CControlUI::SetFixedHeight(int height) {
+    fixedSize_.setHeight(height);
+    RelayoutParent();
+}
+
+void CControlUI::SetPos(const QRect& rect) { setGeometry(rect); }
+
+void CControlUI::RelayoutParent() {
+    if (auto* container = dynamic_cast<CControlUI*>(parentWidget())) {
+        container->SetPos(container->geometry());
+    }
+}
+
+void CControlUI::Notify(const QString& type, std::intptr_t wParam) {
+    if (manager_ != nullptr) {
+        manager_->SendNotify(this, type, wParam);
+    }
+}
+
+void CControlUI::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    PaintBackground(painter);
+    PaintStatusImage(painter);
+    PaintText(painter);
+}
+
+void CControlUI::PaintBackground(QPainter& painter) {
+    if (bkColour_.isValid() && bkColour_.alpha() != 0) {
+        if (borderRound_.isEmpty()) {
+            painter.fillRect(rect(), bkColour_);
+        } else {
+            QPainterPath path;
+            path.addRoundedRect(rect(), borderRound_.width() / 2.0, borderRound_.height() / 2.0);
+            painter.fillPath(path, bkColour_);
+        }
+    }
+    DrawImage(painter, bkImage_, rect());
+    if (borderSize_ > 0 && borderColour_.isValid()) {
+        painter.setPen(QPen(borderColour_, borderSize_));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+bool CControlUI::DrawImage(QPainter& painter, const std::optional<SkinImage>& image,
+                           const QRect& rect) {
+    if (!image || manager_ == nullptr) {
+        return false;
+    }
+    const QImage* pixels = manager_->GetImage(image->file);
+    if (pixels == nullptr) {
+        return false;
+    }
+    image->Draw(painter, *pixels, rect);
+    return true;
+}
+
+CControlUI* CreateControl(const QString& elementName) {
+    if (elementName == "Control") return new CControlUI;
+    if (elementName == "Container") return new CContainerUI;
+    if (elementName == "VerticalLayout") return new CVerticalLayoutUI;
+    if (elementName == "HorizontalLayout") return new CHorizontalLayoutUI;
+    if (elementName == "Label") return new CLabelUI;
+    if (elementName == "Text") return new CTextUI;
+    if (elementName == "Button") return new CButtonUI;
+    if (elementName == "Option") return new COptionUI;
+    if (elementName == "CheckBox") return new CCheckBoxUI;
+    if (elementName == "Progress") return new CProgressUI;
+    if (elementName == "Edit") return new CEditUI;
+    if (elementName == "GifAnim") return new CGifAnimUI;
+    return nullptr;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QColor>
+#include <QMargins>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+#include <optional>
+#include <string>
+
+#include "ui/SkinImage.h"
+
+class CPaintManagerUI;
+
+// The base of every skin control: a widget that paints itself from its skin attributes
+// (background colour and image, border, round corners) and knows its name, its fixed
+// size and its outer padding. Lives on the GUI thread.
+class CControlUI : public QWidget {
+public:
+    CControlUI();
+
+    // The control type as skins and the caption test name it ("ControlUI", "ButtonUI").
+    virtual QString GetClass() const { return "ControlUI"; }
+
+    // Applies one skin attribute; false when this control type does not know it or the
+    // value is malformed.
+    virtual bool SetAttribute(const QString& name, const QString& value);
+
+    // Images this control's attributes name, for the builder to check.
+    virtual QStringList ImageFiles() const;
+
+    void SetManager(CPaintManagerUI* manager) { manager_ = manager; }
+    CPaintManagerUI* GetManager() const { return manager_; }
+
+    std::string GetName() const { return objectName().toStdString(); }
+    void SetName(const std::string& name) { setObjectName(QString::fromStdString(name)); }
+
+    virtual std::string GetText() const { return text_.toStdString(); }
+    virtual void SetText(const std::string& text);
+
+    void SetVisible(bool visible);
+    bool IsVisible() const { return visibleInSkin_; }
+
+    void SetBkImage(const std::string& image);
+    void SetBkColor(QColor colour);
+
+    QSize FixedSize() const { return fixedSize_; }  // 0: takes what the layout gives
+    void SetFixedWidth(int width);
+    void SetFixedHeight(int height);
+    const QMargins& Padding() const { return padding_; }
+
+    // Places the control (and its children) in its parent's coordinates.
+    virtual void SetPos(const QRect& rect);
+
+    // Sends a notification of this control to its window.
+    void Notify(const QString& type, std::intptr_t wParam = 0);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    virtual void PaintBackground(QPainter& painter);
+    virtual void PaintStatusImage(QPainter&) {}
+    virtual void PaintText(QPainter&) {}
+    // Draws a named skin image into rect; false when the image is missing.
+    bool DrawImage(QPainter& painter, const std::optional<SkinImage>& image, const QRect& rect);
+    void RelayoutParent();
+
+    QString text_;
+    QColor textColour_ = Qt::black;
+
+private:
+    CPaintManagerUI* manager_ = nullptr;
+    QSize fixedSize_{0, 0};
+    QMargins padding_;
+    QColor bkColour_;
+    std::optional<SkinImage> bkImage_;
+    QColor borderColour_;
+    int borderSize_ = 0;
+    QSize borderRound_;
+    bool visibleInSkin_ = true;
+};
+
+// A control type the builder can make, by its skin element name.
+CControlUI* CreateControl(const QString& elementName);

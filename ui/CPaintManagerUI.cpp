@@ -1,0 +1,103 @@
+#include "ui/CPaintManagerUI.h"
+
+#include "ui/CButtonUI.h"
+#include "ui/CControlUI.h"
+#include "ui/SkinArchive.h"
+
+namespace {
+
+// The skins name Windows' Chinese UI font; the CJK font installed here stands in for it,
+// so Latin and Chinese text come from one font.
+void SubstituteChineseUiFont() {
+    static const bool done = [] {
+        for (const char* family : {"微软雅黑", "Microsoft YaHei"}) {
+            QFont::insertSubstitutions(family, {"WenQuanYi Micro Hei", "Noto Sans CJK SC"});
+        }
+        return true;
+    }();
+    (void)done;
+}
+
+}  // namespace
+
+void CPaintManagerUI::SetSkin(const SkinArchive* skin, QString skinFile) {
+    skin_ = skin;
+    skinFile_ = std::move(skinFile);
+}
+
+void CPaintManagerUI::AttachDialog(CControlUI* root) { root_ = root; }
+
+std::vector<CControlUI*> CPaintManagerUI::AllControls() const {
+    std::vector<CControlUI*> controls;
+    if (root_ != nullptr) {
+        controls.push_back(root_);
+    }
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        for (QObject* child : controls[i]->children()) {
+            if (auto* control = dynamic_cast<CControlUI*>(child)) {
+                controls.push_back(control);
+            }
+        }
+    }
+    return controls;
+}
+
+CControlUI* CPaintManagerUI::FindControl(const std::string& name) const {
+    const QString wanted = QString::fromStdString(name);
+    for (CControlUI* control : AllControls()) {
+        if (!wanted.isEmpty() && control->objectName() == wanted) {
+            return control;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<COptionUI*> CPaintManagerUI::OptionGroup(const QString& group) const {
+    std::vector<COptionUI*> options;
+    for (CControlUI* control : AllControls()) {
+        auto* option = dynamic_cast<COptionUI*>(control);
+        if (option != nullptr && option->Group() == group) {
+            options.push_back(option);
+        }
+    }
+    return options;
+}
+
+void CPaintManagerUI::AddNotifier(INotifyUI* notifier) { notifiers_.push_back(notifier); }
+
+void CPaintManagerUI::SendNotify(CControlUI* sender, const QString& type, std::intptr_t wParam) {
+    TNotifyUI msg{type, sender, wParam};
+    for (INotifyUI* notifier : notifiers_) {
+        notifier->Notify(msg);
+    }
+}
+
+void CPaintManagerUI::AddFont(int id, const QFont& font, bool isDefault) {
+    SubstituteChineseUiFont();
+    fonts_[id] = font;
+    if (isDefault) {
+        defaultFont_ = font;
+    }
+}
+
+QFont CPaintManagerUI::GetFont(int id) const {
+    const auto found = fonts_.find(id);
+    return found == fonts_.end() ? defaultFont_ : found->second;
+}
+
+const QImage* CPaintManagerUI::GetImage(const QString& file) {
+    const auto cached = images_.find(file);
+    if (cached != images_.end()) {
+        return &cached->second;
+    }
+    const auto bytes = GetResource(file);
+    QImage image;
+    if (!bytes || !image.loadFromData(*bytes)) {
+        return nullptr;
+    }
+    return &images_.emplace(file, std::move(image)).first->second;
+}
+
+std::optional<QByteArray> CPaintManagerUI::GetResource(const QString& file) const {
+    return skin_ != nullptr ? skin_->Read(file) : std::nullopt;
+}

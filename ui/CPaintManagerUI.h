@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <map>
+#include <optional>
+#include <vector>
+
+class CControlUI;
+class COptionUI;
+class SkinArchive;
+
+// A notification of a control to its window ("windowinit", "click", "selectchanged", ...).
+struct TNotifyUI {
+    QString sType;
+    CControlUI* pSender = nullptr;
+    std::intptr_t wParam = 0;
+};
+
+// What a window implements to receive its controls' notifications.
+class INotifyUI {
+public:
+    virtual ~INotifyUI() = default;
+    virtual void Notify(TNotifyUI& msg) = 0;
+};
+
+// One window's skin at run time: its control tree with the names, the fonts and images of
+// its skin, the window attributes the skin sets (size, caption band, round corners,
+// minimum size) and the notification receivers. GUI thread only.
+class CPaintManagerUI {
+public:
+    void SetSkin(const SkinArchive* skin, QString skinFile);
+    const QString& SkinFile() const { return skinFile_; }
+
+    void AttachDialog(CControlUI* root);
+    CControlUI* GetRoot() const { return root_; }
+    CControlUI* FindControl(const std::string& name) const;
+    // Every control of the tree, the root first. The controls carry no Qt meta-object,
+    // so the tree is walked with dynamic_cast rather than Qt's findChildren.
+    std::vector<CControlUI*> AllControls() const;
+    std::vector<COptionUI*> OptionGroup(const QString& group) const;
+
+    void AddNotifier(INotifyUI* notifier);
+    void SendNotify(CControlUI* sender, const QString& type, std::intptr_t wParam = 0);
+
+    void AddFont(int id, const QFont& font, bool isDefault);
+    QFont GetFont(int id) const;  // -1 or unknown: the default font
+    QFont GetDefaultFont() const { return defaultFont_; }
+
+    const QImage* GetImage(const QString& file);
+    std::optional<QByteArray> GetResource(const QString& file) const;
+
+    QSize initialSize;
+    QSize minimumSize;
+    QRect captionArea;  // the band that drags the window, from the top-left
+    QSize roundCorner;
+    int opacity = 255;
+
+private:
+    const SkinArchive* skin_ = nullptr;
+    QString skinFile_;
+    CControlUI* root_ = nullptr;
+    std::vector<INotifyUI*> notifiers_;
+    std::map<int, QFont> fonts_;
+    QFont defaultFont_;
+    std::map<QString, QImage> images_;
+};

@@ -1,0 +1,63 @@
+#include "ui/CProgressUI.h"
+
+#include <QPainter>
+
+bool CProgressUI::SetAttribute(const QString& name, const QString& value) {
+    if (name == "min") {
+        SetMinValue(value.toInt());
+    } else if (name == "max") {
+        SetMaxValue(value.toInt());
+    } else if (name == "value") {
+        SetValue(value.toInt());
+    } else if (name == "foreimage") {
+        foreImage_ = SkinImage::Parse(value);
+        return foreImage_.has_value();
+    } else if (name == "forecolor") {
+        const auto colour = ParseColour(value);
+        foreColour_ = colour.value_or(foreColour_);
+        return colour.has_value();
+    } else {
+        return CLabelUI::SetAttribute(name, value);
+    }
+    return true;
+}
+
+QStringList CProgressUI::ImageFiles() const {
+    QStringList files = CLabelUI::ImageFiles();
+    if (foreImage_) {
+        files << foreImage_->file;
+    }
+    return files;
+}
+
+void CProgressUI::SetMinValue(int value) {
+    min_ = value;
+    update();
+}
+
+void CProgressUI::SetMaxValue(int value) {
+    max_ = value;
+    update();
+}
+
+void CProgressUI::SetValue(int value) {
+    value_ = value;
+    update();
+}
+
+void CProgressUI::PaintStatusImage(QPainter& painter) {
+    if (max_ <= min_) {
+        return;
+    }
+    const double share = std::clamp(double(value_ - min_) / double(max_ - min_), 0.0, 1.0);
+    const QRect filled(0, 0, int(width() * share), height());
+    if (filled.width() <= 0) {
+        return;
+    }
+    painter.save();
+    painter.setClipRect(filled);
+    if (!DrawImage(painter, foreImage_, rect())) {
+        painter.fillRect(filled, foreColour_);
+    }
+    painter.restore();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <map>
+#include <optional>
+
+// The skin ZIP compiled into a program, read from memory. Item names use "/" and match
+// without regard to the separator the skin writes ("xmls\X.xml" finds "xmls/X.xml").
+class SkinArchive {
+public:
+    // Reads every item of the archive; an unreadable archive gives an empty skin.
+    static SkinArchive FromMemory(const unsigned char* data, std::size_t size);
+
+    std::optional<QByteArray> Read(const QString& name) const;
+    bool Contains(const QString& name) const;
+
+private:
+    static QString Key(const QString& name);
+    std::map<QString, QByteArray> items_;
+};
+
+// The skins compiled into this program, by resource id (134 launcher, 131 updater).
+void RegisterSkinResource(int id, const unsigned char* data, std::size_t size);
+const SkinArchive& SkinResource(int id);

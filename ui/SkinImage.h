@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <optional>
+
+class QPainter;
+
+// An image attribute of a skin: a plain file name, or
+// "file='..' dest='..' source='..' corner='..'" (source: the part of the image to use;
+// dest: where in the control; corner: edges kept unstretched, left,top,right,bottom).
+struct SkinImage {
+    QString file;
+    std::optional<QRect> source;
+    std::optional<QRect> dest;
+    QMargins corner;
+
+    // Nothing when the text is not of either form.
+    static std::optional<SkinImage> Parse(const QString& text);
+
+    // Draws image into target, stretching the middle and keeping the corners.
+    void Draw(QPainter& painter, const QImage& image, const QRect& target) const;
+};
+
+// "l,t,r,b" as a rectangle from (l,t) to (r,b); nothing when not four numbers.
+std::optional<QRect> ParseRect(const QString& text);
+std::optional<QMargins> ParseMargins(const QString& text);
+// "#AARRGGBB" or "#RRGGBB".
+std::optional<QColor> ParseColour(const QString& text);

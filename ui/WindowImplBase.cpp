@@ -1,0 +1,56 @@
+#include "ui/WindowImplBase.h"
+
+#include <QtGlobal>
+
+#include "ui/CControlUI.h"
+#include "ui/CDialogBuilder.h"
+#include "ui/SkinArchive.h"
+#include "ui/WindowHost.h"
+
+WindowImplBase::WindowImplBase() = default;
+
+// The controls go before the window that holds them.
+WindowImplBase::~WindowImplBase() = default;
+
+bool WindowImplBase::OnCreate() {
+    CDialogBuilder builder;
+    root_.reset(builder.Create(GetSkinFile(), SkinResource(GetSkinResource()), m_PaintManager));
+    if (!root_) {
+        qWarning("%s", qPrintable(builder.Error()));
+        return false;
+    }
+    root_->setParent(host_.get());
+    host_->SetRoot(root_.get());
+    host_->SetCaptionArea(m_PaintManager.captionArea);
+    host_->SetRoundCorner(m_PaintManager.roundCorner);
+    if (m_PaintManager.minimumSize.isValid()) {
+        host_->setMinimumSize(m_PaintManager.minimumSize);
+    }
+    if (m_PaintManager.opacity < 255) {
+        host_->setWindowOpacity(m_PaintManager.opacity / 255.0);
+    }
+    host_->resize(m_PaintManager.initialSize.isValid() ? m_PaintManager.initialSize : QSize(400, 300));
+    root_->SetPos(host_->rect());
+    root_->show();
+    m_PaintManager.AddNotifier(this);
+    InitWindow();
+    return true;
+}
+
+void WindowImplBase::Notify(TNotifyUI& msg) {
+    if (msg.sType != "click") {
+        return;
+    }
+    const std::string name = msg.pSender->GetName();
+    if (name == "okbtn" || name == "Btn_OK" || name == "Btn_Ok") {
+        Close(1);
+    } else if (name == "cancelbtn" || name == "Btn_Cancel") {
+        Close(2);
+    } else if (name == "closebtn" || name == "Btn_Close") {
+        Close(8);
+    }
+}
+
+void WindowImplBase::MissingControl(const char* name) const {
+    qFatal("skin %s has no control '%s' of the expected type", qPrintable(GetSkinFile()), name);
+}
