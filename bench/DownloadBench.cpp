@@ -98,8 +98,9 @@ void CurlCommandLine(benchmark::State& state) {
     for (auto _ : state) {
         TempFolder target;
         std::ofstream config(target.Path() + "requests.conf");
-        // "next" resets the per-transfer options, so every transfer names its own.
-        const char* options = "silent\nfail\ncreate-dirs\n";
+        // "next" resets the per-transfer options, so every transfer names its own. Each
+        // request gets its own connection, as the worker's do.
+        const char* options = "silent\nfail\ncreate-dirs\nheader = \"Connection: close\"\n";
         bool first = true;
         for (const std::string& path : mirror.paths) {
             const std::string url = "http://" + mirror.server.HttpHost() + path;

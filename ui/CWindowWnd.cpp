@@ -56,7 +56,8 @@ void WindowHost::resizeEvent(QResizeEvent*) {
 void WindowHost::mousePressEvent(QMouseEvent* event) {
     // The caption band drags the window, except where a button, option or text lies.
     const QPoint point = event->position().toPoint();
-    const bool inCaption = point.y() >= captionArea_.top() && point.y() < captionArea_.bottom() &&
+    const bool inCaption = point.y() >= captionArea_.top() &&
+                           point.y() < captionArea_.top() + captionArea_.height() &&
                            point.x() >= captionArea_.left();
     const auto* control = dynamic_cast<const CControlUI*>(childAt(point));
     const bool onActiveControl =
