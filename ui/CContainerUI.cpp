@@ -114,3 +114,62 @@ void CHorizontalLayoutUI::LayoutChildren(const QRect& area) {
         x += widths[i] + pad.right() + childPadding_;
     }
 }
+
+bool CTileLayoutUI::SetAttribute(const QString& name, const QString& value) {
+    if (name == "columns") {
+        columns_ = value.toInt();
+        return columns_ > 0;
+    }
+    if (name == "itemsize") {
+        const QStringList parts = value.split(',');
+        itemSize_ = parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
+        return itemSize_.isValid() && !itemSize_.isEmpty();
+    }
+    return CContainerUI::SetAttribute(name, value);
+}
+
+void CTileLayoutUI::LayoutChildren(const QRect& area) {
+    int columns = columns_;
+    if (columns <= 0) {
+        const int cell = itemSize_.isValid() ? itemSize_.width() + childPadding_ : area.width();
+        columns = std::max(1, (area.width() + childPadding_) / std::max(1, cell));
+    }
+    const int width = itemSize_.isValid() ? itemSize_.width()
+                                          : (area.width() - childPadding_ * (columns - 1)) / columns;
+    const int height = itemSize_.isValid() ? itemSize_.height() : width;
+    const auto children = VisibleChildren();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const int column = int(i) % columns;
+        const int row = int(i) / columns;
+        children[i]->SetPos(QRect(area.left() + column * (width + childPadding_),
+                                  area.top() + row * (height + childPadding_), width, height));
+    }
+}
+
+bool CTabLayoutUI::SetAttribute(const QString& name, const QString& value) {
+    if (name == "selectedid") {
+        current_ = value.toInt();
+        return true;
+    }
+    return CContainerUI::SetAttribute(name, value);
+}
+
+bool CTabLayoutUI::SelectItem(int index) {
+    if (index < 0 || index >= int(Children().size())) {
+        return false;
+    }
+    current_ = index;
+    SetPos(geometry());
+    return true;
+}
+
+void CTabLayoutUI::LayoutChildren(const QRect& area) {
+    const auto& pages = Children();
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const bool shown = int(i) == current_;
+        pages[i]->setVisible(shown && pages[i]->IsVisible());
+        if (shown) {
+            pages[i]->SetPos(area.marginsRemoved(pages[i]->Padding()));
+        }
+    }
+}

@@ -44,3 +44,34 @@ public:
 protected:
     void LayoutChildren(const QRect& area) override;
 };
+
+// Children in rows of equal cells, `columns` to a row (or as many cells of `itemsize` as
+// fit), filled left to right.
+class CTileLayoutUI : public CContainerUI {
+public:
+    QString GetClass() const override { return "TileLayoutUI"; }
+    bool SetAttribute(const QString& name, const QString& value) override;
+
+protected:
+    void LayoutChildren(const QRect& area) override;
+
+private:
+    int columns_ = 0;
+    QSize itemSize_;
+};
+
+// Pages on top of each other; only the selected one shows.
+class CTabLayoutUI : public CContainerUI {
+public:
+    QString GetClass() const override { return "TabLayoutUI"; }
+    bool SetAttribute(const QString& name, const QString& value) override;
+
+    bool SelectItem(int index);
+    int GetCurSel() const { return current_; }
+
+protected:
+    void LayoutChildren(const QRect& area) override;
+
+private:
+    int current_ = 0;
+};

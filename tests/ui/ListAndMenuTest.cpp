@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QTest>
+
+#include "platform/FileSystem.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/ZipWriter.h"
+#include "ui/CComboUI.h"
+#include "ui/CContainerUI.h"
+#include "ui/CListUI.h"
+#include "ui/CMenuWnd.h"
+#include "ui/CRichEditUI.h"
+#include "ui/SkinArchive.h"
+
+namespace {
+
+constexpr int kTestSkin = 990;
+constexpr unsigned kMenuClick = 1145;
+
+// Registers a skin with a list window and a menu under a test resource id.
+void RegisterTestSkin() {
+    static const bool registered = [] {
+        TempFolder folder;
+        WriteZip(folder.Path() + "skin.zip",
+                 {{"xmls/List.xml", R"(<Window size="300,200"><Font id="0" name="微软雅黑" size="13" default="true"/>
+                   <VerticalLayout>
+                     <TabLayout name="tabs" height="20"><Label name="page0"/><Label name="page1"/></TabLayout>
+                     <TileLayout name="tiles" height="40" columns="3" childpadding="0">
+                       <Control name="t0"/><Control name="t1"/><Control name="t2"/><Control name="t3"/>
+                     </TileLayout>
+                     <Combo name="combo" height="24"/>
+                     <RichEdit name="log" height="40" readonly="true" autovscroll="true"/>
+                     <List name="list" itemheight="20">
+                       <ListHeader height="20"><ListHeaderItem text="名称" width="100"/><ListHeaderItem text="版本"/></ListHeader>
+                     </List>
+                   </VerticalLayout></Window>)"},
+                  {"xmls/Menu.xml", R"(<Window size="100,50"><VerticalLayout>
+                     <Button name="Menu_Rename" text="重命名"/><Button name="Menu_Delete" text="删除"/>
+                   </VerticalLayout></Window>)"}});
+        const std::string bytes = *platform::ReadFile(folder.Path() + "skin.zip");
+        static std::vector<unsigned char> kept(bytes.begin(), bytes.end());
+        RegisterSkinResource(kTestSkin, kept.data(), kept.size());
+        return true;
+    }();
+    (void)registered;
+}
+
+class ListWindow : public WindowImplBase, public IListCallbackUI {
+public:
+    QString GetWindowClassName() const override { return "VlListTest"; }
+    QString GetSkinFile() const override { return "xmls\\List.xml"; }
+    int GetSkinResource() const override { return kTestSkin; }
+    void Notify(TNotifyUI& msg) override {
+        notes.push_back(msg.sType.toStdString() + " " + std::to_string(msg.wParam));
+    }
+    std::string GetItemText(CControlUI*, int index, int column) override {
+        return "row" + std::to_string(index) + "col" + std::to_string(column);
+    }
+    std::intptr_t HandleMessage(UiMessage& message, bool& handled) override {
+        if (message.id == kMenuClick) {
+            handled = true;
+            menuItems.push_back(*message.PayloadAs<std::string>());
+        }
+        return 0;
+    }
+    std::vector<std::string> notes;
+    std::vector<std::string> menuItems;
+};
+
+class ListAndMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterTestSkin();
+        ASSERT_TRUE(window_.Create(nullptr, "list"));
+        window_.ShowWindow(true);
+        list_ = window_.FindControl<CListUI>("list");
+        list_->SetTextCallback(&window_);
+    }
+    ListWindow window_;
+    CListUI* list_ = nullptr;
+};
+
+TEST_F(ListAndMenuTest, ListRowsSelectAndNotify) {
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(list_->AddRow(new CListTextElementUI), i);
+    }
+    auto* element = new CListContainerElementUI;
+    auto* button = new CControlUI;
+    element->Add(button);
+    EXPECT_EQ(list_->AddRow(element), 3);
+    EXPECT_EQ(list_->Columns().size(), 2u);
+    EXPECT_EQ(list_->Columns()[0].second, 100);
+
+    QTest::mouseClick(list_->GetRow(1), Qt::LeftButton);
+    QTest::mouseClick(list_->GetRow(2), Qt::LeftButton);  // a double click starts as a click
+    QTest::mouseDClick(list_->GetRow(2), Qt::LeftButton);
+    QTest::mouseClick(element, Qt::LeftButton);
+    EXPECT_EQ(list_->GetCurSel(), 3);
+    EXPECT_EQ(window_.notes, (std::vector<std::string>{"itemselect 1", "itemclick 1", "itemselect 2",
+                                                       "itemclick 2", "itemdbclick 2", "itemselect 3",
+                                                       "itemclick 3"}));
+    EXPECT_EQ(list_->GetRow(1)->geometry().top() - list_->GetRow(0)->geometry().top(), 20);
+    list_->RemoveAllRows();
+    EXPECT_EQ(list_->GetCount(), 0);
+    EXPECT_EQ(list_->GetCurSel(), -1);
+}
+
+TEST_F(ListAndMenuTest, TabsTilesComboAndRichEdit) {
+    auto* tabs = window_.FindControl<CTabLayoutUI>("tabs");
+    EXPECT_TRUE(tabs->Children()[0]->isVisible());
+    EXPECT_FALSE(tabs->Children()[1]->isVisible());
+    EXPECT_TRUE(tabs->SelectItem(1));
+    EXPECT_FALSE(tabs->Children()[0]->isVisible());
+    EXPECT_TRUE(tabs->Children()[1]->isVisible());
+    EXPECT_FALSE(tabs->SelectItem(2));
+
+    EXPECT_EQ(window_.m_PaintManager.FindControl("t1")->geometry(), QRect(100, 0, 100, 100));
+    EXPECT_EQ(window_.m_PaintManager.FindControl("t3")->geometry(), QRect(0, 100, 100, 100));
+
+    auto* combo = window_.FindControl<CComboUI>("combo");
+    combo->AddItem("Java 17");
+    combo->AddItem("Java 25");
+    EXPECT_TRUE(combo->SelectItem(1));
+    EXPECT_EQ(combo->GetText(), "Java 25");
+    EXPECT_EQ(window_.notes.back(), "itemselect 1");
+
+    auto* log = window_.FindControl<CRichEditUI>("log");
+    log->AppendText("第一行\n");
+    log->AppendText("second");
+    EXPECT_EQ(log->GetText(), "第一行\nsecond");
+    EXPECT_TRUE(log->Editor()->isReadOnly());
+}
+
+TEST_F(ListAndMenuTest, MenuPostsTheClickedItemToItsOwner) {
+    auto* menu = new CMenuWnd("xmls\\Menu.xml", kMenuClick, kTestSkin);
+    ASSERT_TRUE(menu->Init(window_, QPoint(10, 10)));
+    QTest::mouseClick(menu->m_PaintManager.FindControl("Menu_Delete"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(menu->GetHWND()->isVisible());
+    EXPECT_EQ(window_.menuItems, std::vector<std::string>{"Menu_Delete"});
+    delete menu;
+}
+
+}  // namespace
