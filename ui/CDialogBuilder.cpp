@@ -37,6 +37,11 @@ bool ApplyWindowAttribute(CPaintManagerUI& manager, const QString& name, const Q
         manager.captionArea = QRect(margins->left(), margins->top(), -1, margins->bottom());
         return true;
     }
+    if (name == "sizebox") {
+        const auto margins = ParseMargins(value);
+        manager.sizeBox = margins.value_or(QMargins());
+        return margins.has_value();
+    }
     if (name == "alpha") {
         manager.opacity = value.toInt();
         return manager.opacity > 0 && manager.opacity <= 255;

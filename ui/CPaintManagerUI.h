@@ -57,6 +57,7 @@ public:
     QSize minimumSize;
     QRect captionArea;  // the band that drags the window, from the top-left
     QSize roundCorner;
+    QMargins sizeBox;  // the band along each edge that resizes the window
     int opacity = 255;
 
 private:

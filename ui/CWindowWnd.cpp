@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QThread>
+#include <QWindow>
 
 #include "ui/CControlUI.h"
 #include "ui/WindowHost.h"
@@ -54,8 +55,19 @@ void WindowHost::resizeEvent(QResizeEvent*) {
 }
 
 void WindowHost::mousePressEvent(QMouseEvent* event) {
-    // The caption band drags the window, except where a button, option or text lies.
     const QPoint point = event->position().toPoint();
+    // The size box: a band along the edges that resizes the window.
+    if (!sizeBox_.isNull() && event->button() == Qt::LeftButton && windowHandle() != nullptr) {
+        Qt::Edges edges;
+        edges.setFlag(Qt::LeftEdge, point.x() < sizeBox_.left());
+        edges.setFlag(Qt::RightEdge, point.x() >= width() - sizeBox_.right());
+        edges.setFlag(Qt::TopEdge, point.y() < sizeBox_.top());
+        edges.setFlag(Qt::BottomEdge, point.y() >= height() - sizeBox_.bottom());
+        if (edges != Qt::Edges() && windowHandle()->startSystemResize(edges)) {
+            return;
+        }
+    }
+    // The caption band drags the window, except where a button, option or text lies.
     const bool inCaption = point.y() >= captionArea_.top() &&
                            point.y() < captionArea_.top() + captionArea_.height() &&
                            point.x() >= captionArea_.left();
@@ -129,6 +141,18 @@ void CWindowWnd::CenterWindow() {
     }
     QRect frame = host_->frameGeometry();
     frame.moveCenter(area.center());
+    host_->move(frame.topLeft());
+}
+
+void CWindowWnd::RightWindow() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    QRect frame = host_->frameGeometry();
+    frame.moveRight(area.right());
+    frame.moveTop(area.top() + (area.height() - frame.height()) / 2);
     host_->move(frame.topLeft());
 }
 

@@ -33,6 +33,8 @@ public:
     int ShowModal();
     void Close(int result = 1);
     void CenterWindow();
+    // Places the window at the right edge of the screen's work area, centred vertically.
+    void RightWindow();
     void ResizeClient(int width, int height);
     void SetTopMost(bool topMost);
 

@@ -17,6 +17,7 @@ public:
     void SetRoot(QWidget* root) { root_ = root; }
     void SetCaptionArea(const QRect& area) { captionArea_ = area; }
     void SetRoundCorner(const QSize& corner) { roundCorner_ = corner; }
+    void SetSizeBox(const QMargins& box) { sizeBox_ = box; }
 
 protected:
     bool event(QEvent* event) override;
@@ -31,6 +32,7 @@ private:
     QWidget* root_ = nullptr;
     QRect captionArea_;
     QSize roundCorner_;
+    QMargins sizeBox_;
     QPoint dragStart_;
     bool dragging_ = false;
 };

@@ -23,6 +23,7 @@ bool WindowImplBase::OnCreate() {
     host_->SetRoot(root_.get());
     host_->SetCaptionArea(m_PaintManager.captionArea);
     host_->SetRoundCorner(m_PaintManager.roundCorner);
+    host_->SetSizeBox(m_PaintManager.sizeBox);
     if (m_PaintManager.minimumSize.isValid()) {
         host_->setMinimumSize(m_PaintManager.minimumSize);
     }

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "ui/CButtonUI.h"
+#include "ui/CEditUI.h"
+#include "ui/CPaintManagerUI.h"
+#include "ui/CProgressUI.h"
+
+namespace {
+
+// Records the notifications the controls send.
+class Recorder : public INotifyUI {
+public:
+    void Notify(TNotifyUI& msg) override {
+        notes.push_back(msg.pSender->GetName() + " " + msg.sType.toStdString());
+    }
+    std::vector<std::string> notes;
+};
+
+class ControlsTest : public ::testing::Test {
+protected:
+    template <typename T>
+    T* Make(const char* name, std::initializer_list<std::pair<const char*, const char*>> attributes) {
+        auto* control = new T;
+        control->setParent(&parent_);
+        control->SetManager(&manager_);
+        control->SetName(name);
+        for (const auto& [key, value] : attributes) {
+            EXPECT_TRUE(control->SetAttribute(key, value)) << key;
+        }
+        control->SetPos(QRect(0, 0, 100, 24));
+        control->show();
+        return control;
+    }
+    void SetUp() override { manager_.AddNotifier(&recorder_); }
+
+    QWidget parent_;
+    CPaintManagerUI manager_;
+    Recorder recorder_;
+};
+
+TEST_F(ControlsTest, OptionsOfAGroupSelectOneAnother) {
+    auto* root = Make<CControlUI>("root", {});
+    manager_.AttachDialog(root);
+    auto* first = Make<COptionUI>("first", {{"group", "g"}, {"selected", "true"}});
+    auto* second = Make<COptionUI>("second", {{"group", "g"}});
+    first->setParent(root);
+    second->setParent(root);
+    auto* check = Make<CCheckBoxUI>("check", {});
+    check->setParent(root);
+    first->show();
+    second->show();
+    check->show();
+
+    QTest::mouseClick(second, Qt::LeftButton);
+    EXPECT_TRUE(second->IsSelected());
+    EXPECT_FALSE(first->IsSelected());
+    QTest::mouseClick(check, Qt::LeftButton);
+    QTest::mouseClick(check, Qt::LeftButton);
+    EXPECT_FALSE(check->IsSelected());
+    EXPECT_EQ(recorder_.notes,
+              (std::vector<std::string>{"first selectchanged", "second selectchanged", "second click",
+                                        "check selectchanged", "check click", "check selectchanged",
+                                        "check click"}));
+}
+
+TEST_F(ControlsTest, EditLimitsAndHides) {
+    auto* edit = Make<CEditUI>("Ed_Name", {{"maxchar", "5"}, {"tiptext", "玩家名"}});
+    QTest::keyClicks(edit->Editor(), "Steve Jobs");
+    EXPECT_EQ(edit->GetText(), "Steve");
+    EXPECT_EQ(edit->Editor()->placeholderText().toStdString(), "玩家名");
+
+    auto* password = Make<CEditUI>("Ed_PWD", {{"password", "true"}});
+    EXPECT_EQ(password->Editor()->echoMode(), QLineEdit::Password);
+    auto* digits = Make<CEditUI>("Ed_Mem", {{"numberonly", "true"}});
+    QTest::keyClicks(digits->Editor(), "1a0b24");
+    EXPECT_EQ(digits->GetText(), "1024");
+    auto* locked = Make<CEditUI>("Ed_Path", {{"readonly", "true"}, {"text", "/usr/bin/java"}});
+    QTest::keyClicks(locked->Editor(), "x");
+    EXPECT_EQ(locked->GetText(), "/usr/bin/java");
+}
+
+TEST_F(ControlsTest, ProgressFollowsItsRange) {
+    auto* progress = Make<CProgressUI>("DownLoad_process", {{"min", "0"}, {"max", "100"}, {"value", "0"}});
+    progress->SetValue(300);
+    progress->SetMinValue(0);
+    progress->SetMaxValue(1000);
+    EXPECT_EQ(progress->GetValue(), 300);
+    EXPECT_EQ(progress->GetMaxValue(), 1000);
+    const QImage image = progress->grab().toImage();
+    EXPECT_NE(image.pixelColor(10, 12), image.pixelColor(90, 12)) << "30 % painted";
+}
+
+}  // namespace
