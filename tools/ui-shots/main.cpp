@@ -2,6 +2,7 @@
 // the windows can be checked without clicking through the program.
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 
@@ -18,9 +19,15 @@ public:
     QString GetSkinFile() const override { return "xmls\\MessageBoxDialog.xml"; }
 };
 
+// On a real display the picture comes from the display server, which shows that the
+// window exists there; offscreen, from the widget itself.
 void Save(QWidget* window, const QString& path) {
     QApplication::processEvents();
-    if (window->grab().save(path)) {
+    const bool realDisplay = QGuiApplication::platformName() != "offscreen";
+    QScreen* screen = window->screen();
+    const QPixmap picture = realDisplay && screen != nullptr ? screen->grabWindow(window->winId())
+                                                             : window->grab();
+    if (picture.save(path)) {
         std::printf("%s\n", qPrintable(path));
     } else {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
