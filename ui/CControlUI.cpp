@@ -14,8 +14,6 @@
 #include "ui/CProgressUI.h"
 #include "ui/CRichEditUI.h"
 
-CControlUI::CControlUI() { setAttribute(Qt::WA_TranslucentBackground, false); }
-
 bool CControlUI::SetAttribute(const QString& name, const QString& value) {
     if (name == "name") {
         setObjectName(value);

@@ -17,8 +17,6 @@ class CPaintManagerUI;
 // size and its outer padding. Lives on the GUI thread.
 class CControlUI : public QWidget {
 public:
-    CControlUI();
-
     // The control type as skins and the caption test name it ("ControlUI", "ButtonUI").
     virtual QString GetClass() const { return "ControlUI"; }
 

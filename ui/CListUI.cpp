@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-void CListElementUI::Pressed(CControlUI*, bool doubleClick) {
+void CListElementUI::Pressed(bool doubleClick) {
     if (list_ != nullptr) {
         list_->RowPressed(this, doubleClick);
     }
@@ -30,9 +30,9 @@ void CListTextElementUI::paintEvent(QPaintEvent* event) {
     }
 }
 
-void CListTextElementUI::mousePressEvent(QMouseEvent*) { Pressed(this, false); }
+void CListTextElementUI::mousePressEvent(QMouseEvent*) { Pressed(false); }
 
-void CListTextElementUI::mouseDoubleClickEvent(QMouseEvent*) { Pressed(this, true); }
+void CListTextElementUI::mouseDoubleClickEvent(QMouseEvent*) { Pressed(true); }
 
 void CListContainerElementUI::paintEvent(QPaintEvent* event) {
     if (selected_ && list_ != nullptr) {
@@ -41,9 +41,9 @@ void CListContainerElementUI::paintEvent(QPaintEvent* event) {
     CHorizontalLayoutUI::paintEvent(event);
 }
 
-void CListContainerElementUI::mousePressEvent(QMouseEvent*) { Pressed(this, false); }
+void CListContainerElementUI::mousePressEvent(QMouseEvent*) { Pressed(false); }
 
-void CListContainerElementUI::mouseDoubleClickEvent(QMouseEvent*) { Pressed(this, true); }
+void CListContainerElementUI::mouseDoubleClickEvent(QMouseEvent*) { Pressed(true); }
 
 bool CListUI::SetAttribute(const QString& name, const QString& value) {
     if (name == "itemheight") {

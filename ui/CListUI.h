@@ -33,7 +33,7 @@ public:
 
 protected:
     friend class CListUI;
-    void Pressed(CControlUI* self, bool doubleClick);
+    void Pressed(bool doubleClick);
     int index_ = -1;
     bool selected_ = false;
     CListUI* list_ = nullptr;

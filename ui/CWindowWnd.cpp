@@ -93,17 +93,19 @@ CWindowWnd::~CWindowWnd() {
     if (modalLoop_ != nullptr) {
         modalLoop_->exit(0);
     }
+    delete host_.data();
 }
 
 bool CWindowWnd::Create(CWindowWnd* owner, const std::string& title) {
     owner_ = owner;
-    host_ = std::make_unique<WindowHost>(*this, owner != nullptr ? owner->GetHWND() : nullptr);
+    delete host_.data();
+    host_ = new WindowHost(*this, owner != nullptr ? owner->GetHWND() : nullptr);
     host_->setWindowTitle(QString::fromStdString(title));
     host_->setObjectName(GetWindowClassName());
     return OnCreate();
 }
 
-QWidget* CWindowWnd::GetHWND() const { return host_.get(); }
+QWidget* CWindowWnd::GetHWND() const { return host_.data(); }
 
 void CWindowWnd::ShowWindow(bool show) {
     if (host_) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -49,7 +50,9 @@ protected:
     virtual void OnSystemClose() { Close(8); }
 
     friend class WindowHost;
-    std::unique_ptr<WindowHost> host_;
+    // Qt deletes a window together with its owner's window, so the handle is weak: it
+    // reads null once Qt has deleted the window, and the destructor deletes what is left.
+    QPointer<WindowHost> host_;
 
 private:
     CWindowWnd* owner_ = nullptr;

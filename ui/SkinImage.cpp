@@ -1,5 +1,7 @@
 #include "ui/SkinImage.h"
 
+#include <array>
+
 #include <QColor>
 #include <QPainter>
 #include <QRegularExpression>

@@ -10,17 +10,17 @@
 WindowImplBase::WindowImplBase() = default;
 
 // The controls go before the window that holds them.
-WindowImplBase::~WindowImplBase() = default;
+WindowImplBase::~WindowImplBase() { delete root_.data(); }
 
 bool WindowImplBase::OnCreate() {
     CDialogBuilder builder;
-    root_.reset(builder.Create(GetSkinFile(), SkinResource(GetSkinResource()), m_PaintManager));
-    if (!root_) {
+    root_ = builder.Create(GetSkinFile(), SkinResource(GetSkinResource()), m_PaintManager);
+    if (root_ == nullptr) {
         qWarning("%s", qPrintable(builder.Error()));
         return false;
     }
-    root_->setParent(host_.get());
-    host_->SetRoot(root_.get());
+    root_->setParent(host_.data());
+    host_->SetRoot(root_.data());
     host_->SetCaptionArea(m_PaintManager.captionArea);
     host_->SetRoundCorner(m_PaintManager.roundCorner);
     host_->SetSizeBox(m_PaintManager.sizeBox);

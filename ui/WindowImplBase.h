@@ -40,5 +40,5 @@ protected:
 
 private:
     [[noreturn]] void MissingControl(const char* name) const;
-    std::unique_ptr<CControlUI> root_;
+    QPointer<CControlUI> root_;  // a child of the window, deleted with it
 };

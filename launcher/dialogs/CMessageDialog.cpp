@@ -4,7 +4,6 @@
 
 #include "launcher/app/LauncherMessages.h"
 #include "ui/CButtonUI.h"
-#include "ui/CContainerUI.h"
 #include "ui/CLabelUI.h"
 
 namespace {

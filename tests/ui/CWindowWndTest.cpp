@@ -110,4 +110,13 @@ TEST(CWindowWndTest, ModalLoopsNest) {
     EXPECT_EQ(innerResult, 2);
 }
 
+TEST(CWindowWndTest, AWindowMayOutliveItsOwnersWindow) {
+    auto owner = std::make_unique<RecordingWindow>();
+    RecordingWindow owned;
+    ASSERT_TRUE(owner->Create(nullptr, "owner"));
+    ASSERT_TRUE(owned.Create(owner.get(), "owned"));
+    owner.reset();  // Qt deletes the owned window with it
+    EXPECT_EQ(owned.GetHWND(), nullptr);
+}
+
 }  // namespace
