@@ -95,6 +95,11 @@ bool DownloadJob::FetchEntry(std::size_t index) {
     const DownloadEntry& entry = entries_[index];
     const std::string partial = entry.path + ".tmp";
     std::chrono::milliseconds pause = firstRetryPause_;
+    const auto retryLater = [&](const std::string& reason) {
+        receiver_.DownloadFailed(reason);
+        PauseBeforeRetry(pause);
+        pause = std::min(pause * 2, kLongestRetryPause);
+    };
     while (!state_.cancelRequested) {
         std::int64_t local = std::int64_t(FileLength(partial));
         const double remote = QueryRemoteSize(entry.url);
@@ -107,9 +112,7 @@ bool DownloadJob::FetchEntry(std::size_t index) {
         state_.resumeOffset = local;
         CurlHandle handle;
         if (!handle) {
-            receiver_.DownloadFailed("无法创建下载连接");
-            PauseBeforeRetry(pause);
-            pause = std::min(pause * 2, kLongestRetryPause);
+            retryLater("无法创建下载连接");
             continue;
         }
         receiver_.DownloadIndex(int(index + 1), int(entries_.size()));
@@ -131,9 +134,7 @@ bool DownloadJob::FetchEntry(std::size_t index) {
             if (state_.cancelRequested) {
                 break;
             }
-            receiver_.DownloadFailed(state_.lastError);
-            PauseBeforeRetry(pause);
-            pause = std::min(pause * 2, kLongestRetryPause);
+            retryLater(state_.lastError);
             continue;
         }
         platform::ReplacePath(partial, entry.path);
