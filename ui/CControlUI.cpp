@@ -90,11 +90,6 @@ void CControlUI::SetBkImage(const std::string& image) {
     update();
 }
 
-void CControlUI::SetBkColor(QColor colour) {
-    bkColour_ = colour;
-    update();
-}
-
 void CControlUI::SetFixedWidth(int width) {
     fixedSize_.setWidth(width);
     RelayoutParent();

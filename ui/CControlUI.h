@@ -40,7 +40,6 @@ public:
     bool IsVisible() const { return visibleInSkin_; }
 
     void SetBkImage(const std::string& image);
-    void SetBkColor(QColor colour);
 
     QSize FixedSize() const { return fixedSize_; }  // 0: takes what the layout gives
     void SetFixedWidth(int width);

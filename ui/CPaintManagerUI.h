@@ -36,7 +36,6 @@ public:
     const QString& SkinFile() const { return skinFile_; }
 
     void AttachDialog(CControlUI* root);
-    CControlUI* GetRoot() const { return root_; }
     CControlUI* FindControl(const std::string& name) const;
     // Every control of the tree, the root first. The controls carry no Qt meta-object,
     // so the tree is walked with dynamic_cast rather than Qt's findChildren.

@@ -26,9 +26,8 @@ public:
     void Start();
     void Cancel();
 
-    // Signalled while no extraction runs / no speed thread runs.
+    // Signalled while no extraction runs.
     platform::ManualResetEvent& ExtractDone() { return extractDone_; }
-    platform::ManualResetEvent& SpeedThreadDone() { return speedThreadDone_; }
 
     // The first retry pause; tests shorten it.
     void SetFirstRetryPause(std::chrono::milliseconds pause) { firstRetryPause_ = pause; }

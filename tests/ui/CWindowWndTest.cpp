@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 #include <atomic>
 #include <map>
@@ -108,6 +109,16 @@ TEST(CWindowWndTest, ModalLoopsNest) {
     });
     EXPECT_EQ(outer.ShowModal(), 1);
     EXPECT_EQ(innerResult, 2);
+}
+
+TEST(CWindowWndTest, RightWindowPlacesItAtTheRightOfTheWorkArea) {
+    RecordingWindow window;
+    ASSERT_TRUE(window.Create(nullptr, "log"));
+    window.RightWindow();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = window.GetHWND()->frameGeometry();
+    EXPECT_EQ(frame.right(), area.right());
+    EXPECT_EQ(frame.top(), area.top() + (area.height() - frame.height()) / 2);
 }
 
 TEST(CWindowWndTest, AWindowMayOutliveItsOwnersWindow) {
