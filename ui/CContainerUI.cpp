@@ -2,12 +2,7 @@
 
 bool CContainerUI::SetAttribute(const QString& name, const QString& value) {
     if (name == "inset") {
-        const auto margins = ParseMargins(value);
-        if (!margins) {
-            return false;
-        }
-        inset_ = *margins;
-        return true;
+        return AssignParsed(ParseMargins(value), inset_);
     }
     if (name == "childpadding") {
         childPadding_ = value.toInt();

@@ -26,26 +26,14 @@ bool CControlUI::SetAttribute(const QString& name, const QString& value) {
     } else if (name == "height") {
         SetFixedHeight(value.toInt());
     } else if (name == "padding") {
-        const auto margins = ParseMargins(value);
-        if (!margins) {
-            return false;
-        }
-        padding_ = *margins;
+        return AssignParsed(ParseMargins(value), padding_);
     } else if (name == "bkcolor") {
-        const auto colour = ParseColour(value);
-        if (!colour) {
-            return false;
-        }
-        bkColour_ = *colour;
+        return AssignParsed(ParseColour(value), bkColour_);
     } else if (name == "bkimage") {
         bkImage_ = SkinImage::Parse(value);
         return bkImage_.has_value();
     } else if (name == "bordercolor") {
-        const auto colour = ParseColour(value);
-        if (!colour) {
-            return false;
-        }
-        borderColour_ = *colour;
+        return AssignParsed(ParseColour(value), borderColour_);
     } else if (name == "bordersize") {
         borderSize_ = value.toInt();
     } else if (name == "borderround") {
@@ -55,11 +43,7 @@ bool CControlUI::SetAttribute(const QString& name, const QString& value) {
         }
         borderRound_ = QSize(parts[0].toInt(), parts[1].toInt());
     } else if (name == "textcolor") {
-        const auto colour = ParseColour(value);
-        if (!colour) {
-            return false;
-        }
-        textColour_ = *colour;
+        return AssignParsed(ParseColour(value), textColour_);
     } else if (name == "visible") {
         SetVisible(value == "true");
     } else if (name == "enabled") {

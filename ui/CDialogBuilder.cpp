@@ -38,9 +38,7 @@ bool ApplyWindowAttribute(CPaintManagerUI& manager, const QString& name, const Q
         return true;
     }
     if (name == "sizebox") {
-        const auto margins = ParseMargins(value);
-        manager.sizeBox = margins.value_or(QMargins());
-        return margins.has_value();
+        return AssignParsed(ParseMargins(value), manager.sizeBox);
     }
     if (name == "alpha") {
         manager.opacity = value.toInt();

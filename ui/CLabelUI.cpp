@@ -14,9 +14,7 @@ bool CLabelUI::SetAttribute(const QString& name, const QString& value) {
         return value == "center" || value == "right" || value == "left";
     }
     if (name == "textpadding") {
-        const auto margins = ParseMargins(value);
-        textPadding_ = margins.value_or(QMargins());
-        return margins.has_value();
+        return AssignParsed(ParseMargins(value), textPadding_);
     }
     if (name == "font") {
         fontId_ = value.toInt();

@@ -51,9 +51,7 @@ bool CListUI::SetAttribute(const QString& name, const QString& value) {
         return itemHeight_ > 0;
     }
     if (name == "itemselectedbkcolor") {
-        const auto colour = ParseColour(value);
-        selectedColour = colour.value_or(selectedColour);
-        return colour.has_value();
+        return AssignParsed(ParseColour(value), selectedColour);
     }
     return CVerticalLayoutUI::SetAttribute(name, value);
 }

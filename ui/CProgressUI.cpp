@@ -13,9 +13,7 @@ bool CProgressUI::SetAttribute(const QString& name, const QString& value) {
         foreImage_ = SkinImage::Parse(value);
         return foreImage_.has_value();
     } else if (name == "forecolor") {
-        const auto colour = ParseColour(value);
-        foreColour_ = colour.value_or(foreColour_);
-        return colour.has_value();
+        return AssignParsed(ParseColour(value), foreColour_);
     } else {
         return CLabelUI::SetAttribute(name, value);
     }

@@ -28,3 +28,13 @@ std::optional<QRect> ParseRect(const QString& text);
 std::optional<QMargins> ParseMargins(const QString& text);
 // "#AARRGGBB" or "#RRGGBB".
 std::optional<QColor> ParseColour(const QString& text);
+
+// Stores a parsed attribute value; false (target unchanged) when it did not parse.
+template <typename T>
+bool AssignParsed(const std::optional<T>& parsed, T& target) {
+    if (!parsed) {
+        return false;
+    }
+    target = *parsed;
+    return true;
+}
