@@ -53,7 +53,7 @@ public:
     void DownloadFile(const std::string&, int) override {}
     void DownloadSpeed(int) override {}
     void DownloadFailed(const std::string&) override {}
-    void DownloadFinished(int result) override {
+    void DownloadFinished(int result, const std::vector<std::string>&) override {
         const std::lock_guard lock(mutex_);
         result_ = result;
         done_.notify_all();

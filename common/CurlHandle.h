@@ -2,11 +2,15 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 
 // One libcurl easy handle, set up the way every request of the programs is: the trusted
-// certificate authorities of this process, peer and host verification on. Released
-// with the object; never shared between requests.
+// certificate authorities of this process, peer and host verification on, HTTP(S) only,
+// at most a few redirects when a request follows them, and the time limits of
+// RequestTimeLimits, so that no request waits for ever on a server that went quiet.
+// Released with the object; never shared between requests.
 class CurlHandle {
 public:
     CurlHandle();
@@ -21,6 +25,16 @@ public:
 
     // The HTTP status of the last transfer; 0 when there was none.
     long Status() const;
+
+    // Follows redirects, at most kMaxRedirects of them.
+    void FollowRedirects() const;
+    // Ends the request once it has taken this long in all.
+    void LimitTotalTime(std::chrono::milliseconds limit) const;
+    // Ends the request soon after the flag becomes non-zero, even while no data arrives.
+    // The flag must outlive the request.
+    void CancelWhen(const std::atomic<int>& flag) const;
+
+    static constexpr long kMaxRedirects = 5;
 
 private:
     CURL* handle_;
@@ -39,3 +53,12 @@ public:
 // The certificate authorities HTTPS requests accept: a bundle file, or the system's when
 // empty. Set once before the first request (at start-up, or by a test).
 void SetTrustedCertificates(std::string caBundlePath);
+
+// How long every request may wait for a connection, and how long it may go without
+// receiving a byte (while waiting for the answer as well as during the body) before it
+// fails. Whole seconds; tests shorten them.
+struct RequestTimeLimits {
+    std::chrono::seconds connect{10};
+    std::chrono::seconds silence{30};
+};
+void SetRequestTimeLimits(RequestTimeLimits limits);

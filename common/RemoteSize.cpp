@@ -2,15 +2,19 @@
 
 #include "common/CurlHandle.h"
 
-double QueryRemoteSize(const std::string& url) {
+double QueryRemoteSize(const std::string& url, const std::atomic<int>* cancel) {
     const CurlHandle handle;
     if (!handle) {
         return -1.0;
     }
     curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle.get(), CURLOPT_CONNECTTIMEOUT, 10L);
     curl_easy_setopt(handle.get(), CURLOPT_NOBODY, 1L);
-    if (curl_easy_perform(handle.get()) != CURLE_OK || handle.Status() >= 400) {
+    handle.FollowRedirects();
+    if (cancel != nullptr) {
+        handle.CancelWhen(*cancel);
+    }
+    // A redirect or a page of another kind announces the length of something else.
+    if (curl_easy_perform(handle.get()) != CURLE_OK || handle.Status() != 200) {
         return -1.0;
     }
     curl_off_t length = -1;

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
-// The length the server announces for the URL (a HEAD request with a 10-second connect
-// time-out); -1.0 when the request fails, the server answers with an error status or
-// announces no length.
-double QueryRemoteSize(const std::string& url);
+// The length the server announces for the URL (a HEAD request following redirects, with
+// the time limits of every request); -1.0 when the request fails or is cancelled through
+// the optional flag, the final answer is not 200 or it announces no length.
+double QueryRemoteSize(const std::string& url, const std::atomic<int>* cancel = nullptr);

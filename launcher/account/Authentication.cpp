@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <chrono>
 #include <memory>
 
 #include "launcher/account/AccountStore.h"
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr std::size_t kResponseCapacity = 4096;
+// The user waits in the login window; a service that does not answer by then is down.
+constexpr std::chrono::seconds kLoginTimeLimit{30};
 
 bool Fail(std::string* errorText, const std::string& text) {
     if (errorText != nullptr) {
@@ -40,7 +43,7 @@ bool LoginWith(const std::string& userName, const std::string& password, std::st
                const Endpoints& endpoints, const std::string& iniPath) {
     std::string body;
     if (!PostJson(body, kResponseCapacity, AuthRequestBody(userName, password),
-                  endpoints.AuthenticateUrl())) {
+                  endpoints.AuthenticateUrl(), kLoginTimeLimit)) {
         return Fail(errorText, "登录超时");
     }
     if (body.empty()) {

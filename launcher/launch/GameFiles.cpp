@@ -1,46 +1,93 @@
 #include "launcher/launch/GameFiles.h"
 
+#include <chrono>
+#include <thread>
+
 #include "common/DiagnosticLog.h"
 #include "common/FileUtil.h"
 #include "common/RemoteSize.h"
 #include "launcher/launch/Libraries.h"
+#include "launcher/meta/JsonFields.h"
 #include "launcher/net/HttpTransfer.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
-// Fetches the file when its length differs from the mirror's; true when nothing was
-// needed or the download succeeded.
-bool RefreshWhenLengthDiffers(const std::string& localPath, const std::string& url) {
-    const double local = double(FileLength(localPath));
-    const double remote = QueryRemoteSize(url);
-    if (remote == -1.0 || local == remote) {
-        return true;
-    }
-    if (!DownloadToFile(localPath, url)) {
+// One of the two JSON files a launch refreshes: where it lies in a game folder, and
+// whether its loader accepts the file there.
+struct JsonFile {
+    std::string (*path)(const std::string& gamePath, const std::string& id);
+    bool (*loads)(const std::string& gamePath, const std::string& id);
+};
+
+bool DescriptorLoads(const std::string& gamePath, const std::string& versionId) {
+    VersionDescriptor descriptor;
+    return LoadVersionDescriptor(gamePath, versionId, descriptor);
+}
+
+bool AssetIndexLoads(const std::string& gamePath, const std::string& indexId) {
+    // The index loader reads text that is not JSON as an index it leaves alone, so a
+    // captive portal's page would pass it.
+    const auto text = ReadWholeFile(AssetIndexPath(gamePath, indexId));
+    std::vector<AssetObject> objects;
+    return text && json_fields::Parse(*text) && LoadAssetIndex(gamePath, indexId, objects);
+}
+
+// Fetches the file when its length differs from the mirror's. The copy is fetched into a
+// staging game folder beside the real folders (so the final move stays on one file
+// system) and replaces the local file only when its loader accepts it; a failed attempt
+// is tried again like any download. True when nothing was needed or a good copy is in
+// place; the local copy is kept otherwise.
+bool RefreshWhenLengthDiffers(const std::string& gamePath, const std::string& id,
+                              const JsonFile& file, const std::string& url,
+                              const RetryPolicy& retry) {
+    const std::string local = file.path(gamePath, id);
+    const std::string staging = gamePath + "/.refresh";
+    std::chrono::milliseconds pause = retry.firstPause;
+    for (int attempt = 1;; ++attempt) {
+        const double remote = QueryRemoteSize(url);
+        // An unreachable mirror leaves the local copy in use, unless an earlier attempt
+        // already showed that it is out of date.
+        if (remote == -1.0) {
+            return attempt == 1;
+        }
+        if (double(FileLength(local)) == remote) {
+            return true;
+        }
+        const std::string fetched = file.path(staging, id);
+        const bool replaced = DownloadToFile(fetched, url) && file.loads(staging, id) &&
+                              MakeDirectories(local) && platform::ReplacePath(fetched, local);
+        platform::RemoveAll(staging);
+        if (replaced) {
+            return true;
+        }
         DiagnosticLog::Instance().Write(DiagnosticLog::kError, "Refresh failed: %s", url.c_str());
-        return false;
+        if (attempt >= retry.tries) {
+            return false;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = RetryPolicy::NextPause(pause);
     }
-    return true;
 }
 
 }  // namespace
 
 bool RefreshVersionFile(const std::string& gamePath, const std::string& versionId,
-                        const Endpoints& endpoints) {
+                        const Endpoints& endpoints, const RetryPolicy& retry) {
     if (versionId.empty()) {
         return false;
     }
-    return RefreshWhenLengthDiffers(VersionDescriptorPath(gamePath, versionId),
-                                    endpoints.VersionDescriptorUrl(versionId));
+    return RefreshWhenLengthDiffers(gamePath, versionId, {VersionDescriptorPath, DescriptorLoads},
+                                    endpoints.VersionDescriptorUrl(versionId), retry);
 }
 
 bool RefreshAssetIndexFile(const std::string& gamePath, const std::string& indexId,
-                           const Endpoints& endpoints) {
+                           const Endpoints& endpoints, const RetryPolicy& retry) {
     if (indexId.empty()) {
         return false;
     }
-    return RefreshWhenLengthDiffers(AssetIndexPath(gamePath, indexId),
-                                    endpoints.AssetIndexUrl(indexId));
+    return RefreshWhenLengthDiffers(gamePath, indexId, {AssetIndexPath, AssetIndexLoads},
+                                    endpoints.AssetIndexUrl(indexId), retry);
 }
 
 DownloadList BuildDownloadList(const LaunchFiles& launch, const Endpoints& endpoints,

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds kLongestRetryPause{30000};
-
 // The SHA-1 of a file in lowercase hex; empty when it cannot be read.
 std::string FileSha1(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -52,6 +50,18 @@ bool EqualsNoCase(const std::string& a, const std::string& b) {
                       [](char x, char y) { return std::tolower(x) == std::tolower(y); });
 }
 
+bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() &&
+           EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+// Jars and zips carry no hash in the descriptors, so their structure is the only check
+// that a download is whole.
+bool IsArchive(const DownloadEntry& entry) {
+    return entry.extract || EndsWithNoCase(entry.path, ".jar") ||
+           EndsWithNoCase(entry.path, ".zip");
+}
+
 }  // namespace
 
 DownloadJob::DownloadJob(const DownloadList& entries, DownloadReceiver& receiver)
@@ -82,68 +92,85 @@ void DownloadJob::Cancel() {
 }
 
 void DownloadJob::RunWorker() {
-    for (std::size_t i = 0; i < entries_.size() && FetchEntry(i); ++i) {
+    std::vector<std::string> failedNames;
+    for (std::size_t i = 0; i < entries_.size() && !state_.cancelRequested; ++i) {
+        if (FetchEntry(i) == EntryOutcome::kGaveUp) {
+            failedNames.push_back(entries_[i].name);
+        }
     }
     WaitForExtraction();
     state_.stopSpeedThread = 1;
     speedStop_.Set();
     speedThreadDone_.Wait();
-    receiver_.DownloadFinished(state_.cancelRequested ? 2 : 1);
+    int result = failedNames.empty() ? kDownloadComplete : kDownloadIncomplete;
+    if (state_.cancelRequested) {
+        result = kDownloadCancelled;
+    }
+    receiver_.DownloadFinished(result, failedNames);
 }
 
-bool DownloadJob::FetchEntry(std::size_t index) {
+DownloadJob::EntryOutcome DownloadJob::FetchEntry(std::size_t index) {
+    std::chrono::milliseconds pause = retry_.firstPause;
+    for (int attempt = 1; attempt <= retry_.tries; ++attempt) {
+        const auto failure = TryEntry(index);
+        if (state_.cancelRequested) {
+            return EntryOutcome::kCancelled;
+        }
+        if (!failure) {
+            if (entries_[index].extract) {
+                StartExtraction(entries_[index]);
+            }
+            return EntryOutcome::kInPlace;
+        }
+        receiver_.DownloadFailed(*failure);
+        if (attempt < retry_.tries) {
+            PauseBeforeRetry(pause);
+            pause = RetryPolicy::NextPause(pause);
+        }
+    }
+    return EntryOutcome::kGaveUp;
+}
+
+std::optional<std::string> DownloadJob::TryEntry(std::size_t index) {
     const DownloadEntry& entry = entries_[index];
     const std::string partial = entry.path + ".tmp";
-    std::chrono::milliseconds pause = firstRetryPause_;
-    const auto retryLater = [&](const std::string& reason) {
-        receiver_.DownloadFailed(reason);
-        PauseBeforeRetry(pause);
-        pause = std::min(pause * 2, kLongestRetryPause);
-    };
-    while (!state_.cancelRequested) {
-        std::int64_t local = std::int64_t(FileLength(partial));
-        const double remote = QueryRemoteSize(entry.url);
-        // A partial file longer than the file itself can never be completed by resuming.
-        if (remote >= 0 && double(local) > remote) {
-            platform::RemoveAll(partial);
-            local = 0;
-        }
-        state_.resuming = local > 0 ? 1 : 0;
-        state_.resumeOffset = local;
-        CurlHandle handle;
-        if (!handle) {
-            retryLater("无法创建下载连接");
-            continue;
-        }
-        receiver_.DownloadIndex(int(index + 1), int(entries_.size()));
-        receiver_.DownloadFile(entry.name, int(remote));
-
-        bool complete = double(local) == remote;
-        if (complete && local == 0) {
-            platform::WriteFileAtomic(partial, "", 0644);  // an empty file is still a file
-        }
-        if (!complete) {
-            complete = ResumeTransfer(std::move(handle), entry, local, state_);
-        }
-        if (complete && !entry.sha1.empty() && !EqualsNoCase(FileSha1(partial), entry.sha1)) {
-            platform::RemoveAll(partial);
-            state_.lastError = "文件校验失败: " + entry.name;
-            complete = false;
-        }
-        if (!complete) {
-            if (state_.cancelRequested) {
-                break;
-            }
-            retryLater(state_.lastError);
-            continue;
-        }
-        platform::ReplacePath(partial, entry.path);
-        if (entry.extract) {
-            StartExtraction(entry);
-        }
-        return true;
+    std::int64_t local = std::int64_t(FileLength(partial));
+    const double remote = QueryRemoteSize(entry.url, &state_.cancelRequested);
+    if (state_.cancelRequested) {
+        return "下载已取消";
     }
-    return false;
+    // A partial file longer than the file itself can never be completed by resuming.
+    if (remote >= 0 && double(local) > remote) {
+        platform::RemoveAll(partial);
+        local = 0;
+    }
+    state_.resuming = local > 0 ? 1 : 0;
+    state_.resumeOffset = local;
+    CurlHandle handle;
+    if (!handle) {
+        return "无法创建下载连接";
+    }
+    receiver_.DownloadIndex(int(index + 1), int(entries_.size()));
+    receiver_.DownloadFile(entry.name, int(remote));
+
+    // Only the file's own answer can say that a file is empty, so an empty partial file
+    // is never complete by the announced length alone.
+    const bool complete = local > 0 && double(local) == remote;
+    if (!complete && !ResumeTransfer(std::move(handle), entry, local, state_)) {
+        return state_.lastError;
+    }
+    if (!entry.sha1.empty() && !EqualsNoCase(FileSha1(partial), entry.sha1)) {
+        platform::RemoveAll(partial);
+        return "文件校验失败: " + entry.name;
+    }
+    if (IsArchive(entry) && !IsReadableArchive(partial)) {
+        platform::RemoveAll(partial);
+        return "文件已损坏: " + entry.name;
+    }
+    if (!platform::ReplacePath(partial, entry.path)) {
+        return "无法写入文件 " + entry.path;
+    }
+    return std::nullopt;
 }
 
 void DownloadJob::StartExtraction(const DownloadEntry& entry) {

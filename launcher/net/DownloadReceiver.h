@@ -1,6 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+// How a download run ended; 1 and 2 are also the download window's modal results.
+enum DownloadResult { kDownloadComplete = 1, kDownloadCancelled = 2, kDownloadIncomplete = 3 };
 
 // Where the download threads report: the download window implements it by posting its
 // private messages to itself, tests by recording the calls. Called from the worker, speed
@@ -17,8 +21,11 @@ public:
     virtual void DownloadFile(const std::string& name, int size) = 0;
     // WM_DOWNLOAD_SPEED: bytes received in the last second.
     virtual void DownloadSpeed(int bytesPerSecond) = 0;
-    // Why the last attempt at the current file failed; it is tried again.
+    // Why the last attempt at the current file failed; it is tried again unless it has
+    // had all its tries.
     virtual void DownloadFailed(const std::string& reason) = 0;
-    // The worker is done: 1 when every entry is in place, 2 when the user cancelled.
-    virtual void DownloadFinished(int result) = 0;
+    // The worker is done: kDownloadComplete when every entry is in place,
+    // kDownloadCancelled when the user cancelled, kDownloadIncomplete when some entries
+    // failed every try; failedNames then holds their names, in list order.
+    virtual void DownloadFinished(int result, const std::vector<std::string>& failedNames) = 0;
 };

@@ -89,3 +89,27 @@ bool ExtractArchive(const std::string& archivePath, const std::string& folder) {
     unzClose(archive);
     return ok;
 }
+
+bool IsReadableArchive(const std::string& archivePath) {
+    unzFile archive = unzOpen64(archivePath.c_str());
+    if (archive == nullptr) {
+        return false;
+    }
+    std::vector<char> buffer(64 * 1024);
+    int status = unzGoToFirstFile(archive);
+    for (; status == UNZ_OK; status = unzGoToNextFile(archive)) {
+        if (unzOpenCurrentFile(archive) != UNZ_OK) {
+            break;
+        }
+        int read = 0;
+        while ((read = unzReadCurrentFile(archive, buffer.data(), unsigned(buffer.size()))) > 0) {
+        }
+        // Closing an item read to its end checks its CRC.
+        const int closed = unzCloseCurrentFile(archive);
+        if (read < 0 || closed != UNZ_OK) {
+            break;
+        }
+    }
+    unzClose(archive);
+    return status == UNZ_END_OF_LIST_OF_FILE;
+}

@@ -11,3 +11,7 @@ bool ExtractArchive(const std::string& archivePath, const std::string& folder);
 // An item name as a path below the target folder: separators unified, drive prefixes,
 // leading separators and "." and ".." steps removed. Nothing when no step is left.
 std::optional<std::string> SafeItemPath(const std::string& itemName);
+
+// True when the file is a ZIP archive whose every item reads back whole with the right
+// checksum; a truncated or damaged download fails here.
+bool IsReadableArchive(const std::string& archivePath);

@@ -36,7 +36,11 @@ LoopbackServer::LoopbackServer()
 }
 
 LoopbackServer::~LoopbackServer() {
-    stopping_ = true;
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stopped_.notify_all();
     http_->stop();
     https_->stop();
     httpThread_.join();
@@ -70,6 +74,8 @@ void LoopbackServer::Configure(ServerType& server) {
             if (request.method == "GET") {
                 ++getCounts_[request.path];
             }
+            ++requestCounts_[request.path];
+            requestArrived_.notify_all();
             const auto found = misbehaviour_.find(request.path);
             if (found != misbehaviour_.end()) {
                 rule = found->second;
@@ -85,12 +91,26 @@ void LoopbackServer::Configure(ServerType& server) {
         if (!misbehaves) {
             return httplib::Server::HandlerResponse::Unhandled;
         }
+        if (rule.silent) {
+            std::unique_lock lock(mutex_);
+            stopped_.wait(lock, [this] { return stopping_.load(); });
+            return httplib::Server::HandlerResponse::Handled;
+        }
         if (rule.status != 0) {
             response.status = rule.status;
+            if (!rule.location.empty()) {
+                response.set_header("Location", rule.location);
+            }
             response.set_content(rule.body, "text/html");
             return httplib::Server::HandlerResponse::Handled;
         }
         const bool get = request.method == "GET";
+        if (request.method == "HEAD" && rule.announcedLength) {
+            // A HEAD answer carries the length of a body it does not send.
+            response.set_content(std::string(*rule.announcedLength, ' '),
+                                 "application/octet-stream");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         if (rule.noLength) {
             auto content = std::make_shared<std::string>(ReadAll(mirror_.Path() + request.path));
             response.set_chunked_content_provider(
@@ -111,11 +131,19 @@ void LoopbackServer::Configure(ServerType& server) {
                 });
             return httplib::Server::HandlerResponse::Handled;
         }
-        if (get && rule.dropTimes > 0) {
+        if (get && (rule.dropTimes > 0 || rule.ignoreRange)) {
             // The server applies any Range itself and asks for absolute offsets; the
             // connection drops once this response has sent `dropAfter` bytes.
+            std::size_t start = RangeStart(request);
+            if (rule.ignoreRange) {
+                // The request object is the server's own, made const only for handlers.
+                const_cast<httplib::Request&>(request).ranges.clear();
+                response.status = 200;
+                start = 0;
+            }
             auto content = std::make_shared<std::string>(ReadAll(mirror_.Path() + request.path));
-            const std::size_t stopAt = RangeStart(request) + rule.dropAfter;
+            const std::size_t stopAt =
+                rule.dropTimes > 0 ? start + rule.dropAfter : content->size();
             response.set_content_provider(
                 content->size(), "application/octet-stream",
                 [content, stopAt](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
@@ -161,6 +189,29 @@ void LoopbackServer::SendErrorStatus(const std::string& path, int status, const 
     misbehaviour_[path].body = body;
 }
 
+void LoopbackServer::SendRedirect(const std::string& path, const std::string& location,
+                                  const std::string& body) {
+    const std::lock_guard lock(mutex_);
+    misbehaviour_[path].status = 302;
+    misbehaviour_[path].location = location;
+    misbehaviour_[path].body = body;
+}
+
+void LoopbackServer::AnnounceLength(const std::string& path, std::size_t length) {
+    const std::lock_guard lock(mutex_);
+    misbehaviour_[path].announcedLength = length;
+}
+
+void LoopbackServer::IgnoreRange(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    misbehaviour_[path].ignoreRange = true;
+}
+
+void LoopbackServer::NeverAnswer(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    misbehaviour_[path].silent = true;
+}
+
 void LoopbackServer::DropAfter(const std::string& path, std::size_t bytes, int times) {
     const std::lock_guard lock(mutex_);
     misbehaviour_[path].dropAfter = bytes;
@@ -197,4 +248,12 @@ int LoopbackServer::GetCount(const std::string& path) const {
     const std::lock_guard lock(mutex_);
     const auto found = getCounts_.find(path);
     return found == getCounts_.end() ? 0 : found->second;
+}
+
+void LoopbackServer::WaitForRequests(const std::string& path, int count) const {
+    std::unique_lock lock(mutex_);
+    requestArrived_.wait(lock, [&] {
+        const auto found = requestCounts_.find(path);
+        return found != requestCounts_.end() && found->second >= count;
+    });
 }

@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,7 +43,18 @@ public:
 
     // Misbehaviour of one path (as requested, e.g. "/libs/a.jar").
     void SendNoContentLength(const std::string& path);
+    // Every request of the path gets this status and body (an error page, or with 200 a
+    // captive portal's page).
     void SendErrorStatus(const std::string& path, int status, const std::string& body);
+    // A 302 answer with this Location (empty: none) and body.
+    void SendRedirect(const std::string& path, const std::string& location,
+                      const std::string& body);
+    // HEAD requests announce this length; GET requests send the real file.
+    void AnnounceLength(const std::string& path, std::size_t length);
+    // GET requests get the whole file with status 200, whatever Range they ask for.
+    void IgnoreRange(const std::string& path);
+    // Requests of the path (any method) get no answer at all until the server stops.
+    void NeverAnswer(const std::string& path);
     // The next `times` GET requests of the path end after `bytes` bytes of the body.
     void DropAfter(const std::string& path, std::size_t bytes, int times = 1);
     // GET requests of the path send their headers and then nothing until the server stops.
@@ -61,6 +74,8 @@ public:
 
     // GET requests received for a path, misbehaving or not.
     int GetCount(const std::string& path) const;
+    // Blocks until the server has received count requests of the path (any method).
+    void WaitForRequests(const std::string& path, int count) const;
 
 private:
     struct Misbehaviour {
@@ -70,6 +85,10 @@ private:
         std::size_t dropAfter = 0;
         int dropTimes = 0;
         bool stall = false;
+        std::string location;
+        std::optional<std::size_t> announcedLength;
+        bool ignoreRange = false;
+        bool silent = false;
     };
 
     template <typename ServerType>
@@ -87,10 +106,13 @@ private:
     int httpPort_ = 0;
     int httpsPort_ = 0;
     std::atomic<bool> stopping_{false};
+    std::condition_variable stopped_;  // with mutex_, wakes the requests that never answer
 
     mutable std::mutex mutex_;
     std::map<std::string, Misbehaviour> misbehaviour_;
     std::map<std::string, int> getCounts_;
+    std::map<std::string, int> requestCounts_;
+    mutable std::condition_variable requestArrived_;
     std::chrono::milliseconds delay_{0};
     int authStatus_ = 200;
     std::string authBody_;

@@ -106,4 +106,14 @@ TEST_F(AuthenticationTest, LoginUsesTheStoredNameAndPassword) {
     EXPECT_EQ(bytes.find("AccessToken=t\n"), std::string::npos);
 }
 
+TEST_F(AuthenticationTest, ASilentServiceEndsTheLoginAsATimeOut) {
+    SetRequestTimeLimits({std::chrono::seconds(10), std::chrono::seconds(1)});
+    server_.NeverAnswer("/authenticate");
+    std::string error;
+    EXPECT_FALSE(LoginWith("steve", "secret", &error, server_.MakeEndpoints(), Ini()));
+    SetRequestTimeLimits({});
+    EXPECT_EQ(error, "登录超时");
+    EXPECT_EQ(Stored().accessToken, "earlier-token");
+}
+
 }  // namespace

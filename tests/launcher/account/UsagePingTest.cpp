@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/CurlHandle.h"
 #include "launcher/account/UsagePing.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -19,6 +20,14 @@ TEST(UsagePingTest, SendsBothEventsWithTheClientSiteAsReferer) {
     Endpoints nowhere = server.MakeEndpoints();
     nowhere.statsHost = "127.0.0.1:1";
     EXPECT_FALSE(PingOpen(nowhere));
+}
+
+TEST(UsagePingTest, ASilentStatisticsSiteDoesNotHoldUpTheStart) {
+    LoopbackServer server;
+    server.NeverAnswer("/wapstat.php");
+    SetRequestTimeLimits({std::chrono::seconds(10), std::chrono::seconds(1)});
+    EXPECT_FALSE(PingOpen(server.MakeEndpoints()));
+    SetRequestTimeLimits({});
 }
 
 }  // namespace

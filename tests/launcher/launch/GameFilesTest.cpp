@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/CurlHandle.h"
 #include "launcher/launch/GameFiles.h"
 #include "launcher/launch/Libraries.h"
@@ -115,6 +117,67 @@ TEST_F(GameFilesTest, RefreshesOnlyWhenTheLengthDiffersAndKeepsAGoodCopy) {
     EXPECT_TRUE(RefreshAssetIndexFile(Game(), "1.7.10", endpoints));
     EXPECT_EQ(platform::ReadFile(Game() + "versions/1.7.10/1.7.10.json"), "{\"id\":\"local\"}");
     EXPECT_EQ(platform::ReadFile(Game() + "assets/indexes/1.7.10.json"), "{\"objects\":{}}");
+}
+
+TEST_F(GameFilesTest, RefreshTakesOnlyACopyThatLoadsAndRetries) {
+    LoopbackServer server;
+    const Endpoints endpoints = server.MakeEndpoints();
+    const std::string goodDescriptor =
+        R"({"id":"1.7.10","mainClass":"net.minecraft.client.main.Main"})";
+    const std::string goodIndex = R"({"objects":{"a.ogg":{"hash":"aa11","size":1}}})";
+    const std::string captive = "<html>Please log in to the hotspot</html>";
+    struct Case {
+        const char* what;
+        bool index;  // the asset index, else the version descriptor
+        std::function<void(LoopbackServer&, const std::string& path)> misbehave;
+        bool result;
+        bool replaced;  // the local copy now holds the mirror's good copy
+    };
+    const std::vector<Case> cases = {
+        {"a redirect without a target, with a body", false,
+         [](LoopbackServer& s, const std::string& path) {
+             s.SendRedirect(path, "", "<html>302 Found</html>");
+         },
+         true, false},
+        {"a redirect to the good copy", false,
+         [&](LoopbackServer& s, const std::string& path) {
+             s.Mirror().Write("elsewhere/1.7.10.json", goodDescriptor);
+             s.SendRedirect(path, "/elsewhere/1.7.10.json", "<html>302 Found</html>");
+         },
+         true, true},
+        {"a captive portal's page as the descriptor", false,
+         [&](LoopbackServer& s, const std::string& path) { s.SendErrorStatus(path, 200, captive); },
+         false, false},
+        {"a captive portal's page as the index", true,
+         [&](LoopbackServer& s, const std::string& path) { s.SendErrorStatus(path, 200, captive); },
+         false, false},
+        {"a dropped connection, then the good copy", false,
+         [](LoopbackServer& s, const std::string& path) { s.DropAfter(path, 5, 1); }, true, true},
+        {"a dropped connection, then the good index", true,
+         [](LoopbackServer& s, const std::string& path) { s.DropAfter(path, 5, 1); }, true, true},
+    };
+    const RetryPolicy retry{3, std::chrono::milliseconds(1)};
+    for (const Case& test : cases) {
+        const std::string remote =
+            test.index ? "indexes/1.7.10.json" : "versions/1.7.10/1.7.10.json";
+        const std::string local =
+            test.index ? "assets/indexes/1.7.10.json" : "versions/1.7.10/1.7.10.json";
+        const std::string good = test.index ? goodIndex : goodDescriptor;
+        const std::string earlier = test.index ? R"({"objects":{}})" : R"({"id":"earlier"})";
+        LoopbackServer mirror;
+        mirror.Mirror().Write(remote, good);
+        test.misbehave(mirror, "/" + remote);
+        folder_.Write(".minecraft/" + local, earlier);
+        const Endpoints at = mirror.MakeEndpoints();
+        const bool result = test.index ? RefreshAssetIndexFile(Game(), "1.7.10", at, retry)
+                                       : RefreshVersionFile(Game(), "1.7.10", at, retry);
+        EXPECT_EQ(result, test.result) << test.what;
+        EXPECT_EQ(platform::ReadFile(Game() + local), test.replaced ? good : earlier) << test.what;
+        EXPECT_FALSE(platform::PathExists(Game() + ".refresh")) << test.what;
+        if (!test.result) {
+            EXPECT_EQ(mirror.GetCount("/" + remote), retry.tries) << test.what;
+        }
+    }
 }
 
 }  // namespace

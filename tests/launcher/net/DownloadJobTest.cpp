@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <functional>
 
 #include "common/CurlHandle.h"
 #include "launcher/net/DownloadJob.h"
@@ -27,10 +29,11 @@ public:
     }
     void DownloadSpeed(int) override { Add("SPEED"); }
     void DownloadFailed(const std::string& reason) override { Add("FAILED " + reason); }
-    void DownloadFinished(int result) override {
+    void DownloadFinished(int result, const std::vector<std::string>& failedNames) override {
         Add("FINISHED " + std::to_string(result));
         const std::lock_guard lock(mutex_);
         result_ = result;
+        failedNames_ = failedNames;
         finished_.notify_all();
     }
 
@@ -38,11 +41,6 @@ public:
         std::unique_lock lock(mutex_);
         finished_.wait(lock, [this] { return result_ != 0; });
         return result_;
-    }
-    // Blocks until a failure has been reported.
-    void WaitForFailure() {
-        std::unique_lock lock(mutex_);
-        finished_.wait(lock, [this] { return failures_ > 0; });
     }
     // The events of the given kinds, in order.
     std::vector<std::string> Events(const std::vector<std::string>& kinds) {
@@ -57,6 +55,10 @@ public:
         }
         return chosen;
     }
+    std::vector<std::string> FailedNames() {
+        const std::lock_guard lock(mutex_);
+        return failedNames_;
+    }
     std::vector<std::pair<int, int>> Progress() {
         const std::lock_guard lock(mutex_);
         return progress_;
@@ -66,19 +68,17 @@ private:
     void Add(const std::string& event) {
         const std::lock_guard lock(mutex_);
         events_.push_back(event);
-        if (event.rfind("FAILED", 0) == 0) {
-            ++failures_;
-            finished_.notify_all();
-        }
     }
 
     std::mutex mutex_;
     std::condition_variable finished_;
     std::vector<std::string> events_;
     std::vector<std::pair<int, int>> progress_;
-    int failures_ = 0;
+    std::vector<std::string> failedNames_;
     int result_ = 0;
 };
+
+constexpr int kTries = 3;
 
 class DownloadJobTest : public ::testing::Test {
 protected:
@@ -88,9 +88,9 @@ protected:
     }
     std::string Url(const std::string& path) const { return "http://" + server_.HttpHost() + path; }
 
-    int Run(const DownloadList& entries, Recorder& recorder) {
+    int Run(const DownloadList& entries, Recorder& recorder, int tries = kTries) {
         DownloadJob job(entries, recorder);
-        job.SetFirstRetryPause(std::chrono::milliseconds(10));
+        job.SetRetryPolicy({tries, std::chrono::milliseconds(1)});
         job.Start();
         return recorder.WaitForResult();
     }
@@ -108,19 +108,22 @@ std::string Pattern(std::size_t size, unsigned seed) {
 }
 
 TEST_F(DownloadJobTest, FetchesEveryEntryInOrder) {
-    const DownloadList entries = {Entry("a.jar", Pattern(5000, 1)), Entry("b.jar", Pattern(300000, 2)),
-                                  Entry("c.jar", "")};
+    const DownloadList entries = {Entry("a.bin", Pattern(5000, 1)),
+                                  Entry("b.bin", Pattern(300000, 2)), Entry("c.bin", "")};
     Recorder recorder;
     EXPECT_EQ(Run(entries, recorder), 1);
-    EXPECT_EQ(recorder.Events({"INDEX", "FILE", "FAILED", "FINISHED"}),
-              (std::vector<std::string>{"INDEX 1/3", "FILE a.jar 5000", "INDEX 2/3", "FILE b.jar 300000",
-                                        "INDEX 3/3", "FILE c.jar 0", "FINISHED 1"}));
+    EXPECT_EQ(
+        recorder.Events({"INDEX", "FILE", "FAILED", "FINISHED"}),
+        (std::vector<std::string>{"INDEX 1/3", "FILE a.bin 5000", "INDEX 2/3", "FILE b.bin 300000",
+                                  "INDEX 3/3", "FILE c.bin 0", "FINISHED 1"}));
     EXPECT_EQ(platform::ReadFile(entries[0].path), Pattern(5000, 1));
     EXPECT_EQ(platform::ReadFile(entries[1].path), Pattern(300000, 2));
     EXPECT_FALSE(platform::PathExists(entries[1].path + ".tmp"));
-    EXPECT_EQ(server_.GetCount("/files/c.jar"), 0) << "an empty file is complete as it is";
+    EXPECT_EQ(server_.GetCount("/files/c.bin"), 1) << "only the file's own answer says it is empty";
     EXPECT_EQ(platform::ReadFile(entries[2].path), "");
-    EXPECT_EQ(recorder.Progress().back(), std::make_pair(292, 292));
+    const auto progress = recorder.Progress();
+    EXPECT_NE(std::find(progress.begin(), progress.end(), std::make_pair(292, 292)),
+              progress.end());
 }
 
 TEST_F(DownloadJobTest, ResumesAfterADroppedConnectionForEveryDropPoint) {
@@ -128,9 +131,9 @@ TEST_F(DownloadJobTest, ResumesAfterADroppedConnectionForEveryDropPoint) {
     const std::string content = Pattern(200000, 3);
     for (const std::size_t dropAt : {std::size_t(1), std::size_t(16384), std::size_t(65000),
                                      std::size_t(99000)}) {
-        const DownloadList entries = {Entry("lib.jar", content)};
+        const DownloadList entries = {Entry("lib.bin", content)};
         platform::RemoveAll(entries[0].path);
-        server_.DropAfter("/files/lib.jar", dropAt, 2);
+        server_.DropAfter("/files/lib.bin", dropAt, 2);
         Recorder recorder;
         EXPECT_EQ(Run(entries, recorder), 1) << dropAt;
         EXPECT_EQ(platform::ReadFile(entries[0].path), content) << dropAt;
@@ -141,8 +144,8 @@ TEST_F(DownloadJobTest, ResumesAfterADroppedConnectionForEveryDropPoint) {
 
 TEST_F(DownloadJobTest, ResumedProgressCountsThePartialFile) {
     const std::string content = Pattern(1000 * 1024, 4);
-    const DownloadList entries = {Entry("big.jar", content)};
-    local_.Write("game/big.jar.tmp", content.substr(0, 300 * 1024));
+    const DownloadList entries = {Entry("big.bin", content)};
+    local_.Write("game/big.bin.tmp", content.substr(0, 300 * 1024));
     Recorder recorder;
     EXPECT_EQ(Run(entries, recorder), 1);
     EXPECT_EQ(platform::ReadFile(entries[0].path), content);
@@ -155,52 +158,150 @@ TEST_F(DownloadJobTest, ResumedProgressCountsThePartialFile) {
 
 TEST_F(DownloadJobTest, PartialFilesThatAreCompleteOrTooLong) {
     const std::string content = Pattern(4000, 5);
-    const DownloadList entries = {Entry("done.jar", content), Entry("long.jar", content)};
-    local_.Write("game/done.jar.tmp", content);
-    local_.Write("game/long.jar.tmp", content + "garbage past the end");
+    const DownloadList entries = {Entry("done.bin", content), Entry("long.bin", content)};
+    local_.Write("game/done.bin.tmp", content);
+    local_.Write("game/long.bin.tmp", content + "garbage past the end");
     Recorder recorder;
     EXPECT_EQ(Run(entries, recorder), 1);
-    EXPECT_EQ(server_.GetCount("/files/done.jar"), 0);
+    EXPECT_EQ(server_.GetCount("/files/done.bin"), 0);
     EXPECT_EQ(platform::ReadFile(entries[0].path), content);
     EXPECT_EQ(platform::ReadFile(entries[1].path), content);
     EXPECT_TRUE(recorder.Events({"FAILED"}).empty());
 }
 
 TEST_F(DownloadJobTest, NoContentLengthIsFetched) {
-    const DownloadList entries = {Entry("chunked.jar", Pattern(70000, 6))};
-    server_.SendNoContentLength("/files/chunked.jar");
+    const DownloadList entries = {Entry("chunked.bin", Pattern(70000, 6))};
+    server_.SendNoContentLength("/files/chunked.bin");
     Recorder recorder;
     EXPECT_EQ(Run(entries, recorder), 1);
-    EXPECT_EQ(recorder.Events({"FILE"}), std::vector<std::string>{"FILE chunked.jar -1"});
+    EXPECT_EQ(recorder.Events({"FILE"}), std::vector<std::string>{"FILE chunked.bin -1"});
     EXPECT_EQ(platform::ReadFile(entries[0].path), Pattern(70000, 6));
 }
 
-TEST_F(DownloadJobTest, ErrorStatusIsAFailureThatIsRetriedUntilCancel) {
-    const DownloadList entries = {Entry("gone.jar", "content")};
-    server_.SendErrorStatus("/files/gone.jar", 404, "<html>Not Found</html>");
-    Recorder recorder;
-    DownloadJob job(entries, recorder);
-    job.SetFirstRetryPause(std::chrono::milliseconds(10));
-    job.Start();
-    recorder.WaitForFailure();
-    job.Cancel();
-    EXPECT_EQ(recorder.WaitForResult(), 2);
-    EXPECT_EQ(recorder.Events({"FAILED"}).front(), "FAILED 服务器返回错误 404");
-    EXPECT_FALSE(platform::PathExists(entries[0].path));
+TEST_F(DownloadJobTest, MisbehavingServersStillDeliverTheFile) {
+    TempFolder build;
+    WriteZip(build.Path() + "lib.jar", {{"a.class", Pattern(100000, 7)}});
+    const std::string jar = *platform::ReadFile(build.Path() + "lib.jar");
+    const std::string content = Pattern(200000, 8);
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string content;
+        std::function<void(LoopbackServer&, const std::string& path)> misbehave;
+        std::string partial;   // what the partial file holds before the run
+        std::size_t failures;  // attempts that fail on the way
+    };
+    const std::vector<Case> cases = {
+        {"a redirect with a body of its own", "moved.jar", jar,
+         [&](LoopbackServer& server, const std::string& path) {
+             server.Mirror().Write("elsewhere/moved.jar", jar);
+             server.SendRedirect(path, "/elsewhere/moved.jar", "<html>302 Found</html>");
+         },
+         "", 0},
+        // The dropped attempt, then the one whose whole-file answer cannot be appended.
+        {"Range ignored after a dropped connection", "ranged.bin", content,
+         [](LoopbackServer& server, const std::string& path) {
+             server.DropAfter(path, 70000, 1);
+             server.IgnoreRange(path);
+         },
+         "", 2},
+        {"a HEAD length longer than the body, with a complete partial file", "long.bin", content,
+         [&](LoopbackServer& server, const std::string& path) {
+             server.AnnounceLength(path, content.size() + 100);
+         },
+         content, 0},
+        {"a HEAD length of 0 for a file that is not empty", "zero.jar", jar,
+         [](LoopbackServer& server, const std::string& path) { server.AnnounceLength(path, 0); },
+         "", 0},
+    };
+    for (const Case& test : cases) {
+        const DownloadList entries = {Entry(test.name, test.content)};
+        test.misbehave(server_, "/files/" + test.name);
+        if (!test.partial.empty()) {
+            local_.Write("game/" + test.name + ".tmp", test.partial);
+        }
+        Recorder recorder;
+        EXPECT_EQ(Run(entries, recorder), kDownloadComplete) << test.what;
+        EXPECT_EQ(platform::ReadFile(entries[0].path), test.content) << test.what;
+        EXPECT_FALSE(platform::PathExists(entries[0].path + ".tmp")) << test.what;
+        EXPECT_EQ(recorder.Events({"FAILED"}).size(), test.failures) << test.what;
+    }
 }
 
-TEST_F(DownloadJobTest, CancelEndsAStalledTransfer) {
-    const DownloadList entries = {Entry("stall.jar", "x")};
-    server_.Stall("/files/stall.jar");
+TEST_F(DownloadJobTest, BadEntriesAreGivenUpAndTheRestStillDownloads) {
+    TempFolder build;
+    WriteZip(build.Path() + "good.jar", {{"a.class", Pattern(50000, 9)}});
+    const std::string jar = *platform::ReadFile(build.Path() + "good.jar");
+    const DownloadList entries = {Entry("missing.jar", jar),
+                                  Entry("no-target.jar", jar),
+                                  Entry("loop.jar", jar),
+                                  Entry("captive.jar", jar),
+                                  Entry("truncated.jar", jar.substr(0, jar.size() - 30)),
+                                  Entry("corrupt.zip", jar),
+                                  Entry("occupied.bin", "x"),
+                                  Entry("good.jar", jar)};
+    server_.SendErrorStatus("/files/missing.jar", 404, "<html>Not Found</html>");
+    server_.SendRedirect("/files/no-target.jar", "", "<html>302 without a target</html>");
+    server_.SendRedirect("/files/loop.jar", "/files/loop.jar", "<html>around</html>");
+    server_.SendErrorStatus("/files/captive.jar", 200, "<html>Please log in to the hotspot</html>");
+    std::string corrupt = jar;
+    corrupt[80] ^= 0x55;  // inside the item's compressed data
+    server_.Mirror().Write("files/corrupt.zip", corrupt);
+    // A folder where the file must go makes the final move fail.
+    local_.Write("game/occupied.bin/inside", "");
+
     Recorder recorder;
-    DownloadJob job(entries, recorder);
-    job.Start();
-    while (server_.GetCount("/files/stall.jar") == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(Run(entries, recorder), kDownloadIncomplete);
+    EXPECT_EQ(recorder.FailedNames(),
+              (std::vector<std::string>{"missing.jar", "no-target.jar", "loop.jar", "captive.jar",
+                                        "truncated.jar", "corrupt.zip", "occupied.bin"}));
+    EXPECT_EQ(recorder.Events({"FAILED"}).size(), 7u * kTries);
+    for (const std::string& reason : std::vector<std::string>{
+             "FAILED 服务器返回错误 404", "FAILED 服务器返回错误 302",
+             "FAILED 服务器重定向次数过多", "FAILED 文件已损坏: captive.jar",
+             "FAILED 文件已损坏: truncated.jar", "FAILED 文件已损坏: corrupt.zip",
+             "FAILED 无法写入文件 " + entries[6].path}) {
+        const auto failures = recorder.Events({"FAILED"});
+        EXPECT_NE(std::find(failures.begin(), failures.end(), reason), failures.end()) << reason;
     }
-    job.Cancel();
-    EXPECT_EQ(recorder.WaitForResult(), 2);
-    EXPECT_FALSE(platform::PathExists(entries[0].path));
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+        EXPECT_FALSE(platform::FileSize(entries[i].path)) << entries[i].name;
+    }
+    EXPECT_EQ(platform::ReadFile(entries.back().path), jar);
+    EXPECT_EQ(platform::ListFolder(local_.Path() + "game"),
+              (std::vector<std::string>{"good.jar", "occupied.bin", "occupied.bin.tmp"}))
+        << "no partial file is left behind but the complete one that could not be moved";
+}
+
+TEST_F(DownloadJobTest, CancelEndsAStalledRequest) {
+    const std::vector<std::pair<std::string, void (LoopbackServer::*)(const std::string&)>> stalls =
+        {
+            {"stalled-body.bin", &LoopbackServer::Stall},  // a GET that stops after its headers
+            {"silent.bin", &LoopbackServer::NeverAnswer},  // a HEAD that gets no answer
+        };
+    for (const auto& [what, stall] : stalls) {
+        const DownloadList entries = {Entry(what, "x")};
+        (server_.*stall)("/files/" + what);
+        Recorder recorder;
+        DownloadJob job(entries, recorder);
+        job.Start();
+        // A stalled body comes after the HEAD, so wait for the GET.
+        server_.WaitForRequests("/files/" + what, what == "silent.bin" ? 1 : 2);
+        job.Cancel();
+        EXPECT_EQ(recorder.WaitForResult(), kDownloadCancelled) << what;
+        EXPECT_FALSE(platform::PathExists(entries[0].path)) << what;
+    }
+}
+
+TEST_F(DownloadJobTest, ASilentServerIsGivenUpWithoutACancel) {
+    SetRequestTimeLimits({std::chrono::seconds(10), std::chrono::seconds(1)});
+    const DownloadList entries = {Entry("silent.bin", "x"), Entry("after.bin", "y")};
+    server_.NeverAnswer("/files/silent.bin");
+    Recorder recorder;
+    EXPECT_EQ(Run(entries, recorder, 1), kDownloadIncomplete);
+    SetRequestTimeLimits({});
+    EXPECT_EQ(recorder.FailedNames(), std::vector<std::string>{"silent.bin"});
+    EXPECT_EQ(platform::ReadFile(entries[1].path), "y");
 }
 
 TEST_F(DownloadJobTest, ContentWithTheWrongHashIsDiscarded) {
@@ -208,19 +309,12 @@ TEST_F(DownloadJobTest, ContentWithTheWrongHashIsDiscarded) {
     asset.sha1 = "da39a3ee5e6b4b0d3255bfef95601890afd80709";
     DownloadEntry good = Entry("good", "");
     good.sha1 = "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709";  // SHA-1 of nothing
-    Recorder wrong;
-    DownloadJob job({asset}, wrong);
-    job.SetFirstRetryPause(std::chrono::milliseconds(10));
-    job.Start();
-    wrong.WaitForFailure();
-    job.Cancel();
-    EXPECT_EQ(wrong.WaitForResult(), 2);
-    EXPECT_EQ(wrong.Events({"FAILED"}).front(), "FAILED 文件校验失败: object");
+    Recorder recorder;
+    EXPECT_EQ(Run({asset, good}, recorder), kDownloadIncomplete);
+    EXPECT_EQ(recorder.Events({"FAILED"}).front(), "FAILED 文件校验失败: object");
+    EXPECT_EQ(recorder.FailedNames(), std::vector<std::string>{"object"});
     EXPECT_FALSE(platform::PathExists(asset.path));
     EXPECT_FALSE(platform::PathExists(asset.path + ".tmp"));
-
-    Recorder right;
-    EXPECT_EQ(Run({good}, right), 1);
     EXPECT_TRUE(platform::PathExists(good.path));
 }
 

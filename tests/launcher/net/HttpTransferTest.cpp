@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "common/CurlHandle.h"
 #include "common/RemoteSize.h"
 #include "launcher/net/HttpTransfer.h"
@@ -15,7 +18,10 @@ protected:
         SetTrustedCertificates(server_.CaFile());
         server_.Mirror().Write("files/data.bin", data_);
     }
-    void TearDown() override { SetTrustedCertificates(""); }
+    void TearDown() override {
+        SetTrustedCertificates("");
+        SetRequestTimeLimits({});
+    }
 
     std::string Url(const std::string& path) const { return "http://" + server_.HttpHost() + path; }
 
@@ -28,11 +34,73 @@ TEST_F(HttpTransferTest, QueryRemoteSize) {
     server_.Mirror().Write("files/chunked.bin", "abc");
     server_.SendNoContentLength("/files/chunked.bin");
     server_.SendErrorStatus("/files/error.bin", 500, "<html>oops</html>");
-    EXPECT_EQ(QueryRemoteSize(Url("/files/data.bin")), double(data_.size()));
-    EXPECT_EQ(QueryRemoteSize(Url("/files/chunked.bin")), -1.0);
-    EXPECT_EQ(QueryRemoteSize(Url("/files/missing.bin")), -1.0);
-    EXPECT_EQ(QueryRemoteSize(Url("/files/error.bin")), -1.0);
-    EXPECT_EQ(QueryRemoteSize("http://127.0.0.1:1/x"), -1.0);
+    server_.SendRedirect("/files/moved.bin", "/files/data.bin", "<html>moved</html>");
+    server_.SendRedirect("/files/nowhere.bin", "", "<html>moved</html>");
+    server_.SendRedirect("/files/loop.bin", "/files/loop.bin", "<html>around</html>");
+    const std::vector<std::pair<std::string, double>> cases = {
+        {Url("/files/data.bin"), double(data_.size())},
+        {Url("/files/moved.bin"), double(data_.size())},
+        {Url("/files/chunked.bin"), -1.0},
+        {Url("/files/missing.bin"), -1.0},
+        {Url("/files/error.bin"), -1.0},
+        {Url("/files/nowhere.bin"), -1.0},
+        {Url("/files/loop.bin"), -1.0},
+        {"http://127.0.0.1:1/x", -1.0},
+        {"file:///etc/passwd", -1.0},
+    };
+    for (const auto& [url, size] : cases) {
+        EXPECT_EQ(QueryRemoteSize(url), size) << url;
+    }
+}
+
+TEST_F(HttpTransferTest, GetsFollowRedirectsAndTakeOnlyTheFinalAnswer) {
+    server_.SendRedirect("/files/moved.bin", "/files/data.bin", "<html>moved</html>");
+    server_.SendRedirect("/files/nowhere.bin", "", "<html>moved</html>");
+    server_.SendRedirect("/files/loop.bin", "/files/loop.bin", "<html>around</html>");
+    server_.SendRedirect("/files/local.bin", "file:///etc/hostname", "<html>moved</html>");
+    const std::string target = local_.Path() + "data.bin";
+    for (const std::string path : {"/files/nowhere.bin", "/files/loop.bin", "/files/local.bin"}) {
+        std::string text = "untouched";
+        EXPECT_FALSE(DownloadToFile(target, Url(path))) << path;
+        EXPECT_FALSE(FetchToBuffer(text, 1 << 20, Url(path))) << path;
+    }
+    EXPECT_FALSE(platform::PathExists(target));
+    std::string text;
+    ASSERT_TRUE(DownloadToFile(target, Url("/files/moved.bin")));
+    ASSERT_TRUE(FetchToBuffer(text, 1 << 20, Url("/files/moved.bin")));
+    EXPECT_EQ(platform::ReadFile(target), data_);
+    EXPECT_EQ(text, data_);
+    EXPECT_EQ(platform::ListFolder(local_.Path()), std::vector<std::string>{"data.bin"});
+}
+
+TEST_F(HttpTransferTest, RequestsToASilentServerEnd) {
+    server_.NeverAnswer("/files/silent.bin");
+    server_.NeverAnswer("/authenticate");
+    server_.NeverAnswer("/wapstat.php");
+    const std::string silent = Url("/files/silent.bin");
+    std::string text;
+
+    // The login and the pings have a limit of their own.
+    EXPECT_FALSE(PostJson(text, 4096, "{}", "https://" + server_.HttpsHost() + "/authenticate",
+                          std::chrono::milliseconds(500)));
+    EXPECT_FALSE(GetWithReferer(text, 2048, Url("/wapstat.php?siteid=1"), "http://client.test",
+                                std::chrono::milliseconds(500)));
+
+    // A size query ends on cancel.
+    std::atomic<int> cancel{0};
+    std::thread canceller([&] {
+        server_.WaitForRequests("/files/silent.bin", 1);
+        cancel = 1;
+    });
+    EXPECT_EQ(QueryRemoteSize(silent, &cancel), -1.0);
+    canceller.join();
+
+    // Every request ends once the server has been silent for the silence limit.
+    SetRequestTimeLimits({std::chrono::seconds(10), std::chrono::seconds(1)});
+    EXPECT_EQ(QueryRemoteSize(silent), -1.0);
+    EXPECT_FALSE(DownloadToFile(local_.Path() + "silent.bin", silent));
+    EXPECT_FALSE(FetchToBuffer(text, 256, silent));
+    EXPECT_TRUE(platform::ListFolder(local_.Path()).empty());
 }
 
 TEST_F(HttpTransferTest, DownloadToFileKeepsTheLocalCopyOnFailure) {
@@ -61,7 +129,9 @@ TEST_F(HttpTransferTest, BufferRequestsCutAtTheBuffer) {
 TEST_F(HttpTransferTest, PostJsonReturnsTheServiceAnswerWhateverItsStatus) {
     server_.SetAuthAnswer(403, R"({"error":"ForbiddenOperationException"})");
     std::string text;
-    ASSERT_TRUE(PostJson(text, 4096, "{\"a\":1}\n", "https://" + server_.HttpsHost() + "/authenticate"));
+    ASSERT_TRUE(PostJson(text, 4096, "{\"a\":1}\n",
+                         "https://" + server_.HttpsHost() + "/authenticate",
+                         std::chrono::seconds(30)));
     EXPECT_EQ(text, R"({"error":"ForbiddenOperationException"})");
     EXPECT_EQ(server_.AuthRequestBodies(), std::vector<std::string>{"{\"a\":1}\n"});
 }
@@ -80,7 +150,8 @@ TEST_F(HttpTransferTest, HttpsTrustsOnlyTheConfiguredAuthorities) {
 
 TEST_F(HttpTransferTest, GetWithRefererSendsTheReferer) {
     std::string text;
-    ASSERT_TRUE(GetWithReferer(text, 2048, Url("/wapstat.php?siteid=1"), "http://client.test"));
+    ASSERT_TRUE(GetWithReferer(text, 2048, Url("/wapstat.php?siteid=1"), "http://client.test",
+                               std::chrono::seconds(30)));
     EXPECT_EQ(text, "counted");
     const auto hits = server_.StatisticsHits();
     ASSERT_EQ(hits.size(), 1u);
