@@ -49,10 +49,8 @@ bool PerformGet(const CurlHandle& handle) {
     return curl_easy_perform(handle.get()) == CURLE_OK && handle.Status() == 200;
 }
 
-std::string TransferErrorText(CURLcode code, long status) {
+std::string TransferErrorText(CURLcode code) {
     switch (code) {
-        case CURLE_HTTP_RETURNED_ERROR:
-            return "服务器返回错误 " + std::to_string(status);
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_CONNECT:
             return "无法连接服务器";
@@ -109,9 +107,9 @@ long AnswerStatus(CURL* transfer) {
 
 // Why the attempt failed, or nothing when the partial file now holds the whole file.
 // Sets restart when the partial file cannot be continued and must go.
-std::optional<std::string> JudgeAttempt(CURLcode code, long status, const std::string& partialPath,
-                                        std::int64_t partialLength, const TransferState& state,
-                                        bool& restart) {
+std::optional<std::string> JudgeAttempt(CURLcode code, long status, curl_off_t answerLength,
+                                        const std::string& partialPath, std::int64_t partialLength,
+                                        const TransferState& state, bool& restart) {
     restart = false;
     if (state.cancelRequested) {
         return "下载已取消";
@@ -132,7 +130,7 @@ std::optional<std::string> JudgeAttempt(CURLcode code, long status, const std::s
     }
     // libcurl accepts a resumed request answered with the whole file when that file is
     // exactly as long as the partial one: nothing was written and nothing is missing.
-    const bool wholeFileAlreadyHere = resuming && status == 200;
+    const bool wholeFileAlreadyHere = resuming && status == 200 && answerLength == partialLength;
     if (code == CURLE_OK && (status == ExpectedStatus(state) || wholeFileAlreadyHere)) {
         return std::nullopt;
     }
@@ -144,7 +142,7 @@ std::optional<std::string> JudgeAttempt(CURLcode code, long status, const std::s
     if (status != 0 && (code == CURLE_OK || code == CURLE_WRITE_ERROR)) {
         return "服务器返回错误 " + std::to_string(status);
     }
-    return TransferErrorText(code, status);
+    return TransferErrorText(code);
 }
 
 }  // namespace
@@ -244,12 +242,14 @@ bool ResumeTransfer(CurlHandle handle, const DownloadEntry& entry, std::int64_t 
     curl_easy_setopt(handle.get(), CURLOPT_XFERINFODATA, &state);
     const CURLcode code = curl_easy_perform(handle.get());
     const long status = handle.Status();
+    curl_off_t answerLength = -1;
+    curl_easy_getinfo(handle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &answerLength);
     state.transfer = nullptr;
     state.writeFailed = std::fclose(state.outputFile) != 0 || state.writeFailed;
     state.outputFile = nullptr;
 
     bool restart = false;
-    const auto failure = JudgeAttempt(code, status, partial, partialLength, state, restart);
+    const auto failure = JudgeAttempt(code, status, answerLength, partial, partialLength, state, restart);
     if (!failure) {
         return true;
     }

@@ -82,6 +82,8 @@ constexpr int kTries = 3;
 
 class DownloadJobTest : public ::testing::Test {
 protected:
+    void TearDown() override { SetRequestTimeLimits({}); }
+
     DownloadEntry Entry(const std::string& name, const std::string& content) {
         server_.Mirror().Write("files/" + name, content);
         return {name, local_.Path() + "game/" + name, Url("/files/" + name), false, "", "", ""};
@@ -210,6 +212,11 @@ TEST_F(DownloadJobTest, MisbehavingServersStillDeliverTheFile) {
              server.AnnounceLength(path, content.size() + 100);
          },
          content, 0},
+        {"Range ignored, with a complete partial file and a longer HEAD length", "whole.bin", content,
+         [&](LoopbackServer& server, const std::string& path) {
+             server.AnnounceLength(path, content.size() + 100);
+             server.IgnoreRange(path);
+         }, content, 0},
         {"a HEAD length of 0 for a file that is not empty", "zero.jar", jar,
          [](LoopbackServer& server, const std::string& path) { server.AnnounceLength(path, 0); },
          "", 0},
@@ -279,6 +286,8 @@ TEST_F(DownloadJobTest, CancelEndsAStalledRequest) {
             {"stalled-body.bin", &LoopbackServer::Stall},  // a GET that stops after its headers
             {"silent.bin", &LoopbackServer::NeverAnswer},  // a HEAD that gets no answer
         };
+    // Long enough that only the cancel can end the requests.
+    SetRequestTimeLimits({std::chrono::seconds(10), std::chrono::hours(1)});
     for (const auto& [what, stall] : stalls) {
         const DownloadList entries = {Entry(what, "x")};
         (server_.*stall)("/files/" + what);
@@ -299,7 +308,6 @@ TEST_F(DownloadJobTest, ASilentServerIsGivenUpWithoutACancel) {
     server_.NeverAnswer("/files/silent.bin");
     Recorder recorder;
     EXPECT_EQ(Run(entries, recorder, 1), kDownloadIncomplete);
-    SetRequestTimeLimits({});
     EXPECT_EQ(recorder.FailedNames(), std::vector<std::string>{"silent.bin"});
     EXPECT_EQ(platform::ReadFile(entries[1].path), "y");
 }

@@ -80,13 +80,13 @@ TEST_F(HttpTransferTest, RequestsToASilentServerEnd) {
     const std::string silent = Url("/files/silent.bin");
     std::string text;
 
-    // The login and the pings have a limit of their own.
+    // The login and the pings have a limit of their own, and a size query ends on cancel,
+    // long before the silence limit.
+    SetRequestTimeLimits({std::chrono::seconds(10), std::chrono::hours(1)});
     EXPECT_FALSE(PostJson(text, 4096, "{}", "https://" + server_.HttpsHost() + "/authenticate",
                           std::chrono::milliseconds(500)));
     EXPECT_FALSE(GetWithReferer(text, 2048, Url("/wapstat.php?siteid=1"), "http://client.test",
                                 std::chrono::milliseconds(500)));
-
-    // A size query ends on cancel.
     std::atomic<int> cancel{0};
     std::thread canceller([&] {
         server_.WaitForRequests("/files/silent.bin", 1);
