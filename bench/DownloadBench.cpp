@@ -5,19 +5,35 @@
 #include <benchmark/benchmark.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 
 #include "common/CurlHandle.h"
+#include "common/FileUtil.h"
 #include "launcher/net/DownloadJob.h"
 #include "launcher/net/DownloadReceiver.h"
 #include "platform/FileSystem.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZipWriter.h"
 
 namespace {
 
 constexpr int kAssets = 1000;
+
+std::string Noise(std::size_t size, unsigned seed) {
+    std::string text(size, '\0');
+    std::uint32_t state = seed * 2654435761u;
+    for (char& c : text) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        c = char(state);
+    }
+    return text;
+}
+
 constexpr int kLibraries = 30;
 
 struct Mirror {
@@ -35,7 +51,11 @@ struct Mirror {
         for (int i = 0; i < kLibraries; ++i) {
             paths.push_back("/libs/org/example/lib" + std::to_string(i) + "/1.0/lib" +
                             std::to_string(i) + "-1.0.jar");
-            server.Mirror().Write(paths.back().substr(1), std::string(64 * 1024 + i * 4096, 'j'));
+            // Libraries are real jars, since a jar must read back as an archive; the
+            // content does not compress, so the transfer keeps its size.
+            const std::string jar = server.Mirror().Path() + paths.back().substr(1);
+            MakeDirectories(jar);
+            WriteZip(jar, {{"Lib.class", Noise(64 * 1024 + std::size_t(i) * 4096, unsigned(i) + 1)}});
         }
     }
 };
