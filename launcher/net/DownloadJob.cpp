@@ -113,14 +113,16 @@ DownloadJob::EntryOutcome DownloadJob::FetchEntry(std::size_t index) {
     std::chrono::milliseconds pause = retry_.firstPause;
     for (int attempt = 1; attempt <= retry_.tries; ++attempt) {
         const auto failure = TryEntry(index);
-        if (state_.cancelRequested) {
-            return EntryOutcome::kCancelled;
-        }
+        // A file in place is unpacked even when a cancel came meanwhile: it will not be
+        // fetched again, so this is its only chance.
         if (!failure) {
             if (entries_[index].extract) {
                 StartExtraction(entries_[index]);
             }
             return EntryOutcome::kInPlace;
+        }
+        if (state_.cancelRequested) {
+            return EntryOutcome::kCancelled;
         }
         receiver_.DownloadFailed(*failure);
         if (attempt < retry_.tries) {
