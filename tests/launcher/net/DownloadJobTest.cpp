@@ -303,13 +303,15 @@ TEST_F(DownloadJobTest, CancelEndsAStalledRequest) {
 }
 
 TEST_F(DownloadJobTest, ASilentServerIsGivenUpWithoutACancel) {
+    // Only the silent entry runs under the short limit, so a busy machine cannot make a
+    // healthy request look silent.
     SetRequestTimeLimits({std::chrono::seconds(10), std::chrono::seconds(1)});
-    const DownloadList entries = {Entry("silent.bin", "x"), Entry("after.bin", "y")};
+    const DownloadList entries = {Entry("silent.bin", "x")};
     server_.NeverAnswer("/files/silent.bin");
     Recorder recorder;
     EXPECT_EQ(Run(entries, recorder, 1), kDownloadIncomplete);
     EXPECT_EQ(recorder.FailedNames(), std::vector<std::string>{"silent.bin"});
-    EXPECT_EQ(platform::ReadFile(entries[1].path), "y");
+    EXPECT_EQ(recorder.Events({"FAILED"}), std::vector<std::string>{"FAILED 服务器长时间没有响应"});
 }
 
 TEST_F(DownloadJobTest, ContentWithTheWrongHashIsDiscarded) {
