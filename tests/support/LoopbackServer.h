@@ -53,7 +53,8 @@ public:
     void AnnounceLength(const std::string& path, std::size_t length);
     // GET requests get the whole file with status 200, whatever Range they ask for.
     void IgnoreRange(const std::string& path);
-    // Requests of the path (any method) get no answer at all until the server stops.
+    // Requests of the path (any method) get no answer at all until the server stops. Each
+    // one holds a server thread till then (there are at least eight per protocol).
     void NeverAnswer(const std::string& path);
     // The next `times` GET requests of the path end after `bytes` bytes of the body.
     void DropAfter(const std::string& path, std::size_t bytes, int times = 1);
