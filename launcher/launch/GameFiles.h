@@ -31,5 +31,8 @@ struct LaunchFiles {
     const VersionDescriptor& descriptor;
     const std::vector<AssetObject>& assetObjects;
 };
-DownloadList BuildDownloadList(const LaunchFiles& launch, const Endpoints& endpoints,
-                               const HostOs& host = HostOs::Current());
+// Fills list with what is missing. False, with an empty list and the reason for the user
+// in failure, when the descriptor or the index names a file that would land outside the
+// game folder (unsafe names, or paths too long to handle): nothing may be fetched then.
+bool BuildDownloadList(const LaunchFiles& launch, const Endpoints& endpoints, DownloadList& list,
+                       std::string& failure, const HostOs& host = HostOs::Current());

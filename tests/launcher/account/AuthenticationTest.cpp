@@ -76,6 +76,7 @@ TEST_F(AuthenticationTest, FailuresGiveATextAndKeepTheStore) {
         {200, "[1,2]", "登录失败:服务器返回了无法识别的数据"},
         {200, R"({"selectedProfile":{"name":"x"}})", "登录失败:服务器未返回登录凭据"},
         {200, R"({"accessToken":["x"]})", "登录失败:服务器返回了无法识别的数据"},
+        {200, std::string(1100, '[') + std::string(1100, ']'), "登录失败:服务器返回了无法识别的数据"},
     };
     for (const auto& c : cases) {
         server_.SetAuthAnswer(c.status, c.body);
