@@ -22,6 +22,8 @@ bool RemoveAll(const std::string& path);
 // Moves a file or folder to a new name; fails when the target exists.
 bool RenamePath(const std::string& from, const std::string& to);
 
+// The content of a regular file; nothing for a folder or anything else that is not a
+// regular file, and nothing when a read fails.
 std::optional<std::string> ReadFile(const std::string& path);
 
 // Replaces the file's content as one step (temporary file, flush, rename), so a crash

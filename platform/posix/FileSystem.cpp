@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/Path.h"
 
@@ -62,14 +60,36 @@ bool RenamePath(const std::string& from, const std::string& to) {
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(NormalizePath(path), std::ios::binary);
-    if (!in) {
+    if (path.empty()) {
         return std::nullopt;
     }
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    const int fd = ::open(NormalizePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return std::nullopt;
     }
+    // Only a regular file has content: a folder, a pipe or a device standing where a
+    // file is expected reads as no file at all.
+    struct stat info {};
+    std::optional<std::string> content;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        content.emplace();
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                content.reset();
+                break;
+            }
+            if (n == 0) {
+                break;
+            }
+            content->append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
     return content;
 }
 

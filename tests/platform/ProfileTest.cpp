@@ -69,6 +69,15 @@ TEST_F(ProfileTest, MissingFileGivesTheDefaultAndStaysMissing) {
     EXPECT_FALSE(platform::PathExists(file_));
 }
 
+TEST_F(ProfileTest, AFolderInPlaceOfTheFileReadsAsMissingAndRefusesWrites) {
+    ASSERT_TRUE(platform::CreateFolder(file_));
+    EXPECT_EQ(Read("VlCfg", "UserName"), "<default>");
+    EXPECT_EQ(GetPrivateProfileInt("VlInstance", "InstanceNum", 7, file_), 7);
+    EXPECT_FALSE(WritePrivateProfileString("VlCfg", "UserName", "a", file_));
+    EXPECT_FALSE(platform::DeletePrivateProfileSection("VlCfg", file_));
+    EXPECT_TRUE(platform::IsFolder(file_));
+}
+
 TEST_F(ProfileTest, ValuesAreCutAt259Utf16Units) {
     const std::string han = "\xE4\xB8\xAD";
     std::string longHan;

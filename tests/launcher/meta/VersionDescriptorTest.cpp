@@ -106,6 +106,8 @@ TEST_F(VersionDescriptorTest, MissingEmptyOrBrokenFileIsNotLoadedAndChangesNothi
     EXPECT_FALSE(LoadVersionDescriptor(folder_.Path(), "empty", descriptor));
     folder_.Write("versions/broken/broken.json", "{\"id\": ");
     EXPECT_FALSE(LoadVersionDescriptor(folder_.Path(), "broken", descriptor));
+    folder_.Write("versions/folder/folder.json/inside", "a folder where the file belongs");
+    EXPECT_FALSE(LoadVersionDescriptor(folder_.Path(), "folder", descriptor));
     // Nesting beyond the reader's limit arrives from the mirror; it must fail like any
     // other broken file instead of ending the program.
     folder_.Write("versions/deep/deep.json", std::string(5000, '[') + std::string(5000, ']'));
