@@ -26,9 +26,19 @@ bool RenamePath(const std::string& from, const std::string& to);
 // regular file, and nothing when a read fails.
 std::optional<std::string> ReadFile(const std::string& path);
 
-// Replaces the file's content as one step (temporary file, flush, rename), so a crash
-// leaves either the old or the new content. A new file gets the given mode.
+// Replaces the file's content as one step (temporary file "<file>.vltmp.XXXXXX", flush,
+// rename), so a crash leaves either the old or the new content. A new file gets the given
+// mode. A link is written through: the file it points at gets the content. A read-only
+// file is not replaced (false), as on Windows, whoever runs the program.
 bool WriteFileAtomic(const std::string& path, const std::string& content, unsigned mode = 0600);
+
+// The file a path names after following links in its last step (up to 40 of them); the
+// path itself when it is no link. A dangling link gives the path it points at.
+std::string FinalLinkTarget(const std::string& path);
+
+// Removes the temporary copies WriteFileAtomic left beside the file when a writer died.
+// Only for a caller that knows no other writer of that file is at work.
+void RemoveStaleTemporaryCopies(const std::string& path);
 
 // The names of a folder's entries, sorted; empty when the folder cannot be read.
 std::vector<std::string> ListFolder(const std::string& path);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/Path.h"
 
@@ -93,16 +94,57 @@ std::optional<std::string> ReadFile(const std::string& path) {
     return content;
 }
 
+namespace {
+
+constexpr std::string_view kTemporaryInfix = ".vltmp.";
+
+}  // namespace
+
+std::string FinalLinkTarget(const std::string& path) {
+    std::string current = NormalizePath(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            break;
+        }
+        std::string link(4096, '\0');
+        const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
+        if (length <= 0 || std::size_t(length) >= link.size()) {
+            break;
+        }
+        link.resize(std::size_t(length));
+        const std::size_t slash = current.rfind('/');
+        current = NormalizePath(link.front() == '/' || slash == std::string::npos
+                                    ? link
+                                    : current.substr(0, slash + 1) + link);
+    }
+    return current;
+}
+
+void RemoveStaleTemporaryCopies(const std::string& path) {
+    const fs::path target(FinalLinkTarget(path));
+    const std::string prefix = target.filename().string() + std::string(kTemporaryInfix);
+    const std::string folder = target.parent_path().string();
+    for (const std::string& name : ListFolder(folder.empty() ? "." : folder)) {
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+            ::unlink((target.parent_path() / name).c_str());
+        }
+    }
+}
+
 bool WriteFileAtomic(const std::string& path, const std::string& content, unsigned mode) {
-    const std::string target = NormalizePath(path);
-    std::string temp = target + ".XXXXXX";
+    const std::string target = FinalLinkTarget(path);
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+        return false;
+    }
+    std::string temp = target + std::string(kTemporaryInfix) + "XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         return false;
     }
-    struct stat existing {};
-    const mode_t finalMode =
-        ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : mode_t(mode);
+    const mode_t finalMode = exists ? (existing.st_mode & 07777) : mode_t(mode);
     bool ok = ::fchmod(fd, finalMode) == 0;
     for (std::size_t written = 0; ok && written < content.size();) {
         const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
