@@ -6,6 +6,8 @@
 #include "launcher/store/CLauncherConfig.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/Profile.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -38,6 +40,17 @@ std::string InstanceFolder(const std::string& gamePath, const std::string& name)
 bool IsSafeInstanceName(const std::string& name) {
     if (name.empty() || name.front() == '/' || name.front() == '\\' ||
         (name.size() >= 2 && name[1] == ':')) {
+        return false;
+    }
+    // The registry must read back exactly the name the folder got, or a later delete or
+    // rename acts on another folder: the settings file trims blanks around a value,
+    // drops one pair of outer quotes, turns line breaks into blanks and cuts long values.
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    const bool quoted =
+        name.size() >= 2 && (name.front() == '"' || name.front() == '\'') && name.back() == name.front();
+    if (isBlank(name.front()) || isBlank(name.back()) || quoted ||
+        name.find('\n') != std::string::npos ||
+        platform::Utf16Length(name) > platform::kProfileValueLimit) {
         return false;
     }
     bool namesAFolder = false;

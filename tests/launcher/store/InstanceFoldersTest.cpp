@@ -69,6 +69,8 @@ TEST_F(InstanceFoldersTest, DeleteRemovesEntryAndFolder) {
 TEST_F(InstanceFoldersTest, NamesReachingOutsideTheInstanceFolderAreRefused) {
     const std::vector<std::string> unsafe = {
         "..", "../program", "a/../../x", "/tmp/x", "\\x", "C:\\x", "a\\..\\..\\x", ".", "./", "",
+        // names the registry would read back as another name
+        " A", "A ", "\tA", "\"A\"", "'A'", "a\nb", std::string(260, 'n'),
     };
     ASSERT_TRUE(AddInstance("A", "1.7.10", program_));
     for (const std::string& name : unsafe) {
@@ -78,7 +80,8 @@ TEST_F(InstanceFoldersTest, NamesReachingOutsideTheInstanceFolderAreRefused) {
     }
     EXPECT_EQ(Entries().size(), 1u);
     EXPECT_TRUE(Exists("Instance/A"));
-    for (const char* name : {"a/b", "a\\b", "a/./b", "..x", "名字 with space"}) {
+    for (const std::string& name : std::vector<std::string>{"a/b", "a\\b", "a/./b", "..x", "名字 with space",
+                                                            "\"a", "a 'b'", std::string(259, 'n')}) {
         EXPECT_TRUE(IsSafeInstanceName(name)) << name;
     }
 }
