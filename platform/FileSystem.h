@@ -13,8 +13,8 @@ bool PathExists(const std::string& path);
 bool IsFolder(const std::string& path);
 std::optional<std::uint64_t> FileSize(const std::string& path);
 
-// Creates one folder level; true when it exists afterwards.
-bool CreateFolder(const std::string& path);
+// Creates one folder level with the given mode; true when it exists afterwards.
+bool CreateFolder(const std::string& path, unsigned mode = 0755);
 
 // Removes a file or a folder with everything in it, without asking; true on success.
 bool RemoveAll(const std::string& path);
@@ -42,6 +42,11 @@ void RemoveStaleTemporaryCopies(const std::string& path);
 
 // The names of a folder's entries, sorted; empty when the folder cannot be read.
 std::vector<std::string> ListFolder(const std::string& path);
+
+// Creates the file with its whole content in one step, only when nothing stands at the
+// path: of two processes racing, exactly one succeeds and the other sees its complete
+// content. False when the path exists or the file cannot be written.
+bool WriteNewFile(const std::string& path, const std::string& content, unsigned mode = 0600);
 
 // The path with every link resolved, or nothing when it does not exist.
 std::optional<std::string> RealPath(const std::string& path);

@@ -71,13 +71,18 @@ bool LoginWith(const std::string& userName, const std::string& password, std::st
     if (store.accessToken.empty()) {
         return Fail(errorText, "登录失败:服务器未返回登录凭据");
     }
-    store.Save();
+    if (!store.Save()) {
+        return Fail(errorText, "登录成功,但无法保存登录信息");
+    }
     return true;
 }
 
 bool Login(std::string* errorText, const Endpoints& endpoints, const std::string& programFolder) {
     CLauncherConfig settings(programFolder);
     settings.Load();
+    if (settings.PWDUnreadable()) {
+        return Fail(errorText, kPasswordUnreadable);
+    }
     return LoginWith(settings.UserName(), settings.PWD(), errorText, endpoints,
                      settings.File());
 }

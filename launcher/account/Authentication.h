@@ -17,6 +17,11 @@ bool LoginWith(const std::string& userName, const std::string& password, std::st
                const Endpoints& endpoints = Endpoints::BuiltIn(),
                const std::string& iniPath = SettingsFilePath());
 
-// Logs in with the name and password stored in the settings.
+// What Login reports when the stored password can no longer be revealed (a settings file
+// from another user or machine, or a lost key): the user has to type it again.
+inline constexpr const char* kPasswordUnreadable = "保存的密码无法读取,请重新输入密码";
+
+// Logs in with the name and password stored in the settings; a stored password that
+// cannot be revealed fails at once with kPasswordUnreadable, sending nothing.
 bool Login(std::string* errorText, const Endpoints& endpoints = Endpoints::BuiltIn(),
            const std::string& programFolder = GetProgramFolder());

@@ -34,9 +34,9 @@ std::optional<std::uint64_t> FileSize(const std::string& path) {
     return static_cast<std::uint64_t>(info.st_size);
 }
 
-bool CreateFolder(const std::string& path) {
+bool CreateFolder(const std::string& path, unsigned mode) {
     const std::string native = NormalizePath(path);
-    return ::mkdir(native.c_str(), 0755) == 0 || IsFolder(native);
+    return ::mkdir(native.c_str(), mode_t(mode)) == 0 || IsFolder(native);
 }
 
 bool RemoveAll(const std::string& path) {
@@ -64,7 +64,9 @@ std::optional<std::string> ReadFile(const std::string& path) {
     if (path.empty()) {
         return std::nullopt;
     }
-    const int fd = ::open(NormalizePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking keeps a pipe standing where a file belongs from holding us up at open;
+    // it changes nothing for the reads of a regular file.
+    const int fd = ::open(NormalizePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return std::nullopt;
     }
@@ -168,6 +170,30 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, unsign
         ::close(dirFd);
     }
     return true;
+}
+
+bool WriteNewFile(const std::string& path, const std::string& content, unsigned mode) {
+    const std::string target = NormalizePath(path);
+    std::string temp = target + std::string(kTemporaryInfix) + "XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = ::fchmod(fd, mode_t(mode)) == 0;
+    for (std::size_t written = 0; ok && written < content.size();) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = n > 0;
+        written += ok ? static_cast<std::size_t>(n) : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    // link() fails when the name exists, so the complete file appears at once or not at all.
+    ok = ok && ::link(temp.c_str(), target.c_str()) == 0;
+    ::unlink(temp.c_str());
+    return ok;
 }
 
 std::vector<std::string> ListFolder(const std::string& path) {

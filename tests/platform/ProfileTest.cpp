@@ -87,6 +87,12 @@ TEST_F(ProfileTest, AFolderInPlaceOfTheFileReadsAsMissingAndRefusesWrites) {
     EXPECT_FALSE(WritePrivateProfileString("VlCfg", "UserName", "a", file_));
     EXPECT_FALSE(platform::DeletePrivateProfileSection("VlCfg", file_));
     EXPECT_TRUE(platform::IsFolder(file_));
+
+    // A pipe is no file either, and reading it must not wait for a writer.
+    const std::string pipe = folder_.Path() + "pipe.ini";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(GetPrivateProfileString("VlCfg", "UserName", "<default>", pipe), "<default>");
+    EXPECT_FALSE(WritePrivateProfileString("VlCfg", "UserName", "a", pipe));
 }
 
 TEST_F(ProfileTest, ValuesAreCutAt259Utf16Units) {
