@@ -75,15 +75,18 @@ std::optional<std::string> UnsafeName(const LaunchFiles& launch, const HostOs& h
 }
 
 // Every place an entry writes, checked after normalisation; the names were checked
-// already, so this catches what a long or odd game folder path does to them.
+// already, so this catches what an odd game folder path does to them.
 std::optional<std::string> EntryOutsideGame(const DownloadList& list, const std::string& game) {
     for (const DownloadEntry& entry : list) {
+        if (!SplitPath(entry.path)) {
+            return "文件路径太长: " + entry.path;
+        }
         const bool inside =
-            SplitPath(entry.path) && platform::IsPathInside(entry.path, game) &&
+            platform::IsPathInside(entry.path, game) &&
             (entry.archivePath.empty() || platform::IsPathInside(entry.archivePath, game)) &&
             (!entry.extract || platform::IsPathInside(entry.extractFolder, game));
         if (!inside) {
-            return "文件路径无效或超出游戏文件夹: " + entry.path;
+            return "文件路径超出游戏文件夹: " + entry.path;
         }
     }
     return std::nullopt;

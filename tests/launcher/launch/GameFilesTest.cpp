@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/CurlHandle.h"
+#include "common/FileUtil.h"
 #include "launcher/launch/GameFiles.h"
 #include "launcher/launch/Libraries.h"
 #include "platform/FileSystem.h"
@@ -85,6 +86,35 @@ TEST_F(GameFilesTest, LegacyVersionListsOnlyTheLegacyArchive) {
         EXPECT_TRUE(archive.extract);
         EXPECT_EQ(archive.extractFolder, Game() + "/assets/virtual/legacy/");
     }
+}
+
+TEST_F(GameFilesTest, LongGameFoldersWorkAndTooLongOnesFailWithAReason) {
+    const VersionDescriptor descriptor = Fixture("1.7.10");
+    std::string longGame = folder_.Path();
+    for (int i = 0; i < 6; ++i) {
+        longGame += std::string(60, char('a' + i)) + "/";
+    }
+    longGame += ".minecraft/";
+    DownloadList list;
+    std::string failure;
+    ASSERT_TRUE(BuildDownloadList({longGame, "1.7.10", descriptor, {}}, endpoints_, list, failure,
+                                  kLinux))
+        << failure;
+    const auto natives = std::find_if(list.begin(), list.end(),
+                                      [](const DownloadEntry& e) { return e.extract; });
+    ASSERT_NE(natives, list.end());
+    EXPECT_EQ(natives->extractFolder, natives->path.substr(0, natives->path.rfind('/') + 1));
+    EXPECT_TRUE(MakeDirectories(natives->extractFolder));
+    EXPECT_TRUE(platform::IsFolder(natives->extractFolder));
+    EXPECT_NE(NativeFolderList(descriptor, longGame, kLinux).find(natives->extractFolder.substr(
+                  natives->extractFolder.size() - 30)),
+              std::string::npos);
+
+    const std::string tooLong = folder_.Path() + std::string(300, 'x') + "/.minecraft/";
+    EXPECT_FALSE(BuildDownloadList({tooLong, "1.7.10", descriptor, {}}, endpoints_, list, failure,
+                                   kLinux));
+    EXPECT_TRUE(list.empty());
+    EXPECT_NE(failure.find("太长"), std::string::npos) << failure;
 }
 
 TEST_F(GameFilesTest, NothingMissingMeansAnEmptyList) {
