@@ -1,5 +1,7 @@
 #include "launcher/store/InstanceFolders.h"
 
+#include <algorithm>
+
 #include "common/DiagnosticLog.h"
 #include "common/FileUtil.h"
 #include "launcher/store/CInstanceList.h"
@@ -45,11 +47,13 @@ bool IsSafeInstanceName(const std::string& name) {
     // The registry must read back exactly the name the folder got, or a later delete or
     // rename acts on another folder: the settings file trims blanks around a value,
     // drops one pair of outer quotes, turns line breaks into blanks and cuts long values.
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    // Control characters are refused as Windows refuses them in file names; a NUL would
+    // even cut the path short, so the folder deleted would be "Instance" itself.
     const bool quoted =
         name.size() >= 2 && (name.front() == '"' || name.front() == '\'') && name.back() == name.front();
-    if (isBlank(name.front()) || isBlank(name.back()) || quoted ||
-        name.find('\n') != std::string::npos ||
+    const bool control = std::any_of(name.begin(), name.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    if (name.front() == ' ' || name.back() == ' ' || quoted || control ||
         platform::Utf16Length(name) > platform::kProfileValueLimit) {
         return false;
     }
