@@ -11,6 +11,13 @@
 // The request body: compact JSON, keys in byte order, UTF-8, one line feed at the end.
 std::string AuthRequestBody(const std::string& userName, const std::string& password);
 
+class AccountStore;
+
+// Reads the service's answer into the store (without saving it). False, with the text
+// to show in errorText (when given), for an empty, unreadable or error answer or one
+// without an access token.
+bool ReadLoginReply(const std::string& body, AccountStore& store, std::string* errorText);
+
 // Logs in with the given name and password and stores the result in the settings file
 // at iniPath. On failure, errorText (when given) receives the text to show.
 bool LoginWith(const std::string& userName, const std::string& password, std::string* errorText,
