@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "common/ProgramFolder.h"
 #include "platform/FileSystem.h"
 
 DiagnosticLog& DiagnosticLog::Instance() {
@@ -11,9 +12,11 @@ DiagnosticLog& DiagnosticLog::Instance() {
     return log;
 }
 
-DiagnosticLog::DiagnosticLog() : file_("log/log.log") {
+// Below the program folder, not the current folder: whoever starts the program chooses
+// the current folder, and the log must not land (or delete a "log.log") wherever that is.
+DiagnosticLog::DiagnosticLog() : file_(GetProgramFolder() + "log/log.log") {
     platform::RemoveAll(file_);
-    platform::CreateFolder("log");
+    platform::CreateFolder(GetProgramFolder() + "log");
 }
 
 void DiagnosticLog::Write(int level, const char* format, ...) {

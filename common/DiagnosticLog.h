@@ -3,7 +3,7 @@
 #include <mutex>
 #include <string>
 
-// The process-wide diagnostic log: "log/log.log" below the current folder, emptied when
+// The process-wide diagnostic log: "log/log.log" below the program folder, emptied when
 // the program starts. Callers never depend on a write succeeding. Safe from any thread.
 class DiagnosticLog {
 public:

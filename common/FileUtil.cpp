@@ -1,11 +1,17 @@
 #include "common/FileUtil.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Text.h"
 
 namespace {
-constexpr std::size_t kMaxPathPart = 255;
+// File systems limit each name in a path, not the path as a whole; the whole path only
+// has to fit the system's limit for a path, terminating NUL included.
+constexpr std::size_t kMaxPathComponent = 255;
+constexpr std::size_t kMaxPathBytes = 4095;
 }
 
 bool FileExists(const std::string& path) { return platform::PathExists(path); }
@@ -32,16 +38,19 @@ bool MakeDirectories(const std::string& path) {
 
 std::optional<PathParts> SplitPath(const std::string& path) {
     const std::size_t separator = path.find_last_of("/\\");
+    if (path.size() > kMaxPathBytes) {
+        return std::nullopt;
+    }
     PathParts parts;
     parts.folder = separator == std::string::npos ? "" : path.substr(0, separator + 1);
     parts.file = path.substr(parts.folder.size());
-    const std::size_t dot = parts.file.rfind('.');
-    const std::string name = dot == std::string::npos ? parts.file : parts.file.substr(0, dot);
-    const std::string extension = dot == std::string::npos ? "" : parts.file.substr(dot);
-    for (const std::string& part : {parts.folder, name, extension}) {
-        if (platform::Utf16Length(part) > kMaxPathPart) {
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find_first_of("/\\", start), path.size());
+        if (platform::Utf16Length(std::string_view(path).substr(start, end - start)) >
+            kMaxPathComponent) {
             return std::nullopt;
         }
+        start = end + 1;
     }
     return parts;
 }

@@ -24,7 +24,8 @@ struct PathParts {
     std::string file;
 };
 
-// Refuses (nothing) a path whose folder, name or extension is longer than 255 characters.
+// Refuses (nothing) a path with a name (one step between separators) longer than 255
+// characters, or longer as a whole than the system's limit of 4095 bytes.
 std::optional<PathParts> SplitPath(const std::string& path);
 
 // The whole file's bytes; nothing when it cannot be read or is empty.

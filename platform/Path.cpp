@@ -48,4 +48,23 @@ std::string NormalizePath(std::string_view path) {
     return result;
 }
 
+bool IsPathInside(std::string_view path, std::string_view folder) {
+    std::string base = NormalizePath(folder);
+    std::string target = NormalizePath(path);
+    if (base.empty() || target.empty()) {
+        return false;
+    }
+    if (base == "." || base == "./") {
+        return target.front() != '/' && target != "." && target != "./" &&
+               target.rfind("..", 0) != 0;
+    }
+    if (base.back() != '/') {
+        base += '/';
+    }
+    if (target.back() == '/') {
+        target.pop_back();
+    }
+    return target.size() > base.size() && target.compare(0, base.size(), base) == 0;
+}
+
 }  // namespace platform

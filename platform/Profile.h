@@ -1,13 +1,18 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 
 // The profile (INI) functions with the behaviour of their Windows namesakes: section and
 // key names match without regard to case, the first of duplicate sections or keys counts,
-// a missing file, section or key gives the caller's default, a write replaces the key's
-// line in place (or creates file, section and line), and lines the call does not own stay
-// as they are. Writes are atomic and serialised within the process.
+// a missing file, section or key gives the caller's default, a value in one pair of
+// matching quotes reads without them, a leading UTF-8 byte-order mark is ignored, a write
+// replaces the key's line in place (or creates file, section and line), and lines the
+// call does not own stay as they are. Writes are atomic, go through a link to the file it
+// names, fail on a read-only file, and are serialised within the process and, through
+// the lock file "<file>.lock", between processes, so concurrent writers lose no key.
 namespace platform {
 
 // What a value buffer of 260 characters returns: at most 259 UTF-16 code units.
@@ -22,6 +27,28 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
 // has none, the default when the key is missing.
 int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
                          const std::string& file);
+
+// One reading of a profile file, for callers that need many of its values: it answers
+// as the functions below would have at the moment it was made.
+class ProfileReader {
+public:
+    explicit ProfileReader(const std::string& file);
+    ~ProfileReader();
+    ProfileReader(const ProfileReader&) = delete;
+    ProfileReader& operator=(const ProfileReader&) = delete;
+
+    std::string GetString(const std::string& section, const std::string& key,
+                          const std::string& defaultValue,
+                          std::size_t maxUnits = kProfileValueLimit) const;
+    int GetInt(const std::string& section, const std::string& key, int defaultValue) const;
+
+    // Every section header's name, in file order.
+    std::vector<std::string> SectionNames() const;
+
+private:
+    struct Lines;
+    std::unique_ptr<const Lines> lines_;
+};
 
 // Sets key to value. Line breaks inside the value become spaces, so no value can add
 // lines of its own to the file.

@@ -12,7 +12,9 @@ public:
     explicit AccountStore(std::string iniPath = SettingsFilePath());
 
     void Load();
-    void Save() const;
+    // Writes every key; false when a write failed or a token could not be protected
+    // (it is then stored empty).
+    bool Save() const;
 
     // "legacy" or "mojang", as the game's user type.
     std::string UserType() const;

@@ -46,6 +46,17 @@ bool LoginWith(const std::string& userName, const std::string& password, std::st
                   endpoints.AuthenticateUrl(), kLoginTimeLimit)) {
         return Fail(errorText, "登录超时");
     }
+    AccountStore store(iniPath);
+    if (!ReadLoginReply(body, store, errorText)) {
+        return false;
+    }
+    if (!store.Save()) {
+        return Fail(errorText, "登录成功,但无法保存登录信息");
+    }
+    return true;
+}
+
+bool ReadLoginReply(const std::string& body, AccountStore& store, std::string* errorText) {
     if (body.empty()) {
         return Fail(errorText, "未请求到数据");
     }
@@ -53,7 +64,6 @@ bool LoginWith(const std::string& userName, const std::string& password, std::st
     if (!root || !root->isObject()) {
         return Fail(errorText, "登录失败:服务器返回了无法识别的数据");
     }
-    AccountStore store(iniPath);
     try {
         const std::string error = json_fields::Text(*root, "error");
         if (!error.empty()) {
@@ -74,13 +84,15 @@ bool LoginWith(const std::string& userName, const std::string& password, std::st
     if (store.accessToken.empty()) {
         return Fail(errorText, "登录失败:服务器未返回登录凭据");
     }
-    store.Save();
     return true;
 }
 
 bool Login(std::string* errorText, const Endpoints& endpoints, const std::string& programFolder) {
     CLauncherConfig settings(programFolder);
     settings.Load();
+    if (settings.PWDUnreadable()) {
+        return Fail(errorText, kPasswordUnreadable);
+    }
     return LoginWith(settings.UserName(), settings.PWD(), errorText, endpoints,
                      settings.File());
 }

@@ -8,21 +8,21 @@
 
 const std::string_view kProtectedMarker = "$VP1$";
 
-std::string ProtectText(std::string_view value) {
+std::optional<std::string> ProtectText(std::string_view value) {
     const auto blob = platform::ProtectData(value);
     if (!blob) {
-        return {};
+        return std::nullopt;
     }
     return std::string(kProtectedMarker) + Base64Encode(*blob);
 }
 
-std::string RevealText(std::string_view stored) {
+std::optional<std::string> RevealText(std::string_view stored) {
     if (stored.substr(0, kProtectedMarker.size()) != kProtectedMarker) {
         return DecodeText(platform::CutToUtf16Units(stored, platform::kProfileValueLimit));
     }
     const auto blob = Base64Decode(stored.substr(kProtectedMarker.size()));
     if (!blob) {
-        return {};
+        return std::nullopt;
     }
-    return platform::UnprotectData(*blob).value_or("");
+    return platform::UnprotectData(*blob);
 }

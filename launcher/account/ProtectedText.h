@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,11 +9,12 @@
 
 extern const std::string_view kProtectedMarker;
 
-// The stored text of a value; empty when the platform cannot protect, so a secret never
-// falls back to plain text.
-std::string ProtectText(std::string_view value);
+// The stored text of a value; nothing when the platform cannot protect it, so a secret
+// never falls back to plain text.
+std::optional<std::string> ProtectText(std::string_view value);
 
 // The value of a stored text. A text without the marker was written by an earlier version
 // in the codec form and is decoded (cut first to the 259 characters such a value was read
-// with); a protected text that cannot be revealed gives the empty text.
-std::string RevealText(std::string_view stored);
+// with); a protected text that cannot be revealed gives nothing, so a caller can tell a
+// lost secret from an empty one.
+std::optional<std::string> RevealText(std::string_view stored);

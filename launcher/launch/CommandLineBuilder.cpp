@@ -1,5 +1,6 @@
 #include "launcher/launch/CommandLineBuilder.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -18,12 +19,28 @@ std::string FolderOrBraces(const std::string& gameFolder, const std::string& pat
     return gameFolder.empty() ? "{}" : platform::QuoteArgument(host.CommandLinePath(path));
 }
 
-// Replaces the first occurrence only; later ones stay as the template wrote them.
-void ReplaceFirst(std::string& text, const std::string& placeholder, const std::string& value) {
-    const std::size_t at = text.find(placeholder);
-    if (at != std::string::npos) {
-        text.replace(at, placeholder.size(), value);
+// Fills the first occurrence of each placeholder in the template; later ones stay as the
+// template wrote them. Only the template is searched, never an inserted value, so a value
+// that looks like a placeholder (an offline name, say) is never filled in again.
+std::string FillTemplate(const std::string& text,
+                         const std::vector<std::pair<std::string, std::string>>& steps) {
+    std::vector<std::pair<std::size_t, std::size_t>> found;  // template position, step
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const std::size_t at = text.find(steps[i].first);
+        if (at != std::string::npos) {
+            found.emplace_back(at, i);
+        }
     }
+    std::sort(found.begin(), found.end());
+    std::string filled;
+    std::size_t copied = 0;
+    for (const auto& [at, step] : found) {
+        filled.append(text, copied, at - copied);
+        filled += steps[step].second;
+        copied = at + steps[step].first.size();
+    }
+    filled.append(text, copied);
+    return filled;
 }
 
 std::string GameArguments(const LaunchArguments& arguments, const HostOs& host) {
@@ -44,11 +61,7 @@ std::string GameArguments(const LaunchArguments& arguments, const HostOs& host) 
         {"${user_properties}", ValueOrBraces(arguments.userProperties)},
         {"${user_type}", ValueOrBraces(arguments.userType)},
     };
-    std::string text = arguments.descriptor.minecraftArguments;
-    for (const auto& [placeholder, value] : steps) {
-        ReplaceFirst(text, placeholder, value);
-    }
-    return text;
+    return FillTemplate(arguments.descriptor.minecraftArguments, steps);
 }
 
 }  // namespace

@@ -15,13 +15,13 @@
 // download when it is missing. Nothing is compared by content.
 
 // Refreshes versions/<id>/<id>.json with a copy that loads as a descriptor, trying as
-// often as retry says. False for an empty id or when every try failed (the local copy is
-// then kept).
+// often as retry says. False for an id that is empty or not one safe file-name step (it
+// arrives from the mirror), or when every try failed (the local copy is then kept).
 bool RefreshVersionFile(const std::string& gamePath, const std::string& versionId,
                         const Endpoints& endpoints, const RetryPolicy& retry = {});
 
 // Refreshes assets/indexes/<id>.json the same way with a copy that loads as an index.
-// False for an empty id; otherwise true when nothing was needed or the refresh succeeded.
+// False for an empty or unsafe id; otherwise true when nothing was needed or the refresh succeeded.
 bool RefreshAssetIndexFile(const std::string& gamePath, const std::string& indexId,
                            const Endpoints& endpoints, const RetryPolicy& retry = {});
 
@@ -33,5 +33,8 @@ struct LaunchFiles {
     const VersionDescriptor& descriptor;
     const std::vector<AssetObject>& assetObjects;
 };
-DownloadList BuildDownloadList(const LaunchFiles& launch, const Endpoints& endpoints,
-                               const HostOs& host = HostOs::Current());
+// Fills list with what is missing. False, with an empty list and the reason for the user
+// in failure, when the descriptor or the index names a file that would land outside the
+// game folder (unsafe names, or paths too long to handle): nothing may be fetched then.
+bool BuildDownloadList(const LaunchFiles& launch, const Endpoints& endpoints, DownloadList& list,
+                       std::string& failure, const HostOs& host = HostOs::Current());

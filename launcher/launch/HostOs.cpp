@@ -26,7 +26,17 @@ std::string HostOs::Classifier(const LibraryEntry& library) const {
 }
 
 bool HostOs::Includes(const LibraryEntry& library) const {
-    if (!appliesLibraryRules || library.rules.empty()) {
+    if (!appliesLibraryRules) {
+        return true;
+    }
+    // A library made only of natives for other systems has no archive for this one: as
+    // a plain jar it would be fetched from where none exists and put on the class path.
+    const bool hasNatives = !library.nativesLinux.empty() || !library.nativesWindows.empty() ||
+                            !library.nativesOsx.empty();
+    if (hasNatives && Classifier(library).empty()) {
+        return false;
+    }
+    if (library.rules.empty()) {
         return true;
     }
     bool allowed = false;

@@ -25,7 +25,8 @@ struct HostOs {
     // The native classifier of a library on this system; empty for a plain library.
     std::string Classifier(const LibraryEntry& library) const;
 
-    // Whether the library belongs to a launch on this system.
+    // Whether the library belongs to a launch on this system. Where library rules apply,
+    // a library with natives for other systems only is left out as well.
     bool Includes(const LibraryEntry& library) const;
 
     // A folder or file path as it goes onto the command line.

@@ -1,6 +1,7 @@
 #include "launcher/meta/AssetIndex.h"
 
 #include "common/FileUtil.h"
+#include "launcher/meta/DescriptorNames.h"
 #include "launcher/meta/JsonFields.h"
 
 std::string AssetIndexPath(const std::string& gamePath, const std::string& indexId) {
@@ -10,6 +11,9 @@ std::string AssetIndexPath(const std::string& gamePath, const std::string& index
 bool LoadAssetIndex(const std::string& gamePath, const std::string& indexId,
                     std::vector<AssetObject>& objects) {
     using namespace json_fields;
+    if (!IsSafeFileId(indexId)) {
+        return false;
+    }
     const auto bytes = ReadWholeFile(AssetIndexPath(gamePath, indexId));
     if (!bytes) {
         return false;

@@ -13,7 +13,8 @@ struct AssetObject {
 std::string AssetIndexPath(const std::string& gamePath, const std::string& indexId);
 
 // Loads gamePath/assets/indexes/<id>.json into objects, in ascending byte order of the
-// names. False when the file is missing or empty, or a member has the wrong type; a file
+// names. False for an id that is not one safe file name (see IsSafeFileId), when the file
+// is missing or empty, or a member has the wrong type; a file
 // that is not JSON leaves the list as it was and still gives true.
 bool LoadAssetIndex(const std::string& gamePath, const std::string& indexId,
                     std::vector<AssetObject>& objects);

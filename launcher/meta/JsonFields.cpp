@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <memory>
 
 namespace json_fields {
@@ -35,7 +36,13 @@ std::optional<Json::Value> Parse(std::string_view bytes) {
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    if (!reader->parse(bytes.data(), bytes.data() + bytes.size(), &root, &errors)) {
+    // The reader throws instead of failing for some input, such as nesting deeper than
+    // its stack limit; for us that is just one more kind of text that is not JSON.
+    try {
+        if (!reader->parse(bytes.data(), bytes.data() + bytes.size(), &root, &errors)) {
+            return std::nullopt;
+        }
+    } catch (const std::exception&) {
         return std::nullopt;
     }
     return root;

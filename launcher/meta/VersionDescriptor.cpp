@@ -1,6 +1,7 @@
 #include "launcher/meta/VersionDescriptor.h"
 
 #include "common/FileUtil.h"
+#include "launcher/meta/DescriptorNames.h"
 #include "launcher/meta/JsonFields.h"
 
 namespace {
@@ -34,6 +35,9 @@ std::string VersionDescriptorPath(const std::string& gamePath, const std::string
 bool LoadVersionDescriptor(const std::string& gamePath, const std::string& versionId,
                            VersionDescriptor& descriptor) {
     using namespace json_fields;
+    if (!IsSafeFileId(versionId)) {
+        return false;
+    }
     const auto bytes = ReadWholeFile(VersionDescriptorPath(gamePath, versionId));
     if (!bytes) {
         return false;

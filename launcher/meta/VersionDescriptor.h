@@ -35,7 +35,8 @@ struct VersionDescriptor {
 // The descriptor file of a version inside a game folder.
 std::string VersionDescriptorPath(const std::string& gamePath, const std::string& versionId);
 
-// Loads gamePath/versions/<id>/<id>.json. False when the file is missing, empty, not JSON
+// Loads gamePath/versions/<id>/<id>.json. False for an id that is not one safe file name
+// (see IsSafeFileId), and when the file is missing, empty, not JSON
 // or holds a member of the wrong type; the descriptor is then unchanged, or cleared when
 // the failure was a member's type.
 bool LoadVersionDescriptor(const std::string& gamePath, const std::string& versionId,

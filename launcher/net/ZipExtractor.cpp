@@ -34,6 +34,9 @@ std::optional<std::string> SafeItemPath(const std::string& itemName) {
 
 namespace {
 
+// No file system takes a path this long, so an item named so cannot be unpacked.
+constexpr std::size_t kMaxItemNameBytes = 4096;
+
 bool ExtractCurrentItem(unzFile archive, const std::string& target) {
     if (target.back() == '/') {
         return MakeDirectories(target);
@@ -75,13 +78,19 @@ bool ExtractArchive(const std::string& archivePath, const std::string& folder) {
     bool ok = true;
     for (int status = unzGoToFirstFile(archive); status == UNZ_OK; status = unzGoToNextFile(archive)) {
         unz_file_info64 info{};
-        std::vector<char> name(4096);
+        if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            info.size_filename >= kMaxItemNameBytes) {
+            ok = false;
+            continue;
+        }
+        // The name is read with the length the archive states: it holds no terminating NUL.
+        std::string name(info.size_filename, '\0');
         if (unzGetCurrentFileInfo64(archive, &info, name.data(), uLong(name.size()), nullptr, 0,
                                     nullptr, 0) != UNZ_OK) {
             ok = false;
             continue;
         }
-        const auto relative = SafeItemPath(std::string(name.data()));
+        const auto relative = SafeItemPath(name.substr(0, name.find('\0')));
         if (relative) {
             ok = ExtractCurrentItem(archive, folder + *relative) && ok;
         }

@@ -5,7 +5,8 @@
 
 // Unpacks every item of the ZIP archive below folder (which ends with a separator),
 // creating folders and replacing files. Item names are made relative first, so no item
-// lands outside folder. False when the archive cannot be opened or an item fails.
+// lands outside folder. False when the archive cannot be opened or an item fails; an
+// item whose name is 4096 bytes or longer is not unpacked and counts as failed.
 bool ExtractArchive(const std::string& archivePath, const std::string& folder);
 
 // An item name as a path below the target folder: separators unified, drive prefixes,

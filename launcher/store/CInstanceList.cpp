@@ -1,5 +1,10 @@
 #include "launcher/store/CInstanceList.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <string_view>
+
 #include "platform/Profile.h"
 
 namespace {
@@ -7,6 +12,33 @@ namespace {
 constexpr const char* kCountSection = "VlInstance";
 
 std::string EntrySection(std::size_t number) { return kCountSection + std::to_string(number); }
+
+// The highest number n for which a section "VlInstance<n>" is in the file (0 for none):
+// no entry beyond it can hold anything, so a hand-edited count of two billion costs
+// nothing.
+int HighestEntrySection(const std::vector<std::string>& sections) {
+    const std::string_view prefix = kCountSection;
+    int highest = 0;
+    for (const std::string& name : sections) {
+        if (name.size() <= prefix.size() || name.size() > prefix.size() + 10) {
+            continue;
+        }
+        bool matches = true;
+        for (std::size_t i = 0; i < prefix.size(); ++i) {
+            matches = matches && std::tolower(static_cast<unsigned char>(name[i])) ==
+                                     std::tolower(static_cast<unsigned char>(prefix[i]));
+        }
+        const std::string_view digits = std::string_view(name).substr(prefix.size());
+        int number = 0;
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        if (matches && digits.front() != '0' && error == std::errc() &&
+            end == digits.data() + digits.size()) {
+            highest = std::max(highest, number);
+        }
+    }
+    return highest;
+}
 
 }  // namespace
 
@@ -23,11 +55,13 @@ CInstanceList::~CInstanceList() {
 
 void CInstanceList::Load() {
     entries_.clear();
-    const int count = platform::GetPrivateProfileInt(kCountSection, "InstanceNum", 0, file_);
+    const platform::ProfileReader reader(file_);
+    const int count = std::min(reader.GetInt(kCountSection, "InstanceNum", 0),
+                               HighestEntrySection(reader.SectionNames()));
     for (int number = 1; number <= count; ++number) {
         const std::string section = EntrySection(std::size_t(number));
-        entries_.push_back({platform::GetPrivateProfileString(section, "InstanceName", "", file_),
-                            platform::GetPrivateProfileString(section, "InstanceVersion", "", file_)});
+        entries_.push_back({reader.GetString(section, "InstanceName", ""),
+                            reader.GetString(section, "InstanceVersion", "")});
     }
 }
 

@@ -21,6 +21,8 @@ public:
     CInstanceList(const CInstanceList&) = delete;
     CInstanceList& operator=(const CInstanceList&) = delete;
 
+    // Reads the file once. Entries stop at the last "VlInstance<n>" section present, even
+    // when "InstanceNum" claims more; a missing section below it gives an empty entry.
     void Load();
     void Save() const;
 

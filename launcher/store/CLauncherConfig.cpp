@@ -20,8 +20,10 @@ void CLauncherConfig::Load() {
     if (userName_.empty()) {
         userName_ = "Player";
     }
-    pwd_ = RevealText(
+    const auto pwd = RevealText(
         platform::GetPrivateProfileString(kSection, "PWD", "", file_, platform::kProfileNoLimit));
+    pwd_ = pwd.value_or("");
+    pwdLost_ = !pwd.has_value();
     isGenuine_ = read("IsGenuine", "false");
     javaPath_ = read("JavaPath", "");
     gamePath_ = read("GamePath", "");
@@ -44,12 +46,16 @@ void CLauncherConfig::Load() {
     isShowCmd_ = read("IsShowCmd", "false");
 }
 
-void CLauncherConfig::Save() const {
-    const auto write = [this](const char* key, const std::string& value) {
-        platform::WritePrivateProfileString(kSection, key, value, file_);
+bool CLauncherConfig::Save() const {
+    bool ok = true;
+    const auto write = [this, &ok](const char* key, const std::string& value) {
+        ok = platform::WritePrivateProfileString(kSection, key, value, file_) && ok;
     };
     write("UserName", EncodeText(userName_));
-    write("PWD", ProtectText(pwd_));
+    // A password that cannot be protected is stored empty, never in clear text.
+    const auto pwd = ProtectText(pwd_);
+    write("PWD", pwd.value_or(""));
+    ok = ok && pwd.has_value();
     write("IsGenuine", isGenuine_);
     write("JavaPath", javaPath_);
     write("GamePath", gamePath_);
@@ -59,4 +65,5 @@ void CLauncherConfig::Save() const {
     write("JavaVer", javaVer_);
     write("IsAutoMallocMemory", isAutoMallocMemory_);
     write("IsShowCmd", isShowCmd_);
+    return ok;
 }

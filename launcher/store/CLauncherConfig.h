@@ -14,8 +14,14 @@ public:
     // Never writes the file.
     void Load();
 
-    // Writes the eleven keys from the fields; the secret is stored protected.
-    void Save() const;
+    // Writes the eleven keys from the fields; the secret is stored protected. False when a
+    // write failed or the password could not be protected (it is then stored empty), so
+    // the caller can tell the user.
+    bool Save() const;
+
+    // True when the stored password exists but can no longer be revealed (another
+    // user's or machine's key, a lost key): PWD() is then empty and must not be sent.
+    bool PWDUnreadable() const { return pwdLost_; }
 
     const std::string& File() const { return file_; }
     std::string UserName() const { return userName_; }
@@ -47,6 +53,7 @@ private:
     std::string file_;
     std::string userName_;
     std::string pwd_;
+    bool pwdLost_ = false;
     std::string isGenuine_;
     std::string javaPath_;
     std::string gamePath_;

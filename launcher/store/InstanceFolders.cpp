@@ -1,11 +1,15 @@
 #include "launcher/store/InstanceFolders.h"
 
+#include <algorithm>
+
 #include "common/DiagnosticLog.h"
 #include "common/FileUtil.h"
 #include "launcher/store/CInstanceList.h"
 #include "launcher/store/CLauncherConfig.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/Profile.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -38,6 +42,19 @@ std::string InstanceFolder(const std::string& gamePath, const std::string& name)
 bool IsSafeInstanceName(const std::string& name) {
     if (name.empty() || name.front() == '/' || name.front() == '\\' ||
         (name.size() >= 2 && name[1] == ':')) {
+        return false;
+    }
+    // The registry must read back exactly the name the folder got, or a later delete or
+    // rename acts on another folder: the settings file trims blanks around a value,
+    // drops one pair of outer quotes, turns line breaks into blanks and cuts long values.
+    // Control characters are refused as Windows refuses them in file names; a NUL would
+    // even cut the path short, so the folder deleted would be "Instance" itself.
+    const bool quoted =
+        name.size() >= 2 && (name.front() == '"' || name.front() == '\'') && name.back() == name.front();
+    const bool control = std::any_of(name.begin(), name.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    if (name.front() == ' ' || name.back() == ' ' || quoted || control ||
+        platform::Utf16Length(name) > platform::kProfileValueLimit) {
         return false;
     }
     bool namesAFolder = false;

@@ -16,8 +16,10 @@ bool ReNameFolder(const std::string& from, const std::string& to);
 // The folder of the instance: game folder + "../Instance/" + name, resolved lexically.
 std::string InstanceFolder(const std::string& gamePath, const std::string& name);
 
-// False for a name whose folder would not lie inside "Instance": an absolute name, one
-// with a drive prefix or a ".." step, or one that names "Instance" itself.
+// False for a name whose folder would not lie inside "Instance" (an absolute name, one
+// with a drive prefix or a ".." step, or one that names "Instance" itself), and for a
+// name the settings file would read back as another name (blanks at either end, one pair
+// of outer quotes, more than 259 characters) or that holds a control character.
 bool IsSafeInstanceName(const std::string& name);
 
 // Registers the instance and creates its folder; false (nothing happens) when the name

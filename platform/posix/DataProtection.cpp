@@ -34,33 +34,41 @@ std::optional<std::string> ReadKey() {
     return key;
 }
 
-// A missing or damaged key is replaced by a fresh one; what the old key protected is lost
-// either way, and the user only has to type the password again.
+// Only a missing key is created, and only a key file that reads but cannot be a key is
+// replaced: it opens nothing. A key file that exists but cannot be read right now is
+// left alone, because replacing it would lose every secret it protects for good. Of two
+// processes creating the key at once the first one wins and the other uses its key.
 std::optional<std::string> ReadOrCreateKey() {
     const std::lock_guard lock(KeyMutex());
-    if (auto key = ReadKey()) {
-        return key;
-    }
     const std::string file = DataProtectionKeyFile();
     if (file.empty()) {
         return std::nullopt;
     }
+    if (PathExists(file)) {
+        const auto existing = ReadFile(file);
+        if (!existing) {
+            return std::nullopt;
+        }
+        if (existing->size() == kKeySize) {
+            return existing;
+        }
+        ::unlink(file.c_str());
+    }
+    // The folder is private from the moment it exists.
     const std::string folder = file.substr(0, file.rfind('/'));
     const std::string parent = folder.substr(0, folder.rfind('/'));
-    CreateFolder(parent);
-    if (!CreateFolder(folder)) {
+    CreateFolder(parent, 0700);
+    if (!CreateFolder(folder, 0700)) {
         return std::nullopt;
     }
-    ::chmod(folder.c_str(), 0700);
     std::string key(kKeySize, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), int(kKeySize)) != 1) {
         return std::nullopt;
     }
-    ::unlink(file.c_str());
-    if (!WriteFileAtomic(file, key, 0600)) {
-        return std::nullopt;
+    if (WriteNewFile(file, key, 0600)) {
+        return key;
     }
-    return key;
+    return ReadKey();
 }
 
 const unsigned char* Bytes(std::string_view text) {

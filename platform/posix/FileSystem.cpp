@@ -8,8 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string_view>
 
 #include "platform/Path.h"
 
@@ -35,9 +34,9 @@ std::optional<std::uint64_t> FileSize(const std::string& path) {
     return static_cast<std::uint64_t>(info.st_size);
 }
 
-bool CreateFolder(const std::string& path) {
+bool CreateFolder(const std::string& path, unsigned mode) {
     const std::string native = NormalizePath(path);
-    return ::mkdir(native.c_str(), 0755) == 0 || IsFolder(native);
+    return ::mkdir(native.c_str(), mode_t(mode)) == 0 || IsFolder(native);
 }
 
 bool RemoveAll(const std::string& path) {
@@ -62,27 +61,92 @@ bool RenamePath(const std::string& from, const std::string& to) {
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(NormalizePath(path), std::ios::binary);
-    if (!in) {
+    if (path.empty()) {
         return std::nullopt;
     }
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    // Not blocking keeps a pipe standing where a file belongs from holding us up at open;
+    // it changes nothing for the reads of a regular file.
+    const int fd = ::open(NormalizePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
         return std::nullopt;
     }
+    // Only a regular file has content: a folder, a pipe or a device standing where a
+    // file is expected reads as no file at all.
+    struct stat info {};
+    std::optional<std::string> content;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        content.emplace();
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                content.reset();
+                break;
+            }
+            if (n == 0) {
+                break;
+            }
+            content->append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
     return content;
 }
 
+namespace {
+
+constexpr std::string_view kTemporaryInfix = ".vltmp.";
+
+}  // namespace
+
+std::string FinalLinkTarget(const std::string& path) {
+    std::string current = NormalizePath(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            break;
+        }
+        std::string link(4096, '\0');
+        const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
+        if (length <= 0 || std::size_t(length) >= link.size()) {
+            break;
+        }
+        link.resize(std::size_t(length));
+        const std::size_t slash = current.rfind('/');
+        current = NormalizePath(link.front() == '/' || slash == std::string::npos
+                                    ? link
+                                    : current.substr(0, slash + 1) + link);
+    }
+    return current;
+}
+
+void RemoveStaleTemporaryCopies(const std::string& path) {
+    const fs::path target(FinalLinkTarget(path));
+    const std::string prefix = target.filename().string() + std::string(kTemporaryInfix);
+    const std::string folder = target.parent_path().string();
+    for (const std::string& name : ListFolder(folder.empty() ? "." : folder)) {
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+            ::unlink((target.parent_path() / name).c_str());
+        }
+    }
+}
+
 bool WriteFileAtomic(const std::string& path, const std::string& content, unsigned mode) {
-    const std::string target = NormalizePath(path);
-    std::string temp = target + ".XXXXXX";
+    const std::string target = FinalLinkTarget(path);
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+        return false;
+    }
+    std::string temp = target + std::string(kTemporaryInfix) + "XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         return false;
     }
-    struct stat existing {};
-    const mode_t finalMode =
-        ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : mode_t(mode);
+    const mode_t finalMode = exists ? (existing.st_mode & 07777) : mode_t(mode);
     bool ok = ::fchmod(fd, finalMode) == 0;
     for (std::size_t written = 0; ok && written < content.size();) {
         const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
@@ -106,6 +170,30 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, unsign
         ::close(dirFd);
     }
     return true;
+}
+
+bool WriteNewFile(const std::string& path, const std::string& content, unsigned mode) {
+    const std::string target = NormalizePath(path);
+    std::string temp = target + std::string(kTemporaryInfix) + "XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = ::fchmod(fd, mode_t(mode)) == 0;
+    for (std::size_t written = 0; ok && written < content.size();) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = n > 0;
+        written += ok ? static_cast<std::size_t>(n) : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    // link() fails when the name exists, so the complete file appears at once or not at all.
+    ok = ok && ::link(temp.c_str(), target.c_str()) == 0;
+    ::unlink(temp.c_str());
+    return ok;
 }
 
 std::vector<std::string> ListFolder(const std::string& path) {

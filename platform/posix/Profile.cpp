@@ -1,10 +1,16 @@
 #include "platform/Profile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -12,6 +18,8 @@
 
 namespace platform {
 namespace {
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 std::mutex& WriteMutex() {
     static std::mutex mutex;
@@ -29,44 +37,77 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
     }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return lower;
 }
 
+// A value written in one pair of matching quotes reads without them, as Windows reads it.
+std::string_view WithoutOuterQuotes(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+using LineRange = std::pair<std::size_t, std::size_t>;
+
 // The file as lines, each without its line feed; a trailing carriage return stays part of
-// the line so untouched lines are written back byte for byte.
+// the line so untouched lines are written back byte for byte. A leading byte-order mark
+// is kept apart, so it neither hides the first section nor gets lost on a write.
 struct IniLines {
+    std::string byteOrderMark;
     std::vector<std::string> lines;
     std::string lineEnd = "\n";
+    // The first section of each name, by lower-case name: [header, end).
+    std::unordered_map<std::string, LineRange> sections;
 
-    static IniLines Parse(const std::string& content) {
+    static IniLines Parse(std::string_view content) {
         IniLines ini;
+        if (content.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
+            ini.byteOrderMark = kUtf8ByteOrderMark;
+            content.remove_prefix(kUtf8ByteOrderMark.size());
+        }
         std::size_t start = 0;
         while (start < content.size()) {
             std::size_t end = content.find('\n', start);
-            if (end == std::string::npos) {
+            if (end == std::string_view::npos) {
                 end = content.size();
             }
-            ini.lines.emplace_back(content, start, end - start);
+            ini.lines.emplace_back(content.substr(start, end - start));
             start = end + 1;
         }
         if (!ini.lines.empty() && !ini.lines.front().empty() && ini.lines.front().back() == '\r') {
             ini.lineEnd = "\r\n";
         }
+        ini.IndexSections();
         return ini;
     }
 
+    void IndexSections() {
+        std::optional<std::string> current;
+        std::size_t header = 0;
+        const auto close = [&](std::size_t end) {
+            if (current) {
+                sections.try_emplace(*current, header, end);
+            }
+        };
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (const auto name = SectionName(lines[i])) {
+                close(i);
+                current = Lower(*name);
+                header = i;
+            }
+        }
+        close(lines.size());
+    }
+
     std::string Join() const {
-        std::string out;
+        std::string out = byteOrderMark;
         for (const std::string& line : lines) {
             out += line;
             out += (!line.empty() && line.back() == '\r') ? "\n" : lineEnd;
@@ -91,26 +132,16 @@ struct IniLines {
         return Trim(line.substr(0, equals));
     }
 
-    // [header, end) of the first section with that name.
-    std::optional<std::pair<std::size_t, std::size_t>> FindSection(std::string_view name) const {
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const auto found = SectionName(lines[i]);
-            if (found && EqualsNoCase(*found, name)) {
-                std::size_t end = i + 1;
-                while (end < lines.size() && !SectionName(lines[end])) {
-                    ++end;
-                }
-                return std::make_pair(i, end);
-            }
-        }
-        return std::nullopt;
+    std::optional<LineRange> FindSection(std::string_view name) const {
+        const auto found = sections.find(Lower(name));
+        return found == sections.end() ? std::nullopt : std::optional(found->second);
     }
 
-    std::optional<std::size_t> FindKey(std::pair<std::size_t, std::size_t> section,
-                                       std::string_view key) const {
+    std::optional<std::size_t> FindKey(LineRange section, std::string_view key) const {
+        const std::string wanted = Lower(key);
         for (std::size_t i = section.first + 1; i < section.second; ++i) {
             const auto found = KeyName(lines[i]);
-            if (found && EqualsNoCase(*found, key)) {
+            if (found && found->size() == wanted.size() && Lower(*found) == wanted) {
                 return i;
             }
         }
@@ -127,7 +158,7 @@ struct IniLines {
             return std::nullopt;
         }
         const std::string_view text = lines[*line];
-        return std::string(Trim(text.substr(text.find('=') + 1)));
+        return std::string(WithoutOuterQuotes(Trim(text.substr(text.find('=') + 1))));
     }
 };
 
@@ -136,30 +167,7 @@ IniLines ReadLines(const std::string& file) {
     return content ? IniLines::Parse(*content) : IniLines{};
 }
 
-// For a write: the current lines, or nothing when the file exists but cannot be read,
-// because writing then would replace content we never saw.
-std::optional<IniLines> ReadLinesForUpdate(const std::string& file) {
-    if (const auto content = ReadFile(file)) {
-        return IniLines::Parse(*content);
-    }
-    if (PathExists(file)) {
-        return std::nullopt;
-    }
-    return IniLines{};
-}
-
-}  // namespace
-
-std::string GetPrivateProfileString(const std::string& section, const std::string& key,
-                                    const std::string& defaultValue, const std::string& file,
-                                    std::size_t maxUnits) {
-    const auto value = ReadLines(file).Value(section, key);
-    return CutToUtf16Units(value ? *value : defaultValue, maxUnits);
-}
-
-int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
-                         const std::string& file) {
-    const auto value = ReadLines(file).Value(section, key);
+int ParseProfileInt(const std::optional<std::string>& value, int defaultValue) {
     if (!value) {
         return defaultValue;
     }
@@ -180,6 +188,103 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
     return number > INT32_MAX ? INT32_MAX : number < INT32_MIN ? INT32_MIN : int(number);
 }
 
+// Serialises the writers of one settings file across processes (the launcher, a second
+// launcher, the updater, the mod tool): each holds it from reading the file to renaming
+// the new copy into place, so no writer works from content another one is replacing.
+// The lock lives in a file of its own because every write replaces the settings file.
+class CrossProcessLock {
+public:
+    explicit CrossProcessLock(const std::string& file)
+        : fd_(::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(fd_);
+                fd_ = -1;
+            }
+        }
+    }
+    ~CrossProcessLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    CrossProcessLock(const CrossProcessLock&) = delete;
+    CrossProcessLock& operator=(const CrossProcessLock&) = delete;
+
+    bool Held() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// Reads, changes and writes the file under both locks. The change returns false when
+// the file needs no write. Writes go to the file a link points at, never over the link.
+template <typename Change>
+bool UpdateFile(const std::string& file, Change change) {
+    const std::string target = FinalLinkTarget(file);
+    const std::lock_guard threads(WriteMutex());
+    const CrossProcessLock processes(target);
+    if (!processes.Held()) {
+        return false;
+    }
+    // Whoever held the lock before has finished, so a temporary copy still lying
+    // there was left by a writer that died.
+    RemoveStaleTemporaryCopies(target);
+    std::optional<IniLines> current;
+    if (const auto content = ReadFile(target)) {
+        current = IniLines::Parse(*content);
+    } else if (!PathExists(target)) {
+        current = IniLines{};
+    } else {
+        return false;  // writing now would replace content we never saw
+    }
+    if (!change(*current)) {
+        return true;
+    }
+    return WriteFileAtomic(target, current->Join());
+}
+
+}  // namespace
+
+struct ProfileReader::Lines : IniLines {};
+
+ProfileReader::ProfileReader(const std::string& file)
+    : lines_(std::make_unique<const Lines>(Lines{ReadLines(file)})) {}
+
+ProfileReader::~ProfileReader() = default;
+
+std::string ProfileReader::GetString(const std::string& section, const std::string& key,
+                                     const std::string& defaultValue, std::size_t maxUnits) const {
+    const auto value = lines_->Value(section, key);
+    return CutToUtf16Units(value ? *value : defaultValue, maxUnits);
+}
+
+int ProfileReader::GetInt(const std::string& section, const std::string& key,
+                          int defaultValue) const {
+    return ParseProfileInt(lines_->Value(section, key), defaultValue);
+}
+
+std::vector<std::string> ProfileReader::SectionNames() const {
+    std::vector<std::string> names;
+    for (const std::string& line : lines_->lines) {
+        if (const auto name = IniLines::SectionName(line)) {
+            names.emplace_back(*name);
+        }
+    }
+    return names;
+}
+
+std::string GetPrivateProfileString(const std::string& section, const std::string& key,
+                                    const std::string& defaultValue, const std::string& file,
+                                    std::size_t maxUnits) {
+    return ProfileReader(file).GetString(section, key, defaultValue, maxUnits);
+}
+
+int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
+                         const std::string& file) {
+    return ProfileReader(file).GetInt(section, key, defaultValue);
+}
+
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const std::string& value, const std::string& file) {
     std::string line = key + "=" + value;
@@ -188,43 +293,35 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
             c = ' ';
         }
     }
-    const std::lock_guard lock(WriteMutex());
-    auto current = ReadLinesForUpdate(file);
-    if (!current) {
-        return false;
-    }
-    IniLines& ini = *current;
-    if (const auto range = ini.FindSection(section)) {
-        if (const auto existing = ini.FindKey(*range, key)) {
-            ini.lines[*existing] = line;
-        } else {
-            std::size_t insertAt = range->second;
-            while (insertAt > range->first + 1 && Trim(ini.lines[insertAt - 1]).empty()) {
-                --insertAt;
+    return UpdateFile(file, [&](IniLines& ini) {
+        if (const auto range = ini.FindSection(section)) {
+            if (const auto existing = ini.FindKey(*range, key)) {
+                ini.lines[*existing] = line;
+            } else {
+                std::size_t insertAt = range->second;
+                while (insertAt > range->first + 1 && Trim(ini.lines[insertAt - 1]).empty()) {
+                    --insertAt;
+                }
+                ini.lines.insert(ini.lines.begin() + std::ptrdiff_t(insertAt), line);
             }
-            ini.lines.insert(ini.lines.begin() + std::ptrdiff_t(insertAt), line);
+        } else {
+            ini.lines.push_back("[" + section + "]");
+            ini.lines.push_back(line);
         }
-    } else {
-        ini.lines.push_back("[" + section + "]");
-        ini.lines.push_back(line);
-    }
-    return WriteFileAtomic(file, ini.Join());
+        return true;
+    });
 }
 
 bool DeletePrivateProfileSection(const std::string& section, const std::string& file) {
-    const std::lock_guard lock(WriteMutex());
-    auto current = ReadLinesForUpdate(file);
-    if (!current) {
-        return false;
-    }
-    IniLines& ini = *current;
-    const auto range = ini.FindSection(section);
-    if (!range) {
+    return UpdateFile(file, [&](IniLines& ini) {
+        const auto range = ini.FindSection(section);
+        if (!range) {
+            return false;
+        }
+        ini.lines.erase(ini.lines.begin() + std::ptrdiff_t(range->first),
+                        ini.lines.begin() + std::ptrdiff_t(range->second));
         return true;
-    }
-    ini.lines.erase(ini.lines.begin() + std::ptrdiff_t(range->first),
-                    ini.lines.begin() + std::ptrdiff_t(range->second));
-    return WriteFileAtomic(file, ini.Join());
+    });
 }
 
 }  // namespace platform

@@ -14,18 +14,28 @@ TEST(FileUtilTest, SplitsPathsAndRefusesOverlongParts) {
         std::string folder;
         std::string file;
     };
+    const std::string long251(251, 'n');
     const std::string long255(255, 'n');
     const std::string long256(256, 'n');
+    std::string deep = "/g";
+    for (int i = 0; i < 20; ++i) {
+        deep += "/" + std::string(200, 'd');
+    }
     const std::vector<Case> cases = {
         {"/g/.minecraft/versions/1.7.10/1.7.10.json", true, "/g/.minecraft/versions/1.7.10/",
          "1.7.10.json"},
         {"C:\\G\\.minecraft\\x", true, "C:\\G\\.minecraft\\", "x"},
         {"/g/folder/", true, "/g/folder/", ""},
         {"name.txt", true, "", "name.txt"},
-        {"/g/" + long255 + ".txt", true, "/g/", long255 + ".txt"},
-        {"/g/" + long256 + ".txt", false, "", ""},
+        {"/g/" + long251 + ".txt", true, "/g/", long251 + ".txt"},
+        {"/g/" + long255 + ".txt", false, "", ""},
         {"/g/a." + long256, false, "", ""},
         {"/" + std::string(300, 'd') + "/a.txt", false, "", ""},
+        // long paths are fine as long as each name fits
+        {"/" + long255 + "/" + long255 + "/a.txt", true, "/" + long255 + "/" + long255 + "/",
+         "a.txt"},
+        {deep + "/a.txt", true, deep + "/", "a.txt"},
+        {deep + deep + "/a.txt", false, "", ""},
     };
     for (const auto& c : cases) {
         const auto parts = SplitPath(c.path);

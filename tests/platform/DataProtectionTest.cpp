@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
 
 #include "platform/DataProtection.h"
 #include "platform/FileSystem.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -22,6 +27,65 @@ TEST_F(DataProtectionTest, RoundTripsAndCreatesAPrivateKey) {
     struct stat info {};
     ASSERT_EQ(::stat(platform::DataProtectionKeyFile().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+    const std::string key = platform::DataProtectionKeyFile();
+    ASSERT_EQ(::stat(key.substr(0, key.rfind('/')).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(DataProtectionTest, AKeyThatCannotBeReadIsNeverReplaced) {
+    const auto blob = platform::ProtectData("password");
+    ASSERT_TRUE(blob);
+    const std::string key = platform::DataProtectionKeyFile();
+    const std::string saved = platform::ReadFile(key).value();
+
+    // A pipe stands for any key file that exists but cannot be read at the moment (a
+    // file the user cannot read; tests may run as root, who reads every file).
+    platform::RemoveAll(key);
+    ASSERT_EQ(::mkfifo(key.c_str(), 0600), 0);
+    EXPECT_FALSE(platform::ProtectData("other"));
+    struct stat info {};
+    ASSERT_EQ(::lstat(key.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+    platform::RemoveAll(key);
+    ASSERT_TRUE(platform::WriteFileAtomic(key, saved));
+    EXPECT_EQ(platform::UnprotectData(*blob), "password");
+}
+
+// Several programs of one user start at once with no key yet: every one of them must be
+// able to reveal what it protected.
+TEST_F(DataProtectionTest, ProcessesCreatingTheKeyAtOnceShareOneKey) {
+    constexpr int kProcesses = 8;
+    TempFolder blobs;
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kProcesses; ++i) {
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            ::close(start[1]);
+            char go = 0;
+            const bool released = ::read(start[0], &go, 1) == 0;
+            const auto blob = platform::ProtectData("secret " + std::to_string(i));
+            const bool ok = released && blob &&
+                            platform::WriteFileAtomic(blobs.Path() + std::to_string(i), *blob);
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    ::close(start[0]);
+    ::close(start[1]);  // releases every child at once
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int i = 0; i < kProcesses; ++i) {
+        const auto blob = platform::ReadFile(blobs.Path() + std::to_string(i));
+        ASSERT_TRUE(blob) << i;
+        EXPECT_EQ(platform::UnprotectData(*blob), "secret " + std::to_string(i)) << i;
+    }
 }
 
 TEST_F(DataProtectionTest, ABlobThatCannotBeOpenedRevealsNothing) {

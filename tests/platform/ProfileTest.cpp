@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <thread>
 
 #include "platform/FileSystem.h"
@@ -56,6 +60,13 @@ TEST_F(ProfileTest, ReadsLikeTheWindowsProfileFunctions) {
         {"key before any section", "K=0\n[S]\nK=v\n", "S", "K", "v"},
         {"binary junk", "\x89PNG\r\n\x1a\n\xff\xfe[\x01=\x02\n", "S", "K", "<default>"},
         {"long line", "[S]\nX=" + std::string(1 << 20, 'x') + "\nK=v\n", "S", "K", "v"},
+        {"double quotes", "[S]\nK=\"/usr/lib/jvm/x/bin/java\"\n", "S", "K", "/usr/lib/jvm/x/bin/java"},
+        {"single quotes", "[S]\nK = 'a b' \n", "S", "K", "a b"},
+        {"one pair only", "[S]\nK=\"\"x\"\"\n", "S", "K", "\"x\""},
+        {"quotes that do not match", "[S]\nK=\"x'\n", "S", "K", "\"x'"},
+        {"a lone quote", "[S]\nK=\"\n", "S", "K", "\""},
+        {"empty quotes", "[S]\nK=''\n", "S", "K", ""},
+        {"byte-order mark", "\xEF\xBB\xBF[S]\nK=v\n", "S", "K", "v"},
     };
     for (const auto& c : cases) {
         folder_.Write("VlCfg.ini", c.content);
@@ -67,6 +78,21 @@ TEST_F(ProfileTest, MissingFileGivesTheDefaultAndStaysMissing) {
     EXPECT_EQ(Read("VlCfg", "UserName"), "<default>");
     EXPECT_EQ(GetPrivateProfileInt("VlInstance", "InstanceNum", 7, file_), 7);
     EXPECT_FALSE(platform::PathExists(file_));
+}
+
+TEST_F(ProfileTest, AFolderInPlaceOfTheFileReadsAsMissingAndRefusesWrites) {
+    ASSERT_TRUE(platform::CreateFolder(file_));
+    EXPECT_EQ(Read("VlCfg", "UserName"), "<default>");
+    EXPECT_EQ(GetPrivateProfileInt("VlInstance", "InstanceNum", 7, file_), 7);
+    EXPECT_FALSE(WritePrivateProfileString("VlCfg", "UserName", "a", file_));
+    EXPECT_FALSE(platform::DeletePrivateProfileSection("VlCfg", file_));
+    EXPECT_TRUE(platform::IsFolder(file_));
+
+    // A pipe is no file either, and reading it must not wait for a writer.
+    const std::string pipe = folder_.Path() + "pipe.ini";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(GetPrivateProfileString("VlCfg", "UserName", "<default>", pipe), "<default>");
+    EXPECT_FALSE(WritePrivateProfileString("VlCfg", "UserName", "a", pipe));
 }
 
 TEST_F(ProfileTest, ValuesAreCutAt259Utf16Units) {
@@ -86,7 +112,7 @@ TEST_F(ProfileTest, ValuesAreCutAt259Utf16Units) {
 TEST_F(ProfileTest, ReadsIntegersLikeGetPrivateProfileInt) {
     const std::vector<std::pair<std::string, int>> cases = {
         {"3", 3}, {" 42 ", 42}, {"12abc", 12}, {"abc", 0}, {"", 0},
-        {"-5", -5}, {"+8", 8}, {"99999999999", INT32_MAX},
+        {"-5", -5}, {"+8", 8}, {"99999999999", INT32_MAX}, {"\"2\"", 2}, {"'-3'", -3},
     };
     for (const auto& [value, expected] : cases) {
         folder_.Write("VlCfg.ini", "[VlInstance]\nInstanceNum=" + value + "\n");
@@ -114,6 +140,41 @@ TEST_F(ProfileTest, WriteCreatesTheFileAndKeepsLinesOfAJunkFile) {
     EXPECT_EQ(Content(), Bytes("\x01\x02\0junk\nno equals here\n[S]\nK=3\nK=2\n"));
 }
 
+TEST_F(ProfileTest, WriteKeepsTheByteOrderMarkAndItsSection) {
+    folder_.Write("VlCfg.ini", "\xEF\xBB\xBF[VlCfg]\r\nUserName=a\r\n");
+    ASSERT_TRUE(WritePrivateProfileString("VlCfg", "IsShowCmd", "true", file_));
+    EXPECT_EQ(Content(), "\xEF\xBB\xBF[VlCfg]\r\nUserName=a\r\nIsShowCmd=true\r\n");
+}
+
+TEST_F(ProfileTest, WriteHonoursReadOnlyFilesAndLinks) {
+    folder_.Write("VlCfg.ini", "[S]\nK=1\n");
+    ASSERT_EQ(::chmod(file_.c_str(), 0444), 0);
+    EXPECT_FALSE(WritePrivateProfileString("S", "K", "2", file_));
+    EXPECT_EQ(Content(), "[S]\nK=1\n");
+    ASSERT_EQ(::chmod(file_.c_str(), 0644), 0);
+
+    // A link is written through, also a relative one and one that points at a link.
+    const std::string real = folder_.Write("real/settings.ini", "[S]\nK=1\n");
+    ASSERT_EQ(::symlink("real/settings.ini", (folder_.Path() + "middle.ini").c_str()), 0);
+    const std::string link = folder_.Path() + "link.ini";
+    ASSERT_EQ(::symlink((folder_.Path() + "middle.ini").c_str(), link.c_str()), 0);
+    ASSERT_TRUE(WritePrivateProfileString("S", "K", "2", link));
+    EXPECT_EQ(platform::ReadFile(real), "[S]\nK=2\n");
+    struct stat info {};
+    ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(GetPrivateProfileString("S", "K", "", link), "2");
+}
+
+TEST_F(ProfileTest, WriteRemovesTemporaryCopiesADeadWriterLeft) {
+    folder_.Write("VlCfg.ini", "[S]\nK=1\n");
+    folder_.Write("VlCfg.ini.vltmp.a1B2c3", "[S]\nK=half");
+    folder_.Write("VlCfg.ini.backup", "the user's own copy");
+    ASSERT_TRUE(WritePrivateProfileString("S", "K", "2", file_));
+    EXPECT_EQ(platform::ListFolder(folder_.Path()),
+              (std::vector<std::string>{"VlCfg.ini", "VlCfg.ini.backup", "VlCfg.ini.lock"}));
+}
+
 TEST_F(ProfileTest, AValueCannotAddLinesToTheFile) {
     ASSERT_TRUE(WritePrivateProfileString("VlCfg", "LaunchParameters", "x\n[AuthCfg]\r\nAccessToken=y",
                                           file_));
@@ -127,6 +188,36 @@ TEST_F(ProfileTest, DeletesAWholeSection) {
     EXPECT_EQ(Content(), "[VlInstance2]\nInstanceName=b\n");
     ASSERT_TRUE(platform::DeletePrivateProfileSection("Missing", file_));
     EXPECT_EQ(Content(), "[VlInstance2]\nInstanceName=b\n");
+}
+
+// The launcher, a second launcher, the updater and the mod tool write one file.
+TEST_F(ProfileTest, TwoProcessesWritingAtOnceLoseNoKey) {
+    constexpr int kKeys = 300;
+    const auto writeKeys = [this](const std::string& section) {
+        bool ok = true;
+        for (int i = 0; i < kKeys; ++i) {
+            ok = WritePrivateProfileString(section, "Key" + std::to_string(i), std::to_string(i),
+                                           file_) && ok;
+        }
+        return ok;
+    };
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        ::_exit(writeKeys("Child") ? 0 : 1);
+    }
+    EXPECT_TRUE(writeKeys("Parent"));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const platform::ProfileReader reader(file_);
+    int lost = 0;
+    for (const char* section : {"Child", "Parent"}) {
+        for (int i = 0; i < kKeys; ++i) {
+            lost += reader.GetString(section, "Key" + std::to_string(i), "") != std::to_string(i);
+        }
+    }
+    EXPECT_EQ(lost, 0);
 }
 
 TEST_F(ProfileTest, TwoThreadsWritingDifferentSectionsLoseNoKey) {

@@ -83,7 +83,7 @@ TEST_F(AccountStoreTest, TokensOfAnotherKeyOrDamagedReadEmpty) {
     for (const std::string& damaged : {std::string(kProtectedMarker) + "not base64!",
                                       std::string(kProtectedMarker) + "AAAA",
                                       std::string(kProtectedMarker)}) {
-        EXPECT_EQ(RevealText(damaged), "") << damaged;
+        EXPECT_EQ(RevealText(damaged), std::nullopt) << damaged;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "launcher/account/AccountStore.h"
 #include "launcher/account/Authentication.h"
 #include "launcher/store/CLauncherConfig.h"
+#include "platform/DataProtection.h"
 #include "platform/FileSystem.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
@@ -76,6 +77,7 @@ TEST_F(AuthenticationTest, FailuresGiveATextAndKeepTheStore) {
         {200, "[1,2]", "登录失败:服务器返回了无法识别的数据"},
         {200, R"({"selectedProfile":{"name":"x"}})", "登录失败:服务器未返回登录凭据"},
         {200, R"({"accessToken":["x"]})", "登录失败:服务器返回了无法识别的数据"},
+        {200, std::string(1100, '[') + std::string(1100, ']'), "登录失败:服务器返回了无法识别的数据"},
     };
     for (const auto& c : cases) {
         server_.SetAuthAnswer(c.status, c.body);
@@ -104,6 +106,15 @@ TEST_F(AuthenticationTest, LoginUsesTheStoredNameAndPassword) {
     const std::string bytes = platform::ReadFile(Ini()).value();
     EXPECT_EQ(bytes.find("s3cret"), std::string::npos);
     EXPECT_EQ(bytes.find("AccessToken=t\n"), std::string::npos);
+
+    // Without the key the stored password cannot be revealed: nothing is sent, least of
+    // all an empty password, and the user is asked to type it again.
+    platform::RemoveAll(platform::DataProtectionKeyFile());
+    const std::size_t requests = server_.AuthRequestBodies().size();
+    std::string error;
+    EXPECT_FALSE(Login(&error, server_.MakeEndpoints(), folder_.Path()));
+    EXPECT_EQ(error, kPasswordUnreadable);
+    EXPECT_EQ(server_.AuthRequestBodies().size(), requests);
 }
 
 TEST_F(AuthenticationTest, ASilentServiceEndsTheLoginAsATimeOut) {

@@ -132,11 +132,18 @@ TEST_F(CommandLineBuilderTest, PlaceholdersFirstOccurrenceAndOfflineValues) {
     EXPECT_EQ(line.substr(line.find("x.Main ") + 7),
               "{} ${auth_player_name} 1.7.10 {} {} 1.7.10 {} {} {} legacy ${auth_session}");
 
-    // A value inserted earlier takes part in later searches, as the template filling does.
+    // A value that looks like a placeholder is inserted as it stands and never filled in:
+    // a name holding a folder with a blank would otherwise split into two arguments.
     arguments.playerName = "${user_type}";
     arguments.descriptor.minecraftArguments = "--name ${auth_player_name} --type ${user_type}";
-    const std::string chained = BuildCommandLine(arguments, settings_, kLinux);
-    EXPECT_EQ(chained.substr(chained.find("x.Main ") + 7), "--name legacy --type ${user_type}");
+    const std::string kept = BuildCommandLine(arguments, settings_, kLinux);
+    EXPECT_EQ(kept.substr(kept.find("x.Main ") + 7), "--name ${user_type} --type legacy");
+    arguments.gameFolder = "/my games/.minecraft/";
+    arguments.playerName = "a${game_directory}";
+    arguments.descriptor.minecraftArguments = "--name ${auth_player_name} --dir ${game_directory}";
+    const auto args = platform::SplitCommandLine(BuildCommandLine(arguments, settings_, kLinux));
+    ASSERT_GE(args.size(), 4u);
+    EXPECT_EQ(args[args.size() - 3], "a${game_directory}");
 }
 
 TEST_F(CommandLineBuilderTest, EveryValueStaysOneArgument) {

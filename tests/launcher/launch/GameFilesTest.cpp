@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "common/CurlHandle.h"
+#include "common/FileUtil.h"
 #include "launcher/launch/GameFiles.h"
 #include "launcher/launch/Libraries.h"
 #include "platform/FileSystem.h"
@@ -13,6 +14,8 @@
 namespace {
 
 const HostOs kLinux = HostOs::Linux(64);
+const std::string kHashA = "aa11" + std::string(36, '0');
+const std::string kHashB = "bb22" + std::string(36, 'f');
 
 class GameFilesTest : public ::testing::Test {
 protected:
@@ -24,15 +27,25 @@ protected:
         return descriptor;
     }
 
+    DownloadList List(const std::string& version, const VersionDescriptor& descriptor,
+                      const std::vector<AssetObject>& assets, const HostOs& host = kLinux) const {
+        DownloadList list;
+        std::string failure;
+        EXPECT_TRUE(BuildDownloadList({Game(), version, descriptor, assets}, endpoints_, list,
+                                      failure, host))
+            << failure;
+        return list;
+    }
+
     TempFolder folder_;
     Endpoints endpoints_{"mirror.test", "dl.test", "auth.test", "stat.test", "site.test", "1"};
 };
 
 TEST_F(GameFilesTest, ModernVersionListsLibrariesJarAndAssets) {
     const VersionDescriptor descriptor = Fixture("1.7.10");
-    const std::vector<AssetObject> assets = {{"a.ogg", "aa11", 1}, {"b.ogg", "bb22", 2},
-                                             {"same.ogg", "aa11", 1}};
-    const DownloadList list = BuildDownloadList({Game(), "1.7.10", descriptor, assets}, endpoints_, kLinux);
+    const std::vector<AssetObject> assets = {{"a.ogg", kHashA, 1}, {"b.ogg", kHashB, 2},
+                                             {"same.ogg", kHashA, 1}};
+    const DownloadList list = List("1.7.10", descriptor, assets);
     // 33 libraries, of which three are for other systems on Linux.
     ASSERT_EQ(list.size(), 30u + 1 + 3);
     const DownloadEntry& first = list[0];
@@ -53,21 +66,20 @@ TEST_F(GameFilesTest, ModernVersionListsLibrariesJarAndAssets) {
     EXPECT_EQ(jar.name, Game() + "/versions/1.7.10/1.7.10.jar");
     EXPECT_EQ(jar.url, "http://mirror.test/versions/1.7.10/1.7.10.jar");
     EXPECT_EQ(list[31].name, "a.ogg");
-    EXPECT_EQ(list[31].path, Game() + "/assets/objects/aa/aa11");
-    EXPECT_EQ(list[31].url, "http://mirror.test/objects/aa/aa11");
-    EXPECT_EQ(list[31].sha1, "aa11");
+    EXPECT_EQ(list[31].path, Game() + "/assets/objects/aa/" + kHashA);
+    EXPECT_EQ(list[31].url, "http://mirror.test/objects/aa/" + kHashA);
+    EXPECT_EQ(list[31].sha1, kHashA);
     EXPECT_EQ(list[33].path, list[31].path) << "two names, one hash: two entries";
 
     // The Windows form keeps every library.
-    EXPECT_EQ(BuildDownloadList({Game(), "1.7.10", descriptor, assets}, endpoints_,
-                                HostOs::Windows(64)).size(), 33u + 1 + 3);
+    EXPECT_EQ(List("1.7.10", descriptor, assets, HostOs::Windows(64)).size(), 33u + 1 + 3);
 }
 
 TEST_F(GameFilesTest, LegacyVersionListsOnlyTheLegacyArchive) {
     const VersionDescriptor descriptor = Fixture("1.6.4");
-    const std::vector<AssetObject> assets = {{"a.ogg", "aa11", 1}};
+    const std::vector<AssetObject> assets = {{"a.ogg", kHashA, 1}};
     for (const char* version : {"1.6.4", "1.6.4-Forge9.11", "1.7.2"}) {
-        const DownloadList list = BuildDownloadList({Game(), version, descriptor, assets}, endpoints_, kLinux);
+        const DownloadList list = List(version, descriptor, assets);
         ASSERT_EQ(list.size(), 18u + 1 + 1) << version;
         const DownloadEntry& archive = list.back();
         EXPECT_EQ(archive.name, "legacy.zip");
@@ -78,17 +90,103 @@ TEST_F(GameFilesTest, LegacyVersionListsOnlyTheLegacyArchive) {
     }
 }
 
+TEST_F(GameFilesTest, LongGameFoldersWorkAndTooLongOnesFailWithAReason) {
+    const VersionDescriptor descriptor = Fixture("1.7.10");
+    std::string longGame = folder_.Path();
+    for (int i = 0; i < 6; ++i) {
+        longGame += std::string(60, char('a' + i)) + "/";
+    }
+    longGame += ".minecraft/";
+    DownloadList list;
+    std::string failure;
+    ASSERT_TRUE(BuildDownloadList({longGame, "1.7.10", descriptor, {}}, endpoints_, list, failure,
+                                  kLinux))
+        << failure;
+    const auto natives = std::find_if(list.begin(), list.end(),
+                                      [](const DownloadEntry& e) { return e.extract; });
+    ASSERT_NE(natives, list.end());
+    EXPECT_EQ(natives->extractFolder, natives->path.substr(0, natives->path.rfind('/') + 1));
+    EXPECT_TRUE(MakeDirectories(natives->extractFolder));
+    EXPECT_TRUE(platform::IsFolder(natives->extractFolder));
+    EXPECT_NE(NativeFolderList(descriptor, longGame, kLinux).find(natives->extractFolder.substr(
+                  natives->extractFolder.size() - 30)),
+              std::string::npos);
+
+    const std::string tooLong = folder_.Path() + std::string(300, 'x') + "/.minecraft/";
+    EXPECT_FALSE(BuildDownloadList({tooLong, "1.7.10", descriptor, {}}, endpoints_, list, failure,
+                                   kLinux));
+    EXPECT_TRUE(list.empty());
+    EXPECT_NE(failure.find("太长"), std::string::npos) << failure;
+}
+
 TEST_F(GameFilesTest, NothingMissingMeansAnEmptyList) {
     VersionDescriptor descriptor = Fixture("1.7.10");
-    const std::vector<AssetObject> assets = {{"a.ogg", "aa11", 1}};
-    for (const DownloadEntry& entry :
-         BuildDownloadList({Game(), "1.7.10", descriptor, assets}, endpoints_, kLinux)) {
+    const std::vector<AssetObject> assets = {{"a.ogg", kHashA, 1}};
+    for (const DownloadEntry& entry : List("1.7.10", descriptor, assets)) {
         folder_.Write(entry.path.substr(folder_.Path().size()), "present");
     }
-    EXPECT_TRUE(BuildDownloadList({Game(), "1.7.10", descriptor, assets}, endpoints_, kLinux).empty());
+    EXPECT_TRUE(List("1.7.10", descriptor, assets).empty());
     descriptor.id.clear();
     platform::RemoveAll(Game() + "versions/1.7.10/1.7.10.jar");
-    EXPECT_TRUE(BuildDownloadList({Game(), "1.7.10", descriptor, assets}, endpoints_, kLinux).empty());
+    EXPECT_TRUE(List("1.7.10", descriptor, assets).empty());
+}
+
+// Names from the mirror that would put a file outside the game folder: the whole list is
+// refused with a reason, and nothing is written anywhere.
+TEST_F(GameFilesTest, RefusesDescriptorNamesThatLeaveTheGameFolder) {
+    struct Case {
+        const char* what;
+        std::string version;
+        VersionDescriptor descriptor;
+        std::vector<AssetObject> assets;
+    };
+    const auto library = [](const std::string& name, const std::string& natives = "") {
+        VersionDescriptor descriptor;
+        descriptor.id = "1.7.10";
+        LibraryEntry entry;
+        entry.name = name;
+        entry.nativesLinux = natives;
+        descriptor.libraries.push_back(entry);
+        return descriptor;
+    };
+    const auto withId = [](const std::string& id, const std::string& assets) {
+        VersionDescriptor descriptor;
+        descriptor.id = id;
+        descriptor.assets = assets;
+        return descriptor;
+    };
+    const std::vector<AssetObject> noAssets;
+    const std::vector<Case> cases = {
+        {"version after colons", "1.7.10", library("a:b:/../../x"), noAssets},
+        {"group", "1.7.10", library("../../x:b:1"), noAssets},
+        {"artifact", "1.7.10", library("a:../../../x:1"), noAssets},
+        {"version", "1.7.10", library("a:b:..\\..\\x"), noAssets},
+        {"dots only", "1.7.10", library("a:..:1"), noAssets},
+        {"classifier", "1.7.10", library("a:b:1", "natives-../../../x"), noAssets},
+        {"descriptor id", "1.7.10", withId("../../x", ""), noAssets},
+        {"id with separator", "1.7.10", withId("a/b", ""), noAssets},
+        {"asset index id", "1.7.10", withId("1.7.10", "../../x"), noAssets},
+        {"asset hash with steps", "1.7.10", withId("1.7.10", ""),
+         {{"a.ogg", "../../../../../../../../x/aaaaaaaaaaaaaaaaaaaaaaaaaaaa", 1}}},
+        {"short asset hash", "1.7.10", withId("1.7.10", ""), {{"a.ogg", "aa11", 1}}},
+        {"asset hash not hex", "1.7.10", withId("1.7.10", ""),
+         {{"a.ogg", std::string(39, 'a') + "g", 1}}},
+    };
+    for (const Case& c : cases) {
+        DownloadList list = {DownloadEntry{}};
+        std::string failure;
+        EXPECT_FALSE(BuildDownloadList({Game(), c.version, c.descriptor, c.assets}, endpoints_, list,
+                                       failure, kLinux))
+            << c.what;
+        EXPECT_TRUE(list.empty()) << c.what;
+        EXPECT_FALSE(failure.empty()) << c.what;
+    }
+    EXPECT_EQ(platform::ListFolder(folder_.Path()), std::vector<std::string>{});
+
+    // A library left out on this system is never fetched, so its name does not matter.
+    VersionDescriptor otherSystem = library("../../x:b:1");
+    otherSystem.libraries[0].rules = {{"allow", "osx"}};
+    EXPECT_EQ(List("1.7.10", otherSystem, noAssets).size(), 1u);
 }
 
 TEST_F(GameFilesTest, RefreshesOnlyWhenTheLengthDiffersAndKeepsAGoodCopy) {
@@ -97,8 +195,15 @@ TEST_F(GameFilesTest, RefreshesOnlyWhenTheLengthDiffersAndKeepsAGoodCopy) {
     server.Mirror().Write("versions/1.7.10/1.7.10.json", "{\"id\":\"1.7.10\"}");
     server.Mirror().Write("indexes/1.7.10.json", "{\"objects\":{}}");
 
-    EXPECT_FALSE(RefreshVersionFile(Game(), "", endpoints));
-    EXPECT_FALSE(RefreshAssetIndexFile(Game(), "", endpoints));
+    // Ids come from the mirror: one that is not a single file-name step is never fetched.
+    // "../../../x" would land beside the game folder, and the mirror's URL normalises to
+    // a copy that loads.
+    server.Mirror().Write("x.json", "{\"objects\":{}}");
+    for (const char* id : {"", "..", "../../../x", "a/b", "..\\x"}) {
+        EXPECT_FALSE(RefreshVersionFile(Game(), id, endpoints)) << id;
+        EXPECT_FALSE(RefreshAssetIndexFile(Game(), id, endpoints)) << id;
+    }
+    EXPECT_FALSE(platform::PathExists(folder_.Path() + "x.json"));
     EXPECT_TRUE(RefreshVersionFile(Game(), "1.7.10", endpoints));
     EXPECT_TRUE(RefreshAssetIndexFile(Game(), "1.7.10", endpoints));
     EXPECT_EQ(platform::ReadFile(Game() + "versions/1.7.10/1.7.10.json"), "{\"id\":\"1.7.10\"}");

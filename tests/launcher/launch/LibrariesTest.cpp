@@ -45,10 +45,14 @@ TEST(LibrariesTest, RelativePaths) {
 }
 
 TEST(LibrariesTest, LinuxFollowsTheLibraryRulesAndWindowsKeepsEverything) {
-    const auto library = [](std::vector<LibraryRule> rules) {
+    const auto library = [](std::vector<LibraryRule> rules, std::string linux = "",
+                             std::string windows = "", std::string osx = "") {
         LibraryEntry entry;
         entry.name = "a:b:1";
         entry.rules = std::move(rules);
+        entry.nativesLinux = std::move(linux);
+        entry.nativesWindows = std::move(windows);
+        entry.nativesOsx = std::move(osx);
         return entry;
     };
     struct Case {
@@ -66,6 +70,10 @@ TEST(LibrariesTest, LinuxFollowsTheLibraryRulesAndWindowsKeepsEverything) {
         {"only linux", library({{"allow", "linux"}}), true},
         {"last match counts", library({{"disallow", "linux"}, {"allow", ""}}), true},
         {"unknown action", library({{"maybe", ""}}), false},
+        {"natives for every system", library({}, "natives-linux", "natives-windows", "natives-osx"),
+         true},
+        {"natives for other systems only", library({}, "", "natives-windows", "natives-osx"), false},
+        {"natives for osx only, allowed", library({{"allow", ""}}, "", "", "natives-osx"), false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(kLinux64.Includes(c.library), c.onLinux) << c.what;

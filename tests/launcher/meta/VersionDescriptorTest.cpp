@@ -106,6 +106,15 @@ TEST_F(VersionDescriptorTest, MissingEmptyOrBrokenFileIsNotLoadedAndChangesNothi
     EXPECT_FALSE(LoadVersionDescriptor(folder_.Path(), "empty", descriptor));
     folder_.Write("versions/broken/broken.json", "{\"id\": ");
     EXPECT_FALSE(LoadVersionDescriptor(folder_.Path(), "broken", descriptor));
+    folder_.Write("versions/folder/folder.json/inside", "a folder where the file belongs");
+    EXPECT_FALSE(LoadVersionDescriptor(folder_.Path(), "folder", descriptor));
+    // Nesting beyond the reader's limit arrives from the mirror; it must fail like any
+    // other broken file instead of ending the program.
+    folder_.Write("versions/deep/deep.json", std::string(5000, '[') + std::string(5000, ']'));
+    EXPECT_FALSE(LoadVersionDescriptor(folder_.Path(), "deep", descriptor));
+    // An id that steps out of "versions" is not followed, even to a good file.
+    folder_.Write("v.json", "{\"id\":\"outside\"}");
+    EXPECT_FALSE(LoadVersionDescriptor(folder_.Path(), "../v", descriptor));
     EXPECT_EQ(descriptor.id, "kept");
 }
 

@@ -46,6 +46,12 @@ TEST(ZipExtractorTest, ExtractsEveryItemAndNothingOutside) {
     EXPECT_FALSE(platform::PathExists(folder.Path() + "escaped.txt"));
     EXPECT_TRUE(platform::PathExists(archive));
 
+    // A name too long for any file system is refused; the other items still unpack.
+    WriteZip(archive, {{std::string(4096, 'n'), "long"}, {std::string(5000, 'm'), "longer"},
+                       {"after.txt", "after"}});
+    EXPECT_FALSE(ExtractArchive(archive, folder.Path() + "long/"));
+    EXPECT_EQ(platform::ReadFile(folder.Path() + "long/after.txt"), "after");
+
     EXPECT_FALSE(ExtractArchive(folder.Path() + "missing.jar", folder.Path() + "x/"));
     folder.Write("broken.jar", "not a zip");
     EXPECT_FALSE(ExtractArchive(folder.Path() + "broken.jar", folder.Path() + "x/"));

@@ -40,6 +40,11 @@ TEST_F(CInstanceListTest, LoadsWhatTheFileHolds) {
     EXPECT_EQ(list.IndexOf("c"), -1);
     EXPECT_EQ(list.GetVersion("missing"), "");
 
+    // A hand-edited huge count is bounded by the sections that exist.
+    folder_.Write("VlCfg.ini", "[VlInstance]\nInstanceNum=2147483647\n[VlInstance1]\nInstanceName=A\n"
+                               "[vlinstance2]\nInstanceName=B\n[VlInstance02]\n[VlInstanceX]\n");
+    EXPECT_EQ(CInstanceList(false, folder_.Path()).Entries().size(), 2u);
+
     for (const char* count : {"0", "-2", "many"}) {
         folder_.Write("VlCfg.ini", std::string("[VlInstance]\nInstanceNum=") + count + "\n");
         EXPECT_TRUE(CInstanceList(false, folder_.Path()).Entries().empty()) << count;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "launcher/account/ProtectedText.h"
 #include "launcher/account/TextCodec.h"
 #include "launcher/java/JavaDiscovery.h"
 #include "launcher/store/CLauncherConfig.h"
+#include "platform/DataProtection.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
 #include "tests/support/TempFolder.h"
@@ -95,7 +97,7 @@ TEST_F(CLauncherConfigTest, OnlyExactTrueAndFalseAreKeptAsStored) {
 
 TEST_F(CLauncherConfigTest, LongValuesAreCutButThePasswordIsNot) {
     const std::string longPassword(400, 'p');
-    WriteSettings("LaunchParameters=" + std::string(300, 'x') + "\nPWD=" + ProtectText(longPassword) +
+    WriteSettings("LaunchParameters=" + std::string(300, 'x') + "\nPWD=" + ProtectText(longPassword).value() +
                   "\n");
     const CLauncherConfig config = Loaded();
     EXPECT_EQ(config.LaunchParameters(), std::string(259, 'x'));
@@ -147,6 +149,41 @@ TEST_F(CLauncherConfigTest, SaveWritesElevenKeysAndNoClearPassword) {
     EXPECT_EQ(loaded.JavaVer(), "17");
     EXPECT_EQ(loaded.IsAutoMallocMemory(), "false");
     EXPECT_EQ(loaded.IsShowCmd(), "true");
+}
+
+TEST_F(CLauncherConfigTest, SaveReportsAPasswordItCannotProtectAndAFileItCannotWrite) {
+    CLauncherConfig config(folder_.Path());
+    config.SetPWD("correct horse battery");
+    ASSERT_TRUE(config.Save());
+
+    // Something that cannot be read stands where the key belongs: nothing is protected,
+    // and the key is not replaced either.
+    const std::string key = platform::DataProtectionKeyFile();
+    platform::RemoveAll(key);
+    ASSERT_TRUE(platform::CreateFolder(key));
+    EXPECT_FALSE(config.Save());
+    EXPECT_EQ(Stored("PWD"), "");
+    EXPECT_EQ(platform::ReadFile(file_).value().find("correct horse"), std::string::npos);
+    EXPECT_TRUE(platform::IsFolder(key));
+    platform::RemoveAll(key);
+
+    ASSERT_EQ(::chmod(file_.c_str(), 0444), 0);
+    EXPECT_FALSE(config.Save());
+}
+
+TEST_F(CLauncherConfigTest, APasswordThatCannotBeRevealedIsReportedNotEmpty) {
+    CLauncherConfig config(folder_.Path());
+    config.SetPWD("secret");
+    ASSERT_TRUE(config.Save());
+    EXPECT_FALSE(Loaded().PWDUnreadable());
+    platform::RemoveAll(platform::DataProtectionKeyFile());
+    const CLauncherConfig lost = Loaded();
+    EXPECT_TRUE(lost.PWDUnreadable());
+    EXPECT_EQ(lost.PWD(), "");
+
+    // No password stored at all is simply empty.
+    WriteSettings("UserName=x\n");
+    EXPECT_FALSE(Loaded().PWDUnreadable());
 }
 
 TEST_F(CLauncherConfigTest, JunkFileLoadsDefaultsAndASaveKeepsItsLines) {

@@ -69,6 +69,9 @@ TEST_F(InstanceFoldersTest, DeleteRemovesEntryAndFolder) {
 TEST_F(InstanceFoldersTest, NamesReachingOutsideTheInstanceFolderAreRefused) {
     const std::vector<std::string> unsafe = {
         "..", "../program", "a/../../x", "/tmp/x", "\\x", "C:\\x", "a\\..\\..\\x", ".", "./", "",
+        // names the registry would read back as another name
+        " A", "A ", "\tA", "\"A\"", "'A'", "a\nb", "a\rb", std::string(260, 'n'),
+        std::string("\0", 1), std::string("a\0b", 3),
     };
     ASSERT_TRUE(AddInstance("A", "1.7.10", program_));
     for (const std::string& name : unsafe) {
@@ -78,7 +81,8 @@ TEST_F(InstanceFoldersTest, NamesReachingOutsideTheInstanceFolderAreRefused) {
     }
     EXPECT_EQ(Entries().size(), 1u);
     EXPECT_TRUE(Exists("Instance/A"));
-    for (const char* name : {"a/b", "a\\b", "a/./b", "..x", "名字 with space"}) {
+    for (const std::string& name : std::vector<std::string>{"a/b", "a\\b", "a/./b", "..x", "名字 with space",
+                                                            "\"a", "a 'b'", std::string(259, 'n')}) {
         EXPECT_TRUE(IsSafeInstanceName(name)) << name;
     }
 }
@@ -86,11 +90,14 @@ TEST_F(InstanceFoldersTest, NamesReachingOutsideTheInstanceFolderAreRefused) {
 TEST_F(InstanceFoldersTest, AHandEditedUnsafeNameIsUnregisteredButNothingOutsideIsDeleted) {
     root_.Write("precious/save.dat", "do not delete");
     root_.Write("program/Instance/keep/options.txt", "keep");
+    const std::string cutByNul("\0x", 2);  // the system would see "Instance/" itself
     root_.Write("program/VlCfg.ini",
-                "[VlInstance]\nInstanceNum=3\n[VlInstance1]\nInstanceName=../../precious\n"
-                "[VlInstance2]\nInstanceName=\n[VlInstance3]\nInstanceName=keep\n");
+                "[VlInstance]\nInstanceNum=4\n[VlInstance1]\nInstanceName=../../precious\n"
+                "[VlInstance2]\nInstanceName=\n[VlInstance3]\nInstanceName=keep\n"
+                "[VlInstance4]\nInstanceName=" + cutByNul + "\n");
     EXPECT_TRUE(DeleteInstance("../../precious", program_));
     EXPECT_TRUE(DeleteInstance("", program_));
+    EXPECT_TRUE(DeleteInstance(cutByNul, program_));
     EXPECT_TRUE(platform::PathExists(root_.Path() + "precious/save.dat"));
     EXPECT_TRUE(Exists("Instance/keep/options.txt"));
     ASSERT_EQ(Entries().size(), 1u);

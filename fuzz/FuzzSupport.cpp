@@ -1,0 +1,45 @@
+#include "fuzz/FuzzSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+const std::string& ScratchFolder() {
+    static const std::string folder = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "vorlane-fuzz-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        ::setenv("XDG_CONFIG_HOME", (pattern + "/config").c_str(), 1);
+        return pattern + "/";
+    }();
+    return folder;
+}
+
+void Require(bool property, const char* what) {
+    if (!property) {
+        std::fprintf(stderr, "property broken: %s\n", what);
+        std::abort();
+    }
+}
+
+std::string_view AsText(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+std::vector<std::string> Fields(std::string_view text, std::size_t count) {
+    std::vector<std::string> fields;
+    while (fields.size() + 1 < count) {
+        const std::size_t nul = text.find('\0');
+        if (nul == std::string_view::npos) {
+            break;
+        }
+        fields.emplace_back(text.substr(0, nul));
+        text.remove_prefix(nul + 1);
+    }
+    fields.emplace_back(text);
+    fields.resize(count);
+    return fields;
+}

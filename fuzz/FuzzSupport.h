@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What every fuzz target shares: its input as text, a private scratch folder, and a
+// property check that stops the run with a message when a rule is broken.
+
+// A private folder for this run below the temporary folder, ending with "/" (libFuzzer
+// ends without running exit handlers, so ./dev fuzz removes its temporary folder). The
+// user's configuration folder points into it as well, so the data-protection key of the
+// run never touches the real one.
+const std::string& ScratchFolder();
+
+// Stops the run (the fuzzer records the input) when the property does not hold.
+void Require(bool property, const char* what);
+
+std::string_view AsText(const std::uint8_t* data, std::size_t size);
+
+// The input cut at NUL bytes into at most count fields (missing ones are empty), so one
+// input can feed several values.
+std::vector<std::string> Fields(std::string_view text, std::size_t count);
