@@ -216,13 +216,15 @@ void DownloadJob::FinishTransfer(CURLM* multi, CURL* handle, CURLcode code) {
         run.stage = Stage::kWaiting;
         return;
     }
-    const bool othersOpen = !inFlight_.empty();
-    if (outcome.kind == TransferOutcome::kPartialTooLong ||
-        (outcome.kind == TransferOutcome::kServerBusy && othersOpen)) {
+    // A server that turns a connection away has more open than it takes: each such
+    // answer lowers the number of transfers at once by one, and costs a try only once a
+    // single transfer runs.
+    const bool fewerConnections = outcome.kind == TransferOutcome::kServerBusy && transferLimit_ > 1;
+    if (outcome.kind == TransferOutcome::kPartialTooLong || fewerConnections) {
         // Neither costs a try: the next attempt starts from zero, or waits for one of the
         // connections the server does accept.
-        if (outcome.kind == TransferOutcome::kServerBusy) {
-            transferLimit_ = std::min(transferLimit_, inFlight_.size());
+        if (fewerConnections) {
+            --transferLimit_;
         }
         run.stage = Stage::kWaiting;
         run.notBefore = Clock::time_point{};

@@ -1,6 +1,7 @@
 #include "tests/support/LoopbackServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <fstream>
@@ -72,8 +73,17 @@ LoopbackServer::~LoopbackServer() {
 
 template <typename ServerType>
 int LoopbackServer::StartListening(ServerType& server, std::thread& thread) {
+    // The library listens with a backlog of 5, so a client that opens 8 connections at
+    // once loses a SYN and waits a second for its retry; a deeper backlog on the same
+    // socket avoids that.
+    socket_t listening = INVALID_SOCKET;
+    server.set_socket_options([&listening](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listening = socket;
+    });
     const int port = server.bind_to_any_port("127.0.0.1");
-    if (port <= 0) {
+    server.set_socket_options(httplib::default_socket_options);
+    if (port <= 0 || ::listen(listening, SOMAXCONN) != 0) {
         throw std::runtime_error("loopback server cannot bind");
     }
     thread = std::thread([&server] { server.listen_after_bind(); });

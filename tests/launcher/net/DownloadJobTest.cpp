@@ -401,14 +401,14 @@ TEST_F(DownloadJobTest, CancelWithEveryTransferInFlightLeavesResumableFiles) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         EXPECT_FALSE(platform::PathExists(entries[i].path));
         const std::string partial = platform::ReadFile(entries[i].path + ".tmp").value_or("");
-        EXPECT_EQ(partial, Pattern(200000, unsigned(i)).substr(0, partial.size())) << i;
+        EXPECT_TRUE(partial == Pattern(200000, unsigned(i)).substr(0, partial.size())) << i;
         partialLengths.push_back(partial.size());
         server_.Behave("/files/" + entries[i].name);
     }
     Recorder again;
     EXPECT_EQ(Run(entries, again), kDownloadComplete);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        EXPECT_EQ(platform::ReadFile(entries[i].path), Pattern(200000, unsigned(i))) << i;
+        EXPECT_TRUE(platform::ReadFile(entries[i].path) == Pattern(200000, unsigned(i))) << i;
         EXPECT_EQ(server_.LastRange("/files/" + entries[i].name),
                   partialLengths[i] > 0 ? "bytes=" + std::to_string(partialLengths[i]) + "-" : "")
             << i;
@@ -421,10 +421,12 @@ TEST_F(DownloadJobTest, AServerThatAllowsTwoConnectionsDeliversEveryFile) {
     for (int i = 0; i < 24; ++i) {
         entries.push_back(Entry("f" + std::to_string(i) + ".bin", Pattern(30000, unsigned(i))));
     }
+    // One try each: being turned away is not a failed attempt.
     Recorder recorder;
-    EXPECT_EQ(Run(entries, recorder), kDownloadComplete);
+    EXPECT_EQ(Run(entries, recorder, 1), kDownloadComplete);
+    EXPECT_EQ(recorder.Events({"FAILED"}), std::vector<std::string>{});
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        EXPECT_EQ(platform::ReadFile(entries[i].path), Pattern(30000, unsigned(i))) << i;
+        EXPECT_TRUE(platform::ReadFile(entries[i].path) == Pattern(30000, unsigned(i))) << i;
     }
     EXPECT_GT(server_.TurnedAwayRequests(), 0) << "the job opened more connections than allowed";
 }
