@@ -151,7 +151,11 @@ void DownloadJob::RunWorker() {
 }
 
 void DownloadJob::StartTransfers(CURLM* multi, Clock::time_point now) {
-    for (std::size_t i = 0; i < entries_.size() && inFlight_.size() < transferLimit_; ++i) {
+    while (firstOpen_ < entries_.size() && (runs_[firstOpen_].stage == Stage::kInPlace ||
+                                            runs_[firstOpen_].stage == Stage::kGaveUp)) {
+        ++firstOpen_;
+    }
+    for (std::size_t i = firstOpen_; i < entries_.size() && inFlight_.size() < transferLimit_; ++i) {
         if (!CanStart(i, now)) {
             continue;
         }

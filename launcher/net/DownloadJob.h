@@ -95,6 +95,7 @@ private:
     std::vector<InFlight> inFlight_;
     std::size_t transferLimit_ = kMaxTransfers;
     std::size_t ended_ = 0;
+    std::size_t firstOpen_ = 0;  // every entry before it has ended
     std::size_t nextToExtract_ = 0;
     // What the receiver was last told.
     const ResumableTransfer* shown_ = nullptr;

@@ -65,7 +65,6 @@ std::string ResumableTransfer::Open() {
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnTransferProgress);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(handle, CURLOPT_PRIVATE, this);
     return {};
 }
 
