@@ -3,10 +3,12 @@
 // keep-alive connections. Each runs as fast as the mirror answers and with 20 and 50 ms
 // before every response; the pairs run one after the other at each latency, so their
 // ratio comes from one run. The job's benchmark also reports the most threads and
-// resident memory the job added to the process while it ran.
+// resident memory the job added to the process while it ran, and how often it asked the
+// window to redraw.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -71,11 +73,12 @@ Mirror& TheMirror() {
     return mirror;
 }
 
+// Waits for the end of the run and counts the reports that make the window redraw.
 class WaitForFinish : public DownloadReceiver {
 public:
-    void DownloadIndex(int, int) override {}
-    void DownloadProgress(int, int) override {}
-    void DownloadFile(const std::string&, int) override {}
+    void DownloadIndex(int, int) override { ++redraws_; }
+    void DownloadProgress(int, int) override { ++redraws_; }
+    void DownloadFile(const std::string&, int) override { ++redraws_; }
     void DownloadSpeed(int) override {}
     void DownloadFailed(const std::string&) override {}
     void DownloadFinished(int result, const std::vector<std::string>&) override {
@@ -89,10 +92,13 @@ public:
         return result_;
     }
 
+    int Redraws() const { return redraws_; }
+
 private:
     std::mutex mutex_;
     std::condition_variable done_;
     int result_ = 0;
+    std::atomic<int> redraws_{0};
 };
 
 // The process's thread count and resident memory, from /proc.
@@ -155,6 +161,7 @@ void DownloadWorker(benchmark::State& state) {
     Mirror& mirror = TheMirror();
     mirror.server.DelayEveryResponse(std::chrono::milliseconds(state.range(0)));
     ProcessFigures added;
+    int redraws = 0;
     for (auto _ : state) {
         TempFolder target;
         DownloadList entries;
@@ -174,11 +181,13 @@ void DownloadWorker(benchmark::State& state) {
             }
         }
         const ProcessFigures highest = sampler.Stop();
+        redraws += receiver.Redraws();
         added.threads = std::max(added.threads, highest.threads - before.threads);
         added.residentKiB = std::max(added.residentKiB, highest.residentKiB - before.residentKiB);
     }
     state.counters["files_per_s"] =
         benchmark::Counter(double(mirror.paths.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["redraws_per_s"] = benchmark::Counter(double(redraws), benchmark::Counter::kIsRate);
     state.counters["job_threads"] = added.threads;
     state.counters["job_rss_KiB"] = double(added.residentKiB);
 }
