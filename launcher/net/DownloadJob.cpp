@@ -88,7 +88,9 @@ void DownloadJob::Start() {
     speedThread_ = std::thread(&DownloadJob::RunSpeedThread, this);
 }
 
-void DownloadJob::Cancel() { state_.cancelRequested = 1; }
+void DownloadJob::Cancel() {
+    state_.cancelRequested = 1;
+}
 
 void DownloadJob::RunWorker() {
     CURLM* multi = curl_multi_init();
@@ -155,7 +157,8 @@ void DownloadJob::StartTransfers(CURLM* multi, Clock::time_point now) {
                                             runs_[firstOpen_].stage == Stage::kGaveUp)) {
         ++firstOpen_;
     }
-    for (std::size_t i = firstOpen_; i < entries_.size() && inFlight_.size() < transferLimit_; ++i) {
+    for (std::size_t i = firstOpen_; i < entries_.size() && inFlight_.size() < transferLimit_;
+         ++i) {
         if (!CanStart(i, now)) {
             continue;
         }
@@ -183,8 +186,9 @@ bool DownloadJob::CanStart(std::size_t index, Clock::time_point now) const {
 }
 
 void DownloadJob::FinishTransfer(CURLM* multi, CURL* handle, CURLcode code) {
-    const auto found = std::find_if(inFlight_.begin(), inFlight_.end(),
-                                    [&](const InFlight& each) { return each.transfer->Handle() == handle; });
+    const auto found = std::find_if(inFlight_.begin(), inFlight_.end(), [&](const InFlight& each) {
+        return each.transfer->Handle() == handle;
+    });
     if (found == inFlight_.end()) {
         return;
     }
@@ -223,7 +227,8 @@ void DownloadJob::FinishTransfer(CURLM* multi, CURL* handle, CURLcode code) {
     // A server that turns a connection away has more open than it takes: each such
     // answer lowers the number of transfers at once by one, and costs a try only once a
     // single transfer runs.
-    const bool fewerConnections = outcome.kind == TransferOutcome::kServerBusy && transferLimit_ > 1;
+    const bool fewerConnections =
+        outcome.kind == TransferOutcome::kServerBusy && transferLimit_ > 1;
     if (outcome.kind == TransferOutcome::kPartialTooLong || fewerConnections) {
         // Neither costs a try: the next attempt starts from zero, or waits for one of the
         // connections the server does accept.
@@ -273,7 +278,9 @@ void DownloadJob::EndEntry(std::size_t index, Stage stage) {
     ++ended_;
 }
 
-bool DownloadJob::AllEntriesEnded() const { return ended_ == entries_.size(); }
+bool DownloadJob::AllEntriesEnded() const {
+    return ended_ == entries_.size();
+}
 
 void DownloadJob::ExtractReadyArchives(bool drain) {
     for (; nextToExtract_ < entries_.size(); ++nextToExtract_) {
@@ -301,10 +308,11 @@ void DownloadJob::ExtractReadyArchives(bool drain) {
 void DownloadJob::StartExtraction(const DownloadEntry& entry) {
     WaitForExtraction();
     extractDone_.Reset();
-    extractionThread_ = std::thread([this, archive = entry.archivePath, folder = entry.extractFolder] {
-        ExtractArchive(archive, folder);
-        extractDone_.Set();
-    });
+    extractionThread_ =
+        std::thread([this, archive = entry.archivePath, folder = entry.extractFolder] {
+            ExtractArchive(archive, folder);
+            extractDone_.Set();
+        });
 }
 
 void DownloadJob::WaitForExtraction() {
@@ -326,9 +334,9 @@ void DownloadJob::Report(bool force) {
     }
     if (shown_ == nullptr) {
         // The newest answer: the one most likely to be in flight for a while yet.
-        const auto answered = std::find_if(inFlight_.rbegin(), inFlight_.rend(), [](const InFlight& each) {
-            return each.transfer->Answered();
-        });
+        const auto answered =
+            std::find_if(inFlight_.rbegin(), inFlight_.rend(),
+                         [](const InFlight& each) { return each.transfer->Answered(); });
         if (answered != inFlight_.rend()) {
             ShowFile(*answered->transfer, answered->index);
         }

@@ -90,7 +90,8 @@ TransferOutcome ResumableTransfer::Finish(CURLcode code) {
     return outcome;
 }
 
-TransferOutcome ResumableTransfer::Judge(CURLcode code, long status, curl_off_t answerLength) const {
+TransferOutcome ResumableTransfer::Judge(CURLcode code, long status,
+                                         curl_off_t answerLength) const {
     using Outcome = TransferOutcome;
     if (run_.cancelRequested) {
         return {Outcome::kFailed, "下载已取消"};
@@ -99,8 +100,8 @@ TransferOutcome ResumableTransfer::Judge(CURLcode code, long status, curl_off_t 
     // the transfer with a write error.
     const bool answerRefused = code == CURLE_OK || code == CURLE_WRITE_ERROR;
     if (((status == 503 || status == 429) && answerRefused) || code == CURLE_GOT_NOTHING) {
-        return {Outcome::kServerBusy, status != 0 ? "服务器返回错误 " + std::to_string(status)
-                                                  : TransferErrorText(code)};
+        return {Outcome::kServerBusy,
+                status != 0 ? "服务器返回错误 " + std::to_string(status) : TransferErrorText(code)};
     }
     const bool resuming = partialLength_ > 0;
     if (resuming && status == 416) {
@@ -150,7 +151,8 @@ std::size_t ResumableTransfer::OnTransferWrite(char* data, std::size_t size, std
     if (!transfer.answered_) {
         transfer.answered_ = true;
         curl_off_t answerLength = -1;
-        curl_easy_getinfo(transfer.handle_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &answerLength);
+        curl_easy_getinfo(transfer.handle_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
+                          &answerLength);
         transfer.total_ = transfer.AnnouncedTotal(transfer.ExpectedStatus(), answerLength);
     }
     const std::size_t bytes = size * count;
@@ -194,6 +196,7 @@ std::size_t ResumableTransfer::OnTransferHeader(char* data, std::size_t size, st
 }
 
 // Checked here too, so a cancel ends a stalled transfer, where no data arrives.
-int ResumableTransfer::OnTransferProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+int ResumableTransfer::OnTransferProgress(void* user, curl_off_t, curl_off_t, curl_off_t,
+                                          curl_off_t) {
     return static_cast<ResumableTransfer*>(user)->run_.cancelRequested ? 1 : 0;
 }

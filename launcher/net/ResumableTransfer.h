@@ -62,7 +62,8 @@ public:
 
 private:
     static std::size_t OnTransferWrite(char* data, std::size_t size, std::size_t count, void* user);
-    static std::size_t OnTransferHeader(char* data, std::size_t size, std::size_t count, void* user);
+    static std::size_t OnTransferHeader(char* data, std::size_t size, std::size_t count,
+                                        void* user);
     static int OnTransferProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     long ExpectedStatus() const { return partialLength_ > 0 ? 206 : 200; }
     // The file's full length from an answer's status and Content-Length; -1: unknown.
