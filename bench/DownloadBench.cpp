@@ -1,13 +1,20 @@
-// The download worker against the curl command line on the same loopback mirror: both
-// fetch a version's 1,000 asset objects (1 to 20 KB) and 30 libraries with a HEAD and a
-// GET for each file, once as fast as the mirror answers and once with 20 ms before every
-// response.
+// The download job against the curl command line on the same loopback mirror: both fetch
+// a version's 1,000 asset objects (1 to 20 KB) and 30 libraries, curl with 8 parallel
+// keep-alive connections. Each runs as fast as the mirror answers and with 20 and 50 ms
+// before every response; the pairs run one after the other at each latency, so their
+// ratio comes from one run. The job's benchmark also reports the most threads and
+// resident memory the job added to the process while it ran, and how often it asked the
+// window to redraw.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "common/CurlHandle.h"
 #include "common/FileUtil.h"
@@ -66,11 +73,12 @@ Mirror& TheMirror() {
     return mirror;
 }
 
+// Waits for the end of the run and counts the reports that make the window redraw.
 class WaitForFinish : public DownloadReceiver {
 public:
-    void DownloadIndex(int, int) override {}
-    void DownloadProgress(int, int) override {}
-    void DownloadFile(const std::string&, int) override {}
+    void DownloadIndex(int, int) override { ++redraws_; }
+    void DownloadProgress(int, int) override { ++redraws_; }
+    void DownloadFile(const std::string&, int) override { ++redraws_; }
     void DownloadSpeed(int) override {}
     void DownloadFailed(const std::string&) override {}
     void DownloadFinished(int result, const std::vector<std::string>&) override {
@@ -84,15 +92,76 @@ public:
         return result_;
     }
 
+    int Redraws() const { return redraws_; }
+
 private:
     std::mutex mutex_;
     std::condition_variable done_;
     int result_ = 0;
+    std::atomic<int> redraws_{0};
+};
+
+// The process's thread count and resident memory, from /proc.
+struct ProcessFigures {
+    int threads = 0;
+    long residentKiB = 0;
+};
+
+ProcessFigures ReadProcessFigures() {
+    std::ifstream status("/proc/self/status");
+    ProcessFigures figures;
+    std::string key;
+    while (status >> key) {
+        if (key == "Threads:") {
+            status >> figures.threads;
+        } else if (key == "VmRSS:") {
+            status >> figures.residentKiB;
+        }
+        status.ignore(1 << 10, '\n');
+    }
+    return figures;
+}
+
+// Samples the process every few milliseconds until stopped and keeps the highest figures.
+class ProcessSampler {
+public:
+    ProcessSampler() : thread_([this] { Run(); }) {}
+    ~ProcessSampler() { Stop(); }
+    ProcessFigures Stop() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        return highest_;
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        while (!stop_) {
+            const ProcessFigures now = ReadProcessFigures();
+            highest_.threads = std::max(highest_.threads, now.threads);
+            highest_.residentKiB = std::max(highest_.residentKiB, now.residentKiB);
+            wake_.wait_for(lock, std::chrono::milliseconds(5));
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    ProcessFigures highest_;
+    std::thread thread_;
 };
 
 void DownloadWorker(benchmark::State& state) {
     Mirror& mirror = TheMirror();
     mirror.server.DelayEveryResponse(std::chrono::milliseconds(state.range(0)));
+    ProcessFigures added;
+    int redraws = 0;
     for (auto _ : state) {
         TempFolder target;
         DownloadList entries;
@@ -101,34 +170,39 @@ void DownloadWorker(benchmark::State& state) {
                                "http://" + mirror.server.HttpHost() + path, false, "", "", ""});
         }
         WaitForFinish receiver;
-        DownloadJob job(entries, receiver);
-        job.Start();
-        if (receiver.Wait() != 1) {
-            state.SkipWithError("download failed");
+        // The sampler's own thread is part of the baseline.
+        ProcessSampler sampler;
+        const ProcessFigures before = ReadProcessFigures();
+        {
+            DownloadJob job(entries, receiver);
+            job.Start();
+            if (receiver.Wait() != 1) {
+                state.SkipWithError("download failed");
+            }
         }
+        const ProcessFigures highest = sampler.Stop();
+        redraws += receiver.Redraws();
+        added.threads = std::max(added.threads, highest.threads - before.threads);
+        added.residentKiB = std::max(added.residentKiB, highest.residentKiB - before.residentKiB);
     }
     state.counters["files_per_s"] =
         benchmark::Counter(double(mirror.paths.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["redraws_per_s"] = benchmark::Counter(double(redraws), benchmark::Counter::kIsRate);
+    state.counters["job_threads"] = added.threads;
+    state.counters["job_rss_KiB"] = double(added.residentKiB);
 }
-BENCHMARK(DownloadWorker)->Arg(0)->Arg(20)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond)->UseRealTime();
 
-void CurlCommandLine(benchmark::State& state) {
+void CurlParallel(benchmark::State& state) {
     Mirror& mirror = TheMirror();
     mirror.server.DelayEveryResponse(std::chrono::milliseconds(state.range(0)));
     for (auto _ : state) {
         TempFolder target;
         std::ofstream config(target.Path() + "requests.conf");
-        // "next" resets the per-transfer options, so every transfer names its own. Each
-        // request gets its own connection, as the worker's do.
-        const char* options = "silent\nfail\ncreate-dirs\nheader = \"Connection: close\"\n";
-        bool first = true;
+        // Every url takes the next output; curl keeps its connections alive by default.
+        config << "silent\nfail\ncreate-dirs\nparallel\nparallel-max = 8\n";
         for (const std::string& path : mirror.paths) {
-            const std::string url = "http://" + mirror.server.HttpHost() + path;
-            config << (first ? "" : "next\n") << options << "url = \"" << url
-                   << "\"\nhead\noutput = \"/dev/null\"\n";
-            config << "next\n" << options << "url = \"" << url << "\"\noutput = \"" << target.Path()
-                   << "files" << path << "\"\n";
-            first = false;
+            config << "url = \"http://" << mirror.server.HttpHost() << path << "\"\noutput = \""
+                   << target.Path() << "files" << path << "\"\n";
         }
         config.close();
         if (std::system(("curl -K " + target.Path() + "requests.conf").c_str()) != 0) {
@@ -138,7 +212,16 @@ void CurlCommandLine(benchmark::State& state) {
     state.counters["files_per_s"] =
         benchmark::Counter(double(mirror.paths.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(CurlCommandLine)->Arg(0)->Arg(20)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond)->UseRealTime();
+
+// One iteration is a whole first install; ./dev bench repeats each.
+#define DOWNLOAD_BENCHMARK(function, latency) \
+    BENCHMARK(function)->Arg(latency)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime()
+DOWNLOAD_BENCHMARK(DownloadWorker, 0);
+DOWNLOAD_BENCHMARK(CurlParallel, 0);
+DOWNLOAD_BENCHMARK(DownloadWorker, 20);
+DOWNLOAD_BENCHMARK(CurlParallel, 20);
+DOWNLOAD_BENCHMARK(DownloadWorker, 50);
+DOWNLOAD_BENCHMARK(CurlParallel, 50);
 
 }  // namespace
 

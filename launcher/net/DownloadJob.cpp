@@ -7,10 +7,10 @@
 #include <cstdio>
 
 #include "common/FileUtil.h"
-#include "common/RemoteSize.h"
 #include "launcher/net/DownloadReceiver.h"
 #include "launcher/net/ZipExtractor.h"
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
 
 namespace {
 
@@ -65,8 +65,10 @@ bool IsArchive(const DownloadEntry& entry) {
 }  // namespace
 
 DownloadJob::DownloadJob(const DownloadList& entries, DownloadReceiver& receiver)
-    : entries_(entries), receiver_(receiver) {
-    state_.receiver = &receiver;
+    : entries_(entries), receiver_(receiver), runs_(entries_.size()) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        runs_[i].target = platform::NormalizePath(entries_[i].path);
+    }
 }
 
 DownloadJob::~DownloadJob() {
@@ -88,20 +90,61 @@ void DownloadJob::Start() {
 
 void DownloadJob::Cancel() {
     state_.cancelRequested = 1;
-    cancelled_.Set();
 }
 
 void DownloadJob::RunWorker() {
-    std::vector<std::string> failedNames;
-    for (std::size_t i = 0; i < entries_.size() && !state_.cancelRequested; ++i) {
-        if (FetchEntry(i) == EntryOutcome::kGaveUp) {
-            failedNames.push_back(entries_[i].name);
+    CURLM* multi = curl_multi_init();
+    if (multi != nullptr) {
+        // The connections of finished transfers stay open for the next ones.
+        curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, long(kMaxTransfers));
+    } else {
+        receiver_.DownloadFailed("无法创建下载连接");
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            EndEntry(i, Stage::kGaveUp);
         }
     }
-    WaitForExtraction();
+    Report(true);
+    while (!state_.cancelRequested && !AllEntriesEnded()) {
+        StartTransfers(multi, Clock::now());
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int queued = 0;
+        bool finished = false;
+        while (const CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg == CURLMSG_DONE) {
+                FinishTransfer(multi, message->easy_handle, message->data.result);
+                finished = true;
+            }
+        }
+        ExtractReadyArchives(false);
+        Report(false);
+        // A finished transfer's place goes to the next entry at once. Otherwise this wakes
+        // on network activity; the time-out paces retries, reports and the cancel check
+        // while transfers wait.
+        if (!finished) {
+            curl_multi_poll(multi, nullptr, 0, int(kReportInterval.count()), nullptr);
+        }
+    }
+    for (InFlight& transfer : inFlight_) {
+        curl_multi_remove_handle(multi, transfer.transfer->Handle());
+        transfer.transfer->Finish(CURLE_ABORTED_BY_CALLBACK);
+    }
+    inFlight_.clear();
+    shown_ = nullptr;
+    curl_multi_cleanup(multi);
+    // An archive in place is unpacked even when a cancel came meanwhile: it will not be
+    // fetched again, so this is its only chance.
+    ExtractReadyArchives(true);
+    Report(true);
     state_.stopSpeedThread = 1;
     speedStop_.Set();
     speedThreadDone_.Wait();
+    std::vector<std::string> failedNames;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (runs_[i].stage == Stage::kGaveUp) {
+            failedNames.push_back(entries_[i].name);
+        }
+    }
     int result = failedNames.empty() ? kDownloadComplete : kDownloadIncomplete;
     if (state_.cancelRequested) {
         result = kDownloadCancelled;
@@ -109,58 +152,98 @@ void DownloadJob::RunWorker() {
     receiver_.DownloadFinished(result, failedNames);
 }
 
-DownloadJob::EntryOutcome DownloadJob::FetchEntry(std::size_t index) {
-    std::chrono::milliseconds pause = retry_.firstPause;
-    for (int attempt = 1; attempt <= retry_.tries; ++attempt) {
-        const auto failure = TryEntry(index);
-        // A file in place is unpacked even when a cancel came meanwhile: it will not be
-        // fetched again, so this is its only chance.
-        if (!failure) {
-            if (entries_[index].extract) {
-                StartExtraction(entries_[index]);
-            }
-            return EntryOutcome::kInPlace;
-        }
-        if (state_.cancelRequested) {
-            return EntryOutcome::kCancelled;
-        }
-        receiver_.DownloadFailed(*failure);
-        if (attempt < retry_.tries) {
-            PauseBeforeRetry(pause);
-            pause = RetryPolicy::NextPause(pause);
-        }
+void DownloadJob::StartTransfers(CURLM* multi, Clock::time_point now) {
+    while (firstOpen_ < entries_.size() && (runs_[firstOpen_].stage == Stage::kInPlace ||
+                                            runs_[firstOpen_].stage == Stage::kGaveUp)) {
+        ++firstOpen_;
     }
-    return EntryOutcome::kGaveUp;
+    for (std::size_t i = firstOpen_; i < entries_.size() && inFlight_.size() < transferLimit_;
+         ++i) {
+        if (!CanStart(i, now)) {
+            continue;
+        }
+        auto transfer = std::make_unique<ResumableTransfer>(entries_[i], state_);
+        const std::string failure = transfer->Open();
+        if (!failure.empty()) {
+            RecordFailure(i, failure);
+            continue;
+        }
+        runs_[i].stage = Stage::kRunning;
+        curl_multi_add_handle(multi, transfer->Handle());
+        inFlight_.push_back({i, std::move(transfer)});
+    }
 }
 
-std::optional<std::string> DownloadJob::TryEntry(std::size_t index) {
-    const DownloadEntry& entry = entries_[index];
-    const std::string partial = entry.path + ".tmp";
-    std::int64_t local = std::int64_t(FileLength(partial));
-    const double remote = QueryRemoteSize(entry.url, &state_.cancelRequested);
-    if (state_.cancelRequested) {
-        return "下载已取消";
+bool DownloadJob::CanStart(std::size_t index, Clock::time_point now) const {
+    const EntryRun& run = runs_[index];
+    if (run.stage != Stage::kWaiting || run.notBefore > now) {
+        return false;
     }
-    // A partial file longer than the file itself can never be completed by resuming.
-    if (remote >= 0 && double(local) > remote) {
-        platform::RemoveAll(partial);
-        local = 0;
-    }
-    state_.resuming = local > 0 ? 1 : 0;
-    state_.resumeOffset = local;
-    CurlHandle handle;
-    if (!handle) {
-        return "无法创建下载连接";
-    }
-    receiver_.DownloadIndex(int(index + 1), int(entries_.size()));
-    receiver_.DownloadFile(entry.name, int(remote));
+    // Two transfers into one partial file would interleave their bytes.
+    return std::none_of(inFlight_.begin(), inFlight_.end(), [&](const InFlight& other) {
+        return runs_[other.index].target == run.target;
+    });
+}
 
-    // Only the file's own answer can say that a file is empty, so an empty partial file
-    // is never complete by the announced length alone.
-    const bool complete = local > 0 && double(local) == remote;
-    if (!complete && !ResumeTransfer(std::move(handle), entry, local, state_)) {
-        return state_.lastError;
+void DownloadJob::FinishTransfer(CURLM* multi, CURL* handle, CURLcode code) {
+    const auto found = std::find_if(inFlight_.begin(), inFlight_.end(), [&](const InFlight& each) {
+        return each.transfer->Handle() == handle;
+    });
+    if (found == inFlight_.end()) {
+        return;
     }
+    curl_multi_remove_handle(multi, handle);
+    const std::size_t index = found->index;
+    const std::unique_ptr<ResumableTransfer> transfer = std::move(found->transfer);
+    inFlight_.erase(found);
+
+    TransferOutcome outcome = transfer->Finish(code);
+    if (outcome.kind == TransferOutcome::kComplete) {
+        outcome.reason = PlaceFile(entries_[index]);
+        if (outcome.reason.empty()) {
+            // A small file ends between two reports; it is shown when nothing else is.
+            if (shown_ == nullptr) {
+                ShowFile(*transfer, index);
+            }
+            if (shown_ == transfer.get()) {
+                ReportProgress(*transfer);
+            }
+        } else {
+            outcome.kind = TransferOutcome::kFailed;
+        }
+    }
+    if (shown_ == transfer.get()) {
+        shown_ = nullptr;
+    }
+    if (outcome.kind == TransferOutcome::kComplete) {
+        EndEntry(index, Stage::kInPlace);
+        return;
+    }
+    EntryRun& run = runs_[index];
+    if (state_.cancelRequested) {
+        run.stage = Stage::kWaiting;
+        return;
+    }
+    // A server that turns a connection away has more open than it takes: each such
+    // answer lowers the number of transfers at once by one, and costs a try only once a
+    // single transfer runs.
+    const bool fewerConnections =
+        outcome.kind == TransferOutcome::kServerBusy && transferLimit_ > 1;
+    if (outcome.kind == TransferOutcome::kPartialTooLong || fewerConnections) {
+        // Neither costs a try: the next attempt starts from zero, or waits for one of the
+        // connections the server does accept.
+        if (fewerConnections) {
+            --transferLimit_;
+        }
+        run.stage = Stage::kWaiting;
+        run.notBefore = Clock::time_point{};
+        return;
+    }
+    RecordFailure(index, outcome.reason);
+}
+
+std::string DownloadJob::PlaceFile(const DownloadEntry& entry) {
+    const std::string partial = entry.path + ".tmp";
     if (!entry.sha1.empty() && !EqualsNoCase(FileSha1(partial), entry.sha1)) {
         platform::RemoveAll(partial);
         return "文件校验失败: " + entry.name;
@@ -172,22 +255,115 @@ std::optional<std::string> DownloadJob::TryEntry(std::size_t index) {
     if (!platform::ReplacePath(partial, entry.path)) {
         return "无法写入文件 " + entry.path;
     }
-    return std::nullopt;
+    return {};
+}
+
+void DownloadJob::RecordFailure(std::size_t index, const std::string& reason) {
+    receiver_.DownloadFailed(reason);
+    EntryRun& run = runs_[index];
+    if (++run.failedTries >= retry_.tries) {
+        EndEntry(index, Stage::kGaveUp);
+        return;
+    }
+    if (run.failedTries == 1) {
+        run.nextPause = retry_.firstPause;
+    }
+    run.stage = Stage::kWaiting;
+    run.notBefore = Clock::now() + run.nextPause;
+    run.nextPause = RetryPolicy::NextPause(run.nextPause);
+}
+
+void DownloadJob::EndEntry(std::size_t index, Stage stage) {
+    runs_[index].stage = stage;
+    ++ended_;
+}
+
+bool DownloadJob::AllEntriesEnded() const {
+    return ended_ == entries_.size();
+}
+
+void DownloadJob::ExtractReadyArchives(bool drain) {
+    for (; nextToExtract_ < entries_.size(); ++nextToExtract_) {
+        const DownloadEntry& entry = entries_[nextToExtract_];
+        const Stage stage = runs_[nextToExtract_].stage;
+        if (!entry.extract || stage == Stage::kGaveUp) {
+            continue;
+        }
+        if (stage != Stage::kInPlace) {
+            if (drain) {
+                continue;
+            }
+            return;
+        }
+        if (!drain && !extractDone_.IsSet()) {
+            return;
+        }
+        StartExtraction(entry);
+    }
+    if (drain) {
+        WaitForExtraction();
+    }
 }
 
 void DownloadJob::StartExtraction(const DownloadEntry& entry) {
     WaitForExtraction();
     extractDone_.Reset();
-    extractionThread_ = std::thread([this, archive = entry.archivePath, folder = entry.extractFolder] {
-        ExtractArchive(archive, folder);
-        extractDone_.Set();
-    });
+    extractionThread_ =
+        std::thread([this, archive = entry.archivePath, folder = entry.extractFolder] {
+            ExtractArchive(archive, folder);
+            extractDone_.Set();
+        });
 }
 
 void DownloadJob::WaitForExtraction() {
     extractDone_.Wait();
     if (extractionThread_.joinable()) {
         extractionThread_.join();
+    }
+}
+
+void DownloadJob::Report(bool force) {
+    const Clock::time_point now = Clock::now();
+    if (!force && now - lastReport_ < kReportInterval) {
+        return;
+    }
+    lastReport_ = now;
+    if (int(ended_) != reportedEnded_) {
+        reportedEnded_ = int(ended_);
+        receiver_.DownloadIndex(int(ended_), int(entries_.size()));
+    }
+    if (shown_ == nullptr) {
+        // The newest answer: the one most likely to be in flight for a while yet.
+        const auto answered =
+            std::find_if(inFlight_.rbegin(), inFlight_.rend(),
+                         [](const InFlight& each) { return each.transfer->Answered(); });
+        if (answered != inFlight_.rend()) {
+            ShowFile(*answered->transfer, answered->index);
+        }
+    }
+    if (shown_ != nullptr) {
+        ReportProgress(*shown_);
+    }
+}
+
+void DownloadJob::ShowFile(const ResumableTransfer& transfer, std::size_t index) {
+    const Clock::time_point now = Clock::now();
+    if (now - lastFileShown_ < kReportInterval) {
+        return;
+    }
+    lastFileShown_ = now;
+    shown_ = &transfer;
+    reportedProgress_ = {-1, -1};
+    receiver_.DownloadFile(entries_[index].name, int(transfer.Total()));
+}
+
+void DownloadJob::ReportProgress(const ResumableTransfer& transfer) {
+    // An unknown length shows as a total of 0, which the bar draws as busy.
+    const std::pair<int, int> progress{int(transfer.Received() / 1024),
+                                       int(std::max<std::int64_t>(transfer.Total(), 0) / 1024)};
+    if (progress != reportedProgress_) {
+        reportedProgress_ = progress;
+        receiver_.DownloadProgress(progress.first, progress.second);
     }
 }
 
@@ -202,5 +378,3 @@ void DownloadJob::RunSpeedThread() {
     }
     speedThreadDone_.Set();
 }
-
-void DownloadJob::PauseBeforeRetry(std::chrono::milliseconds pause) { cancelled_.WaitFor(pause); }

@@ -1,30 +1,39 @@
 #pragma once
 
 #include <chrono>
-#include <optional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "launcher/net/DownloadEntry.h"
-#include "launcher/net/HttpTransfer.h"
+#include "launcher/net/ResumableTransfer.h"
 #include "launcher/net/RetryPolicy.h"
 #include "platform/ManualResetEvent.h"
 
 class DownloadReceiver;
 
 // The download window's work without the window (on its own copy of the list): a worker
-// thread fetches every entry in order with resumable transfers, a speed thread reports the
-// bytes of each second, and archives are unpacked on an extraction thread, one at a time,
-// while later entries download. A file goes into place only when its hash matches (when
-// the entry names one) and, for a jar or zip, when it reads back as an archive. A failed
-// attempt is reported and retried after a pause that doubles (RetryPolicy); an entry that
-// fails every try is given up, the later ones are still fetched, and the run ends naming
-// the entries given up. Cancel ends the run within about a second, even while a request
-// waits on a silent server. The job owns its threads: the destructor cancels and waits for
+// thread fetches the entries, up to kMaxTransfers at once over reused connections, in list
+// order as transfers free up; a speed thread reports the bytes of each second, and
+// archives are unpacked on an extraction thread, one at a time and in list order, while
+// later entries download. A file goes into place only when its hash matches (when the
+// entry names one) and, for a jar or zip, when it reads back as an archive. A failed
+// attempt is reported and retried after a pause that doubles (RetryPolicy), while other
+// entries go on; an entry that fails every try is given up, and the run ends naming the
+// entries given up. A server that turns connections away while others are open lowers the
+// number of transfers at once instead of costing a try. Two entries with the same target
+// never run at once. Cancel ends the run within about a second, even while requests wait
+// on a silent server. The job owns its threads: the destructor cancels and waits for
 // them. Start, Cancel and the destructor belong to the thread that owns the job; the
 // receiver is called from the job's threads.
 class DownloadJob {
 public:
+    static constexpr int kMaxTransfers = 8;
+    // Shortest time between two reports of the same kind to the receiver, so the window
+    // redraws at a bounded rate however many small files finish.
+    static constexpr std::chrono::milliseconds kReportInterval{50};
+
     DownloadJob(const DownloadList& entries, DownloadReceiver& receiver);
     ~DownloadJob();
     DownloadJob(const DownloadJob&) = delete;
@@ -40,27 +49,63 @@ public:
     void SetRetryPolicy(RetryPolicy retry) { retry_ = retry; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    enum class Stage { kWaiting, kRunning, kInPlace, kGaveUp };
+    // Where one entry stands in the run; touched by the worker thread only.
+    struct EntryRun {
+        Stage stage = Stage::kWaiting;
+        std::string target;  // the normalised path, to keep two transfers off one file
+        int failedTries = 0;
+        std::chrono::milliseconds nextPause{0};
+        Clock::time_point notBefore{};
+        bool extracted = false;
+    };
+    struct InFlight {
+        std::size_t index;
+        std::unique_ptr<ResumableTransfer> transfer;
+    };
+
     void RunWorker();
     void RunSpeedThread();
-    enum class EntryOutcome { kInPlace, kGaveUp, kCancelled };
-    // Tries one entry until it is in place, it has had all its tries or the run is
-    // cancelled.
-    EntryOutcome FetchEntry(std::size_t index);
-    // One attempt at an entry: why it failed, or nothing when the file is in place.
-    std::optional<std::string> TryEntry(std::size_t index);
+    void StartTransfers(CURLM* multi, Clock::time_point now);
+    bool CanStart(std::size_t index, Clock::time_point now) const;
+    void FinishTransfer(CURLM* multi, CURL* handle, CURLcode code);
+    // Checks and moves a complete partial file into place: why not, or empty when done.
+    std::string PlaceFile(const DownloadEntry& entry);
+    void RecordFailure(std::size_t index, const std::string& reason);
+    void EndEntry(std::size_t index, Stage stage);
+    bool AllEntriesEnded() const;
+    // Starts the next archive in list order when no extraction runs; with drain, waits for
+    // every archive in place to be unpacked, whatever earlier entries did.
+    void ExtractReadyArchives(bool drain);
     void StartExtraction(const DownloadEntry& entry);
     void WaitForExtraction();
-    // Sleeps for the pause or until Cancel, whichever comes first.
-    void PauseBeforeRetry(std::chrono::milliseconds pause);
+    // Reports the finished count, the file shown and its progress, at most once per
+    // kReportInterval unless forced.
+    void Report(bool force);
+    // Makes the transfer the one the window shows, unless another was shown too recently.
+    void ShowFile(const ResumableTransfer& transfer, std::size_t index);
+    void ReportProgress(const ResumableTransfer& transfer);
 
     const DownloadList entries_;
     DownloadReceiver& receiver_;
     TransferState state_;
+    RetryPolicy retry_;
+    std::vector<EntryRun> runs_;
+    std::vector<InFlight> inFlight_;
+    std::size_t transferLimit_ = kMaxTransfers;
+    std::size_t ended_ = 0;
+    std::size_t firstOpen_ = 0;  // every entry before it has ended
+    std::size_t nextToExtract_ = 0;
+    // What the receiver was last told.
+    const ResumableTransfer* shown_ = nullptr;
+    int reportedEnded_ = -1;
+    std::pair<int, int> reportedProgress_{-1, -1};
+    Clock::time_point lastReport_{};
+    Clock::time_point lastFileShown_{};
     platform::ManualResetEvent extractDone_{true};
     platform::ManualResetEvent speedThreadDone_{true};
-    platform::ManualResetEvent cancelled_{false};
     platform::ManualResetEvent speedStop_{false};
-    RetryPolicy retry_;
     std::thread worker_;
     std::thread speedThread_;
     std::thread extractionThread_;

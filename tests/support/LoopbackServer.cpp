@@ -1,8 +1,11 @@
 #include "tests/support/LoopbackServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 
@@ -21,6 +24,27 @@ std::size_t RangeStart(const httplib::Request& request) {
     }
     return std::stoul(range.substr(6));
 }
+
+// How many connections were open, this one included, when the connection that this
+// server thread serves was taken up.
+thread_local int tOpenAtConnection = 0;
+
+// The server's threads, each serving one connection at a time; counts the open ones.
+class CountingPool : public httplib::ThreadPool {
+public:
+    CountingPool(std::size_t threads, std::atomic<int>& open) : ThreadPool(threads), open_(open) {}
+
+    void enqueue(std::function<void()> serveConnection) override {
+        ThreadPool::enqueue([this, serveConnection = std::move(serveConnection)] {
+            tOpenAtConnection = ++open_;
+            serveConnection();
+            --open_;
+        });
+    }
+
+private:
+    std::atomic<int>& open_;
+};
 
 }  // namespace
 
@@ -49,8 +73,17 @@ LoopbackServer::~LoopbackServer() {
 
 template <typename ServerType>
 int LoopbackServer::StartListening(ServerType& server, std::thread& thread) {
+    // The library listens with a backlog of 5, so a client that opens 8 connections at
+    // once loses a SYN and waits a second for its retry; a deeper backlog on the same
+    // socket avoids that.
+    socket_t listening = INVALID_SOCKET;
+    server.set_socket_options([&listening](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listening = socket;
+    });
     const int port = server.bind_to_any_port("127.0.0.1");
-    if (port <= 0) {
+    server.set_socket_options(httplib::default_socket_options);
+    if (port <= 0 || ::listen(listening, SOMAXCONN) != 0) {
         throw std::runtime_error("loopback server cannot bind");
     }
     thread = std::thread([&server] { server.listen_after_bind(); });
@@ -63,6 +96,14 @@ int LoopbackServer::StartListening(ServerType& server, std::thread& thread) {
 template <typename ServerType>
 void LoopbackServer::Configure(ServerType& server) {
     server.set_mount_point("/", mirror_.Path());
+    // A reused connection gets its answer at once: without TCP_NODELAY the body waits for
+    // the client's delayed acknowledgement of the headers (about 40 ms a request), and
+    // without a high request count a busy connection is closed every few requests.
+    server.set_tcp_nodelay(true);
+    server.set_keep_alive_max_count(1000000);
+    // Enough threads that the idle keep-alive connections of one client never keep a
+    // second client (or a silent request) from being served.
+    server.new_task_queue = [this] { return new CountingPool(kServerThreads, openConnections_); };
     server.set_pre_routing_handler([this](const httplib::Request& request,
                                           httplib::Response& response) {
         std::chrono::milliseconds delay;
@@ -71,8 +112,16 @@ void LoopbackServer::Configure(ServerType& server) {
         {
             const std::lock_guard lock(mutex_);
             delay = delay_;
+            if (connectionLimit_ > 0 && tOpenAtConnection > connectionLimit_) {
+                ++turnedAway_;
+                response.status = 503;
+                response.set_header("Connection", "close");
+                response.set_content("<html>Too many connections</html>", "text/html");
+                return httplib::Server::HandlerResponse::Handled;
+            }
             if (request.method == "GET") {
                 ++getCounts_[request.path];
+                lastRanges_[request.path] = request.get_header_value("Range");
             }
             ++requestCounts_[request.path];
             requestArrived_.notify_all();
@@ -124,8 +173,25 @@ void LoopbackServer::Configure(ServerType& server) {
             return httplib::Server::HandlerResponse::Handled;
         }
         if (get && rule.stall) {
+            // Sends the first bytes of the file (from the range's start), then waits.
+            auto content = std::make_shared<std::string>(ReadAll(mirror_.Path() + request.path));
+            const std::size_t start = std::min(RangeStart(request), content->size());
+            const std::size_t stopAt = std::min(start + rule.stallAfter, content->size());
+            auto stalled = std::make_shared<bool>(false);
             response.set_content_provider(
-                1 << 20, "application/octet-stream", [this](std::size_t, std::size_t, httplib::DataSink&) {
+                std::max<std::size_t>(content->size(), 1), "application/octet-stream",
+                [this, content, stopAt, stalled](std::size_t offset, std::size_t length,
+                                                 httplib::DataSink& sink) {
+                    if (offset < stopAt) {
+                        sink.write(content->data() + offset, std::min(length, stopAt - offset));
+                        return true;
+                    }
+                    if (!*stalled) {
+                        *stalled = true;
+                        const std::lock_guard lock(mutex_);
+                        ++stalls_;
+                        requestArrived_.notify_all();
+                    }
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
                     return !stopping_;
                 });
@@ -218,9 +284,36 @@ void LoopbackServer::DropAfter(const std::string& path, std::size_t bytes, int t
     misbehaviour_[path].dropTimes = times;
 }
 
-void LoopbackServer::Stall(const std::string& path) {
+void LoopbackServer::Stall(const std::string& path, std::size_t bytes) {
     const std::lock_guard lock(mutex_);
     misbehaviour_[path].stall = true;
+    misbehaviour_[path].stallAfter = bytes;
+}
+
+void LoopbackServer::WaitForStalls(int count) const {
+    std::unique_lock lock(mutex_);
+    requestArrived_.wait(lock, [&] { return stalls_ >= count; });
+}
+
+void LoopbackServer::Behave(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    misbehaviour_.erase(path);
+}
+
+void LoopbackServer::LimitConnections(int count) {
+    const std::lock_guard lock(mutex_);
+    connectionLimit_ = count;
+}
+
+int LoopbackServer::TurnedAwayRequests() const {
+    const std::lock_guard lock(mutex_);
+    return turnedAway_;
+}
+
+std::string LoopbackServer::LastRange(const std::string& path) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = lastRanges_.find(path);
+    return found == lastRanges_.end() ? std::string() : found->second;
 }
 
 void LoopbackServer::DelayEveryResponse(std::chrono::milliseconds delay) {

@@ -27,6 +27,8 @@ class SSLServer;
 // Started by the constructor, stopped by the destructor.
 class LoopbackServer {
 public:
+    static constexpr int kServerThreads = 32;
+
     LoopbackServer();
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
@@ -54,12 +56,21 @@ public:
     // GET requests get the whole file with status 200, whatever Range they ask for.
     void IgnoreRange(const std::string& path);
     // Requests of the path (any method) get no answer at all until the server stops. Each
-    // one holds a server thread till then (there are at least eight per protocol).
+    // one holds a server thread till then (there are kServerThreads per protocol).
     void NeverAnswer(const std::string& path);
     // The next `times` GET requests of the path end after `bytes` bytes of the body.
     void DropAfter(const std::string& path, std::size_t bytes, int times = 1);
-    // GET requests of the path send their headers and then nothing until the server stops.
-    void Stall(const std::string& path);
+    // GET requests of the path send their headers and the first `bytes` bytes of the body,
+    // then nothing until the server stops.
+    void Stall(const std::string& path, std::size_t bytes = 0);
+    // Blocks until count requests have reached their stall.
+    void WaitForStalls(int count) const;
+    // The path behaves again.
+    void Behave(const std::string& path);
+    // A connection opened while `count` others are open gets 503 for every request, with
+    // "Connection: close"; 0 lifts the limit.
+    void LimitConnections(int count);
+    int TurnedAwayRequests() const;
     // Every response waits this long first.
     void DelayEveryResponse(std::chrono::milliseconds delay);
 
@@ -75,6 +86,8 @@ public:
 
     // GET requests received for a path, misbehaving or not.
     int GetCount(const std::string& path) const;
+    // The Range header of the last GET of the path; empty without one.
+    std::string LastRange(const std::string& path) const;
     // Blocks until the server has received count requests of the path (any method).
     void WaitForRequests(const std::string& path, int count) const;
 
@@ -86,6 +99,7 @@ private:
         std::size_t dropAfter = 0;
         int dropTimes = 0;
         bool stall = false;
+        std::size_t stallAfter = 0;
         std::string location;
         std::optional<std::size_t> announcedLength;
         bool ignoreRange = false;
@@ -113,6 +127,11 @@ private:
     std::map<std::string, Misbehaviour> misbehaviour_;
     std::map<std::string, int> getCounts_;
     std::map<std::string, int> requestCounts_;
+    std::map<std::string, std::string> lastRanges_;
+    int stalls_ = 0;
+    int connectionLimit_ = 0;
+    int turnedAway_ = 0;
+    std::atomic<int> openConnections_{0};
     mutable std::condition_variable requestArrived_;
     std::chrono::milliseconds delay_{0};
     int authStatus_ = 200;

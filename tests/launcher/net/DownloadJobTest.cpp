@@ -109,23 +109,33 @@ std::string Pattern(std::size_t size, unsigned seed) {
     return text;
 }
 
-TEST_F(DownloadJobTest, FetchesEveryEntryInOrder) {
+TEST_F(DownloadJobTest, FetchesEveryEntry) {
     const DownloadList entries = {Entry("a.bin", Pattern(5000, 1)),
                                   Entry("b.bin", Pattern(300000, 2)), Entry("c.bin", "")};
     Recorder recorder;
     EXPECT_EQ(Run(entries, recorder), 1);
-    EXPECT_EQ(
-        recorder.Events({"INDEX", "FILE", "FAILED", "FINISHED"}),
-        (std::vector<std::string>{"INDEX 1/3", "FILE a.bin 5000", "INDEX 2/3", "FILE b.bin 300000",
-                                  "INDEX 3/3", "FILE c.bin 0", "FINISHED 1"}));
+    // The index counts the entries done; the file shown is one in flight, with its size.
+    const auto index = recorder.Events({"INDEX"});
+    ASSERT_GE(index.size(), 2u);
+    EXPECT_EQ(index.front(), "INDEX 0/3");
+    EXPECT_EQ(index.back(), "INDEX 3/3");
+    EXPECT_TRUE(std::is_sorted(index.begin(), index.end()));
+    const auto files = recorder.Events({"FILE"});
+    ASSERT_FALSE(files.empty());
+    const std::vector<std::string> known = {"FILE a.bin 5000", "FILE b.bin 300000", "FILE c.bin 0"};
+    for (const std::string& file : files) {
+        EXPECT_NE(std::find(known.begin(), known.end(), file), known.end()) << file;
+    }
+    EXPECT_EQ(recorder.Events({"FAILED", "FINISHED"}), std::vector<std::string>{"FINISHED 1"});
     EXPECT_EQ(platform::ReadFile(entries[0].path), Pattern(5000, 1));
     EXPECT_EQ(platform::ReadFile(entries[1].path), Pattern(300000, 2));
     EXPECT_FALSE(platform::PathExists(entries[1].path + ".tmp"));
     EXPECT_EQ(server_.GetCount("/files/c.bin"), 1) << "only the file's own answer says it is empty";
     EXPECT_EQ(platform::ReadFile(entries[2].path), "");
+    // The bar ends full for the last file shown.
     const auto progress = recorder.Progress();
-    EXPECT_NE(std::find(progress.begin(), progress.end(), std::make_pair(292, 292)),
-              progress.end());
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back().first, progress.back().second);
 }
 
 TEST_F(DownloadJobTest, ResumesAfterADroppedConnectionForEveryDropPoint) {
@@ -139,8 +149,7 @@ TEST_F(DownloadJobTest, ResumesAfterADroppedConnectionForEveryDropPoint) {
         Recorder recorder;
         EXPECT_EQ(Run(entries, recorder), 1) << dropAt;
         EXPECT_EQ(platform::ReadFile(entries[0].path), content) << dropAt;
-        EXPECT_EQ(recorder.Events({"INDEX"}).size(), 3u) << "two failed attempts, one success";
-        EXPECT_EQ(recorder.Events({"FAILED"}).size(), 2u);
+        EXPECT_EQ(recorder.Events({"FAILED"}).size(), 2u) << "two failed attempts, one success";
     }
 }
 
@@ -165,7 +174,9 @@ TEST_F(DownloadJobTest, PartialFilesThatAreCompleteOrTooLong) {
     local_.Write("game/long.bin.tmp", content + "garbage past the end");
     Recorder recorder;
     EXPECT_EQ(Run(entries, recorder), 1);
-    EXPECT_EQ(server_.GetCount("/files/done.bin"), 0);
+    // Only the request for the bytes past the partial file, which the server refuses.
+    EXPECT_EQ(server_.GetCount("/files/done.bin"), 1);
+    EXPECT_EQ(server_.LastRange("/files/done.bin"), "bytes=4000-");
     EXPECT_EQ(platform::ReadFile(entries[0].path), content);
     EXPECT_EQ(platform::ReadFile(entries[1].path), content);
     EXPECT_TRUE(recorder.Events({"FAILED"}).empty());
@@ -281,21 +292,21 @@ TEST_F(DownloadJobTest, BadEntriesAreGivenUpAndTheRestStillDownloads) {
 }
 
 TEST_F(DownloadJobTest, CancelEndsAStalledRequest) {
-    const std::vector<std::pair<std::string, void (LoopbackServer::*)(const std::string&)>> stalls =
-        {
-            {"stalled-body.bin", &LoopbackServer::Stall},  // a GET that stops after its headers
-            {"silent.bin", &LoopbackServer::NeverAnswer},  // a HEAD that gets no answer
+    const std::vector<std::pair<std::string, std::function<void(LoopbackServer&, const std::string&)>>>
+        stalls = {
+            // a GET that stops after its headers
+            {"stalled-body.bin", [](LoopbackServer& server, const std::string& path) { server.Stall(path); }},
+            {"silent.bin", [](LoopbackServer& server, const std::string& path) { server.NeverAnswer(path); }},
         };
     // Long enough that only the cancel can end the requests.
     SetRequestTimeLimits({std::chrono::seconds(10), std::chrono::hours(1)});
     for (const auto& [what, stall] : stalls) {
         const DownloadList entries = {Entry(what, "x")};
-        (server_.*stall)("/files/" + what);
+        stall(server_, "/files/" + what);
         Recorder recorder;
         DownloadJob job(entries, recorder);
         job.Start();
-        // A stalled body comes after the HEAD, so wait for the GET.
-        server_.WaitForRequests("/files/" + what, what == "silent.bin" ? 1 : 2);
+        server_.WaitForRequests("/files/" + what, 1);
         job.Cancel();
         EXPECT_EQ(recorder.WaitForResult(), kDownloadCancelled) << what;
         EXPECT_FALSE(platform::PathExists(entries[0].path)) << what;
@@ -352,6 +363,72 @@ TEST_F(DownloadJobTest, ArchivesAreUnpackedIntoTheirFolder) {
     EXPECT_EQ(platform::ReadFile(local_.Path() + "game/natives/two.so"), "2");
     EXPECT_EQ(platform::ReadFile(local_.Path() + "game/natives/outside.so"), "3");
     EXPECT_FALSE(platform::PathExists(local_.Path() + "outside.so"));
+}
+
+TEST_F(DownloadJobTest, EntriesWithOneTargetRunOneAfterTheOther) {
+    // Both would otherwise append to one partial file at the same time.
+    const std::string content = Pattern(300000, 10);
+    DownloadEntry first = Entry("same.bin", content);
+    DownloadEntry second = first;
+    second.path = local_.Path() + "game/./same.bin";
+    Recorder recorder;
+    EXPECT_EQ(Run({first, second, Entry("other.bin", "x")}, recorder), kDownloadComplete);
+    EXPECT_EQ(platform::ReadFile(first.path), content);
+    EXPECT_TRUE(recorder.Events({"FAILED"}).empty());
+    EXPECT_EQ(server_.GetCount("/files/same.bin"), 2);
+}
+
+TEST_F(DownloadJobTest, CancelWithEveryTransferInFlightLeavesResumableFiles) {
+    SetRequestTimeLimits({std::chrono::seconds(10), std::chrono::hours(1)});
+    DownloadList entries;
+    for (int i = 0; i < DownloadJob::kMaxTransfers + 2; ++i) {
+        const std::string name = "part" + std::to_string(i) + ".bin";
+        entries.push_back(Entry(name, Pattern(200000, unsigned(i))));
+        server_.Stall("/files/" + name, 50000);
+    }
+    {
+        Recorder recorder;
+        DownloadJob job(entries, recorder);
+        job.Start();
+        server_.WaitForStalls(DownloadJob::kMaxTransfers);
+        job.Cancel();
+        // Only the cancel can end the stalled requests.
+        EXPECT_EQ(recorder.WaitForResult(), kDownloadCancelled);
+    }
+    EXPECT_EQ(server_.GetCount("/files/part" + std::to_string(DownloadJob::kMaxTransfers) + ".bin"), 0)
+        << "no more than " << DownloadJob::kMaxTransfers << " at once";
+    std::vector<std::size_t> partialLengths;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_FALSE(platform::PathExists(entries[i].path));
+        const std::string partial = platform::ReadFile(entries[i].path + ".tmp").value_or("");
+        EXPECT_TRUE(partial == Pattern(200000, unsigned(i)).substr(0, partial.size())) << i;
+        partialLengths.push_back(partial.size());
+        server_.Behave("/files/" + entries[i].name);
+    }
+    Recorder again;
+    EXPECT_EQ(Run(entries, again), kDownloadComplete);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_TRUE(platform::ReadFile(entries[i].path) == Pattern(200000, unsigned(i))) << i;
+        EXPECT_EQ(server_.LastRange("/files/" + entries[i].name),
+                  partialLengths[i] > 0 ? "bytes=" + std::to_string(partialLengths[i]) + "-" : "")
+            << i;
+    }
+}
+
+TEST_F(DownloadJobTest, AServerThatAllowsTwoConnectionsDeliversEveryFile) {
+    server_.LimitConnections(2);
+    DownloadList entries;
+    for (int i = 0; i < 24; ++i) {
+        entries.push_back(Entry("f" + std::to_string(i) + ".bin", Pattern(30000, unsigned(i))));
+    }
+    // One try each: being turned away is not a failed attempt.
+    Recorder recorder;
+    EXPECT_EQ(Run(entries, recorder, 1), kDownloadComplete);
+    EXPECT_EQ(recorder.Events({"FAILED"}), std::vector<std::string>{});
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_TRUE(platform::ReadFile(entries[i].path) == Pattern(30000, unsigned(i))) << i;
+    }
+    EXPECT_GT(server_.TurnedAwayRequests(), 0) << "the job opened more connections than allowed";
 }
 
 }  // namespace

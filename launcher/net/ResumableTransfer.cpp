@@ -1,0 +1,202 @@
+#include "launcher/net/ResumableTransfer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string_view>
+
+#include "common/FileUtil.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+std::string TransferErrorText(CURLcode code) {
+    switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+            return "无法连接服务器";
+        case CURLE_OPERATION_TIMEDOUT:
+            return "服务器长时间没有响应";
+        case CURLE_TOO_MANY_REDIRECTS:
+            return "服务器重定向次数过多";
+        case CURLE_WRITE_ERROR:
+        case CURLE_ABORTED_BY_CALLBACK:
+            return "下载已取消";
+        default:
+            return std::string("下载失败: ") + curl_easy_strerror(code);
+    }
+}
+
+long AnswerStatus(CURL* transfer) {
+    long status = 0;
+    curl_easy_getinfo(transfer, CURLINFO_RESPONSE_CODE, &status);
+    return status;
+}
+
+}  // namespace
+
+ResumableTransfer::ResumableTransfer(const DownloadEntry& entry, TransferState& run)
+    : entry_(entry), run_(run), partialPath_(entry.path + ".tmp") {}
+
+ResumableTransfer::~ResumableTransfer() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+    }
+}
+
+std::string ResumableTransfer::Open() {
+    if (!handle_) {
+        return "无法创建下载连接";
+    }
+    MakeDirectories(entry_.path);
+    partialLength_ = std::int64_t(FileLength(partialPath_));
+    file_ = std::fopen(partialPath_.c_str(), "ab+");
+    if (file_ == nullptr) {
+        return "无法写入文件 " + partialPath_;
+    }
+    CURL* handle = handle_.get();
+    curl_easy_setopt(handle, CURLOPT_URL, entry_.url.c_str());
+    handle_.FollowRedirects();
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnTransferWrite);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnTransferHeader);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(handle, CURLOPT_RESUME_FROM_LARGE, curl_off_t(partialLength_));
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnTransferProgress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
+    return {};
+}
+
+TransferOutcome ResumableTransfer::Finish(CURLcode code) {
+    const long status = handle_.Status();
+    curl_off_t answerLength = -1;
+    curl_easy_getinfo(handle_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &answerLength);
+    if (file_ != nullptr) {
+        writeFailed_ = std::fclose(file_) != 0 || writeFailed_;
+        file_ = nullptr;
+    }
+    TransferOutcome outcome = Judge(code, status, answerLength);
+    if (outcome.kind == TransferOutcome::kComplete) {
+        if (total_ < 0) {
+            total_ = status == 416 ? rangeTotal_ : AnnouncedTotal(status, answerLength);
+        }
+        return outcome;
+    }
+    if (outcome.kind == TransferOutcome::kPartialTooLong ||
+        outcome.kind == TransferOutcome::kRestart || FileLength(partialPath_) == 0) {
+        platform::RemoveAll(partialPath_);
+    }
+    return outcome;
+}
+
+TransferOutcome ResumableTransfer::Judge(CURLcode code, long status,
+                                         curl_off_t answerLength) const {
+    using Outcome = TransferOutcome;
+    if (run_.cancelRequested) {
+        return {Outcome::kFailed, "下载已取消"};
+    }
+    // The write callback refuses the body of any answer but the expected one, which ends
+    // the transfer with a write error.
+    const bool answerRefused = code == CURLE_OK || code == CURLE_WRITE_ERROR;
+    if (((status == 503 || status == 429) && answerRefused) || code == CURLE_GOT_NOTHING) {
+        return {Outcome::kServerBusy,
+                status != 0 ? "服务器返回错误 " + std::to_string(status) : TransferErrorText(code)};
+    }
+    const bool resuming = partialLength_ > 0;
+    if (resuming && status == 416) {
+        if (rangeTotal_ == partialLength_) {
+            return {Outcome::kComplete, {}};
+        }
+        if (rangeTotal_ >= 0 && rangeTotal_ < partialLength_) {
+            return {Outcome::kPartialTooLong, {}};
+        }
+        return {Outcome::kRestart, "服务器拒绝了续传位置，将重新下载"};
+    }
+    // A whole file sent in answer to a range: libcurl or the write callback refuses to
+    // append it.
+    if (resuming && (code == CURLE_RANGE_ERROR || (status == 200 && code != CURLE_OK))) {
+        return {Outcome::kRestart, "服务器不支持断点续传，将重新下载"};
+    }
+    // libcurl accepts a resumed request answered with the whole file when that file is
+    // exactly as long as the partial one: nothing was written and nothing is missing.
+    const bool wholeFileAlreadyHere = resuming && status == 200 && answerLength == partialLength_;
+    if (code == CURLE_OK && (status == ExpectedStatus() || wholeFileAlreadyHere)) {
+        return {Outcome::kComplete, {}};
+    }
+    if (writeFailed_) {
+        return {Outcome::kFailed, "无法写入文件 " + partialPath_};
+    }
+    if (status != 0 && answerRefused) {
+        return {Outcome::kFailed, "服务器返回错误 " + std::to_string(status)};
+    }
+    return {Outcome::kFailed, TransferErrorText(code)};
+}
+
+std::int64_t ResumableTransfer::AnnouncedTotal(long status, curl_off_t answerLength) const {
+    if (answerLength < 0) {
+        return -1;
+    }
+    // A range answer's length counts from where the partial file ends.
+    return status == 206 ? partialLength_ + answerLength : answerLength;
+}
+
+std::size_t ResumableTransfer::OnTransferWrite(char* data, std::size_t size, std::size_t count,
+                                               void* user) {
+    auto& transfer = *static_cast<ResumableTransfer*>(user);
+    if (transfer.run_.cancelRequested ||
+        AnswerStatus(transfer.handle_.get()) != transfer.ExpectedStatus()) {
+        return 0;
+    }
+    if (!transfer.answered_) {
+        transfer.answered_ = true;
+        curl_off_t answerLength = -1;
+        curl_easy_getinfo(transfer.handle_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
+                          &answerLength);
+        transfer.total_ = transfer.AnnouncedTotal(transfer.ExpectedStatus(), answerLength);
+    }
+    const std::size_t bytes = size * count;
+    {
+        const std::lock_guard lock(transfer.run_.downloadLock);
+        transfer.run_.bytesThisSecond += int(bytes);
+    }
+    const std::size_t written = std::fwrite(data, 1, bytes, transfer.file_);
+    transfer.written_ += std::int64_t(written);
+    transfer.writeFailed_ = transfer.writeFailed_ || written != bytes;
+    return written;
+}
+
+// Remembers the full length that a Content-Range header of the last answer names
+// ("bytes 0-9/10" or "bytes */10"); a new status line forgets it.
+std::size_t ResumableTransfer::OnTransferHeader(char* data, std::size_t size, std::size_t count,
+                                                void* user) {
+    auto& transfer = *static_cast<ResumableTransfer*>(user);
+    const std::size_t bytes = size * count;
+    const std::string line(data, bytes);
+    if (line.rfind("HTTP/", 0) == 0) {
+        transfer.rangeTotal_ = -1;
+        return bytes;
+    }
+    constexpr std::string_view kName = "content-range:";
+    if (line.size() <= kName.size() ||
+        !std::equal(kName.begin(), kName.end(), line.begin(), [](char a, char b) {
+            return a == std::tolower(static_cast<unsigned char>(b));
+        })) {
+        return bytes;
+    }
+    const std::size_t slash = line.find('/');
+    if (slash != std::string::npos) {
+        char* end = nullptr;
+        const long long total = std::strtoll(line.c_str() + slash + 1, &end, 10);
+        if (end != line.c_str() + slash + 1 && total >= 0) {
+            transfer.rangeTotal_ = total;
+        }
+    }
+    return bytes;
+}
+
+// Checked here too, so a cancel ends a stalled transfer, where no data arrives.
+int ResumableTransfer::OnTransferProgress(void* user, curl_off_t, curl_off_t, curl_off_t,
+                                          curl_off_t) {
+    return static_cast<ResumableTransfer*>(user)->run_.cancelRequested ? 1 : 0;
+}
