@@ -74,7 +74,10 @@ bool COptionUI::SetAttribute(const QString& name, const QString& value) {
         return true;
     }
     if (name == "selected") {
-        selected_ = value == "true";
+        if (value != "true" && value != "false") {
+            return false;
+        }
+        Selected(value == "true");
         return true;
     }
     return CButtonUI::SetAttribute(name, value);
@@ -85,15 +88,21 @@ void COptionUI::Selected(bool selected) {
         return;
     }
     selected_ = selected;
-    if (selected && !group_.isEmpty() && GetManager() != nullptr) {
-        for (COptionUI* other : GetManager()->OptionGroup(group_)) {
-            if (other != this) {
-                other->Selected(false);
+    update();
+    if (!group_.isEmpty()) {
+        if (!selected) {
+            return;  // a group changes when another option is chosen, not when one goes
+        }
+        if (GetManager() != nullptr) {
+            for (COptionUI* other : GetManager()->OptionGroup(group_)) {
+                if (other != this && other->selected_) {
+                    other->selected_ = false;
+                    other->update();
+                }
             }
         }
     }
-    update();
-    Notify("selectchanged");
+    Notify("selectchanged", selected ? 1 : 0);
 }
 
 void COptionUI::PaintStatusImage(QPainter& painter) {

@@ -30,8 +30,9 @@ private:
     std::optional<SkinImage> disabledImage_;
 };
 
-// A button that stays selected; options of one group select one another away. Selecting
-// notifies "selectchanged".
+// A button that stays selected; options of one group select one another away. Choosing an
+// option of a group notifies "selectchanged" for it alone; an option without a group (and
+// a check box) notifies every change, wParam 1 when selected and 0 when not.
 class COptionUI : public CButtonUI {
 public:
     QString GetClass() const override { return "OptionUI"; }

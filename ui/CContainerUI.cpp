@@ -1,22 +1,59 @@
 #include "ui/CContainerUI.h"
 
+#include <algorithm>
+
+#include "ui/SafeDelete.h"
+
 bool CContainerUI::SetAttribute(const QString& name, const QString& value) {
     if (name == "inset") {
         return AssignParsed(ParseMargins(value), inset_);
     }
     if (name == "childpadding") {
-        childPadding_ = value.toInt();
-        return true;
+        return AssignParsed(ParseInt(value), childPadding_);
     }
     return CControlUI::SetAttribute(name, value);
+}
+
+void CContainerUI::SetManager(CPaintManagerUI* manager) {
+    CControlUI::SetManager(manager);
+    for (CControlUI* child : children_) {
+        child->SetManager(manager);
+    }
 }
 
 void CContainerUI::Add(CControlUI* child) {
     child->setParent(this);
     children_.push_back(child);
+    if (GetManager() != nullptr) {
+        child->SetManager(GetManager());
+    }
     if (child->IsVisible()) {
         child->show();
     }
+    if (isVisible()) {
+        SetPos(geometry());
+    }
+}
+
+bool CContainerUI::Remove(CControlUI* child) {
+    const auto found = std::find(children_.begin(), children_.end(), child);
+    if (found == children_.end()) {
+        return false;
+    }
+    children_.erase(found);
+    child->SetManager(nullptr);
+    DeleteWhenSafe(child);
+    SetPos(geometry());
+    return true;
+}
+
+void CContainerUI::RemoveAll() {
+    for (CControlUI* child : children_) {
+        child->SetManager(nullptr);
+        DeleteWhenSafe(child);
+    }
+    children_.clear();
+    SetPos(geometry());
 }
 
 void CContainerUI::SetPos(const QRect& rect) {
@@ -112,13 +149,10 @@ void CHorizontalLayoutUI::LayoutChildren(const QRect& area) {
 
 bool CTileLayoutUI::SetAttribute(const QString& name, const QString& value) {
     if (name == "columns") {
-        columns_ = value.toInt();
-        return columns_ > 0;
+        return AssignParsed(ParseInt(value), columns_) && columns_ > 0;
     }
     if (name == "itemsize") {
-        const QStringList parts = value.split(',');
-        itemSize_ = parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
-        return itemSize_.isValid() && !itemSize_.isEmpty();
+        return AssignParsed(ParseSize(value), itemSize_) && !itemSize_.isEmpty();
     }
     return CContainerUI::SetAttribute(name, value);
 }
@@ -143,8 +177,7 @@ void CTileLayoutUI::LayoutChildren(const QRect& area) {
 
 bool CTabLayoutUI::SetAttribute(const QString& name, const QString& value) {
     if (name == "selectedid") {
-        current_ = value.toInt();
-        return true;
+        return AssignParsed(ParseInt(value), current_);
     }
     return CContainerUI::SetAttribute(name, value);
 }

@@ -11,7 +11,13 @@ public:
     QString GetClass() const override { return "ContainerUI"; }
     bool SetAttribute(const QString& name, const QString& value) override;
 
+    void SetManager(CPaintManagerUI* manager) override;
+
+    // Takes ownership of child and shows it at the end.
     void Add(CControlUI* child);
+    // Removes and deletes child; safe from a notification of child or of one inside it.
+    bool Remove(CControlUI* child);
+    void RemoveAll();
     const std::vector<CControlUI*>& Children() const { return children_; }
     void SetPos(const QRect& rect) override;
 

@@ -21,10 +21,12 @@ bool CControlUI::SetAttribute(const QString& name, const QString& value) {
         SetText(value.toStdString());
     } else if (name == "tooltip") {
         setToolTip(value);
-    } else if (name == "width") {
-        SetFixedWidth(value.toInt());
-    } else if (name == "height") {
-        SetFixedHeight(value.toInt());
+    } else if (name == "width" || name == "height") {
+        const auto size = ParseInt(value);
+        if (!size || *size < 0) {
+            return false;
+        }
+        name == "width" ? SetFixedWidth(*size) : SetFixedHeight(*size);
     } else if (name == "padding") {
         return AssignParsed(ParseMargins(value), padding_);
     } else if (name == "bkcolor") {
@@ -35,19 +37,16 @@ bool CControlUI::SetAttribute(const QString& name, const QString& value) {
     } else if (name == "bordercolor") {
         return AssignParsed(ParseColour(value), borderColour_);
     } else if (name == "bordersize") {
-        borderSize_ = value.toInt();
+        return AssignParsed(ParseInt(value), borderSize_);
     } else if (name == "borderround") {
-        const QStringList parts = value.split(',');
-        if (parts.size() != 2) {
-            return false;
-        }
-        borderRound_ = QSize(parts[0].toInt(), parts[1].toInt());
+        return AssignParsed(ParseSize(value), borderRound_);
     } else if (name == "textcolor") {
         return AssignParsed(ParseColour(value), textColour_);
-    } else if (name == "visible") {
-        SetVisible(value == "true");
-    } else if (name == "enabled") {
-        setEnabled(value == "true");
+    } else if (name == "visible" || name == "enabled") {
+        if (value != "true" && value != "false") {
+            return false;
+        }
+        name == "visible" ? SetVisible(value == "true") : setEnabled(value == "true");
     } else {
         return false;
     }

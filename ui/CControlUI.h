@@ -27,7 +27,9 @@ public:
     // Images this control's attributes name, for the builder to check.
     virtual QStringList ImageFiles() const;
 
-    void SetManager(CPaintManagerUI* manager) { manager_ = manager; }
+    // The window's paint manager, for this control and the ones it holds; nullptr detaches
+    // them, so a removed control raises no more notifications.
+    virtual void SetManager(CPaintManagerUI* manager) { manager_ = manager; }
     CPaintManagerUI* GetManager() const { return manager_; }
 
     std::string GetName() const { return objectName().toStdString(); }

@@ -12,21 +12,14 @@
 namespace {
 
 bool ApplyWindowAttribute(CPaintManagerUI& manager, const QString& name, const QString& value) {
-    const QStringList parts = value.split(',');
-    const auto size = [&] {
-        return parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
-    };
     if (name == "size") {
-        manager.initialSize = size();
-        return manager.initialSize.isValid();
+        return AssignParsed(ParseSize(value), manager.initialSize);
     }
     if (name == "mininfo") {
-        manager.minimumSize = size();
-        return manager.minimumSize.isValid();
+        return AssignParsed(ParseSize(value), manager.minimumSize);
     }
     if (name == "roundcorner") {
-        manager.roundCorner = size();
-        return manager.roundCorner.isValid();
+        return AssignParsed(ParseSize(value), manager.roundCorner);
     }
     if (name == "caption") {
         const auto margins = ParseMargins(value);
@@ -41,22 +34,21 @@ bool ApplyWindowAttribute(CPaintManagerUI& manager, const QString& name, const Q
         return AssignParsed(ParseMargins(value), manager.sizeBox);
     }
     if (name == "alpha") {
-        manager.opacity = value.toInt();
-        return manager.opacity > 0 && manager.opacity <= 255;
+        return AssignParsed(ParseInt(value), manager.opacity) && manager.opacity > 0 && manager.opacity <= 255;
     }
     return false;
 }
 
 bool AddFont(CPaintManagerUI& manager, const QXmlStreamAttributes& attributes) {
-    QFont font(attributes.value("name").toString());
-    font.setPixelSize(attributes.value("size").toInt());
-    font.setBold(attributes.value("bold") == QStringLiteral("true"));
-    bool ok = false;
-    const int id = attributes.value("id").toInt(&ok);
-    if (!ok || font.pixelSize() <= 0) {
+    const auto id = ParseInt(attributes.value("id").toString());
+    const auto size = ParseInt(attributes.value("size").toString());
+    if (!id || !size || *size <= 0 || attributes.value("name").isEmpty()) {
         return false;
     }
-    manager.AddFont(id, font, attributes.value("default") == QStringLiteral("true"));
+    QFont font(attributes.value("name").toString());
+    font.setPixelSize(*size);
+    font.setBold(attributes.value("bold") == QStringLiteral("true"));
+    manager.AddFont(*id, font, attributes.value("default") == QStringLiteral("true"));
     return true;
 }
 

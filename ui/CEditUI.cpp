@@ -11,7 +11,11 @@ CEditUI::CEditUI() : editor_(new QLineEdit(this)) {
 
 bool CEditUI::SetAttribute(const QString& name, const QString& value) {
     if (name == "maxchar") {
-        editor_->setMaxLength(value.toInt());
+        const auto length = ParseInt(value);
+        if (!length || *length <= 0) {
+            return false;
+        }
+        editor_->setMaxLength(*length);
     } else if (name == "password") {
         editor_->setEchoMode(value == "true" ? QLineEdit::Password : QLineEdit::Normal);
     } else if (name == "readonly") {

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "ui/SafeDelete.h"
+
 void CListElementUI::Pressed(bool doubleClick) {
     if (list_ != nullptr) {
         list_->RowPressed(this, doubleClick);
@@ -47,8 +49,7 @@ void CListContainerElementUI::mouseDoubleClickEvent(QMouseEvent*) { Pressed(true
 
 bool CListUI::SetAttribute(const QString& name, const QString& value) {
     if (name == "itemheight") {
-        itemHeight_ = value.toInt();
-        return itemHeight_ > 0;
+        return AssignParsed(ParseInt(value), itemHeight_) && itemHeight_ > 0;
     }
     if (name == "itemselectedbkcolor") {
         return AssignParsed(ParseColour(value), selectedColour);
@@ -79,7 +80,9 @@ int CListUI::AddRow(CControlUI* row) {
 
 void CListUI::RemoveAllRows() {
     for (CControlUI* row : rows_) {
-        delete row;
+        dynamic_cast<CListElementUI*>(row)->list_ = nullptr;
+        row->SetManager(nullptr);
+        DeleteWhenSafe(row);
     }
     rows_.clear();
     current_ = -1;
@@ -134,8 +137,12 @@ void CListUI::wheelEvent(QWheelEvent* event) {
 }
 
 void CListUI::RowPressed(CListElementUI* row, bool doubleClick) {
-    if (row->index_ != current_) {
-        SelectItem(row->index_);
+    const int index = row->index_;
+    if (index != current_) {
+        SelectItem(index);
     }
-    Notify(doubleClick ? "itemdbclick" : "itemclick", row->index_);
+    // The "itemselect" handler may have removed the row, or rebuilt the list.
+    if (row->list_ == this) {
+        Notify(doubleClick ? "itemdbclick" : "itemclick", index);
+    }
 }

@@ -11,8 +11,8 @@ bool CMenuWnd::Init(CWindowWnd& owner, const QPoint& point) {
     if (!Create(&owner, "")) {
         return false;
     }
-    GetHWND()->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-    GetHWND()->move(point);
+    Widget()->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    Widget()->move(point);
     ShowWindow(true);
     return true;
 }

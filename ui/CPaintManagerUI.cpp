@@ -2,6 +2,7 @@
 
 #include "ui/CButtonUI.h"
 #include "ui/CControlUI.h"
+#include "ui/SafeDelete.h"
 #include "ui/SkinArchive.h"
 
 namespace {
@@ -66,9 +67,16 @@ std::vector<COptionUI*> CPaintManagerUI::OptionGroup(const QString& group) const
 void CPaintManagerUI::AddNotifier(INotifyUI* notifier) { notifiers_.push_back(notifier); }
 
 void CPaintManagerUI::SendNotify(CControlUI* sender, const QString& type, std::intptr_t wParam) {
+    const NotificationScope scope;
+    // A handler may close and destroy the window, and this manager with it.
+    const std::weak_ptr<bool> alive = alive_;
+    const std::vector<INotifyUI*> notifiers = notifiers_;
     TNotifyUI msg{type, sender, wParam};
-    for (INotifyUI* notifier : notifiers_) {
+    for (INotifyUI* notifier : notifiers) {
         notifier->Notify(msg);
+        if (alive.expired()) {
+            return;
+        }
     }
 }
 

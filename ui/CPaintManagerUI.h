@@ -2,10 +2,12 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -62,9 +64,10 @@ public:
 private:
     const SkinArchive* skin_ = nullptr;
     QString skinFile_;
-    CControlUI* root_ = nullptr;
+    QPointer<CControlUI> root_;  // deleted with the Qt window, which may go first
     std::vector<INotifyUI*> notifiers_;
     std::map<int, QFont> fonts_;
     QFont defaultFont_;
     std::map<QString, QImage> images_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -35,6 +35,25 @@ std::optional<QRect> ParseRect(const QString& text) {
     return QRect(QPoint((*n)[0], (*n)[1]), QPoint((*n)[2] - 1, (*n)[3] - 1));
 }
 
+std::optional<int> ParseInt(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+std::optional<QSize> ParseSize(const QString& text) {
+    const QStringList parts = text.split(',');
+    if (parts.size() != 2) {
+        return std::nullopt;
+    }
+    const auto width = ParseInt(parts[0]);
+    const auto height = ParseInt(parts[1]);
+    if (!width || !height || *width < 0 || *height < 0) {
+        return std::nullopt;
+    }
+    return QSize(*width, *height);
+}
+
 std::optional<QMargins> ParseMargins(const QString& text) {
     const auto n = FourNumbers(text);
     if (!n) {

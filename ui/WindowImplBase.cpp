@@ -4,13 +4,20 @@
 
 #include "ui/CControlUI.h"
 #include "ui/CDialogBuilder.h"
+#include "ui/SafeDelete.h"
 #include "ui/SkinArchive.h"
 #include "ui/WindowHost.h"
 
 WindowImplBase::WindowImplBase() = default;
 
-// The controls go before the window that holds them.
-WindowImplBase::~WindowImplBase() { delete root_.data(); }
+// The controls go before the window that holds them; a control still running a
+// notification handler outlives this object, and must find no manager.
+WindowImplBase::~WindowImplBase() {
+    for (CControlUI* control : m_PaintManager.AllControls()) {
+        control->SetManager(nullptr);
+    }
+    DeleteWhenSafe(root_.data());
+}
 
 bool WindowImplBase::OnCreate() {
     CDialogBuilder builder;
@@ -36,6 +43,12 @@ bool WindowImplBase::OnCreate() {
     m_PaintManager.AddNotifier(this);
     InitWindow();
     return true;
+}
+
+void WindowImplBase::OnFirstShown() {
+    if (root_) {
+        m_PaintManager.SendNotify(root_.data(), "windowinit");
+    }
 }
 
 void WindowImplBase::Notify(TNotifyUI& msg) {

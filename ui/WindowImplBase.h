@@ -37,6 +37,8 @@ protected:
     bool OnCreate() override;
     // After the controls exist.
     virtual void InitWindow() {}
+    // Raises "windowinit" once the window has been shown and laid out.
+    void OnFirstShown() override;
 
 private:
     [[noreturn]] void MissingControl(const char* name) const;

@@ -42,7 +42,7 @@ bool CLoadingWnd::CreateFor(CWindowWnd& owner) {
         return false;
     }
     ShowWindow(false);
-    guardedWindow_ = owner.GetHWND();
+    guardedWindow_ = owner.Widget();
     return true;
 }
 

@@ -9,8 +9,9 @@ class CLabelUI;
 class CButtonUI;
 class CControlUI;
 
-// The launcher's message box: caption, one line of text widened to fit, an icon picture
-// by type, OK and optionally Cancel. Exists for one ShowMessageDialog call.
+// The launcher's message box: caption, text (the box widens to fit its longest line up to
+// the screen's work area, then wraps it), an icon picture by type, OK and optionally
+// Cancel. Exists for one ShowMessageDialog call.
 class CMessageDialog : public WindowImplBase {
 public:
     QString GetWindowClassName() const override { return "VlMessageDialog"; }

@@ -65,6 +65,26 @@ TEST_F(ControlsTest, OptionsOfAGroupSelectOneAnother) {
                                         "check click"}));
 }
 
+TEST_F(ControlsTest, SelectingByAttributeActsLikeAClick) {
+    auto* root = Make<CControlUI>("root", {});
+    manager_.AttachDialog(root);
+    auto* first = Make<COptionUI>("first", {{"group", "g"}, {"selected", "true"}});
+    auto* second = Make<COptionUI>("second", {{"group", "g"}});
+    auto* check = Make<CCheckBoxUI>("check", {{"selected", "true"}});
+    for (CControlUI* control : std::initializer_list<CControlUI*>{first, second, check}) {
+        control->setParent(root);
+    }
+    recorder_.notes.clear();
+    EXPECT_TRUE(second->SetAttribute("selected", "true"));
+    EXPECT_TRUE(second->IsSelected());
+    EXPECT_FALSE(first->IsSelected()) << "the group follows";
+    EXPECT_TRUE(second->SetAttribute("selected", "false"));
+    EXPECT_TRUE(check->SetAttribute("selected", "false"));
+    EXPECT_FALSE(check->SetAttribute("selected", "yes"));
+    // Only the chosen option of a group reports; a check box reports both ways.
+    EXPECT_EQ(recorder_.notes, (std::vector<std::string>{"second selectchanged", "check selectchanged"}));
+}
+
 TEST_F(ControlsTest, EditLimitsAndHides) {
     auto* edit = Make<CEditUI>("Ed_Name", {{"maxchar", "5"}, {"tiptext", "玩家名"}});
     QTest::keyClicks(edit->Editor(), "Steve Jobs");

@@ -7,6 +7,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZipWriter.h"
 #include "ui/CComboUI.h"
+#include "ui/CLabelUI.h"
 #include "ui/CContainerUI.h"
 #include "ui/CListUI.h"
 #include "ui/CMenuWnd.h"
@@ -53,7 +54,11 @@ public:
     int GetSkinResource() const override { return kTestSkin; }
     void Notify(TNotifyUI& msg) override {
         notes.push_back(msg.sType.toStdString() + " " + std::to_string(msg.wParam));
+        if (onNotify) {
+            onNotify(msg);
+        }
     }
+    std::function<void(TNotifyUI&)> onNotify;
     std::string GetItemText(CControlUI*, int index, int column) override {
         return "row" + std::to_string(index) + "col" + std::to_string(column);
     }
@@ -106,6 +111,51 @@ TEST_F(ListAndMenuTest, ListRowsSelectAndNotify) {
     EXPECT_EQ(list_->GetCurSel(), -1);
 }
 
+// Handlers may rebuild the list or close the window from the row's own notifications.
+TEST_F(ListAndMenuTest, HandlersMayRemoveRowsAndWindowsFromTheirNotifications) {
+    struct Case {
+        const char* notification;
+        bool destroyWindow;
+        std::vector<std::string> notes;
+    };
+    const std::vector<Case> cases = {
+        {"itemselect", false, {"itemselect 0"}},
+        {"itemclick", false, {"itemselect 0", "itemclick 0"}},
+        {"itemselect", true, {"itemselect 0"}},
+        {"itemclick", true, {"itemselect 0", "itemclick 0"}},
+    };
+    for (const Case& c : cases) {
+        auto window = std::make_unique<ListWindow>();
+        ASSERT_TRUE(window->Create(nullptr, "list"));
+        window->ShowWindow(true);
+        auto* list = window->FindControl<CListUI>("list");
+        auto* row = new CListContainerElementUI;
+        row->Add(new CLabelUI);
+        list->AddRow(row);
+        list->AddRow(new CListTextElementUI);
+        QCoreApplication::processEvents();  // "windowinit"
+        std::vector<std::string> notes;
+        window->onNotify = [&, name = std::string(c.notification), destroy = c.destroyWindow](TNotifyUI& msg) {
+            notes.push_back(msg.sType.toStdString() + " " + std::to_string(msg.wParam));
+            if (msg.sType.toStdString() == name) {
+                if (destroy) {
+                    window.reset();
+                } else {
+                    list->RemoveAllRows();
+                }
+            }
+        };
+        QTest::mouseClick(row, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(notes, c.notes) << c.notification << c.destroyWindow;
+        EXPECT_EQ(window == nullptr, c.destroyWindow);
+        if (window) {
+            EXPECT_EQ(list->GetCount(), 0);
+            EXPECT_EQ(list->GetCurSel(), -1);
+        }
+    }
+}
+
 TEST_F(ListAndMenuTest, TabsTilesComboAndRichEdit) {
     auto* tabs = window_.FindControl<CTabLayoutUI>("tabs");
     EXPECT_TRUE(tabs->Children()[0]->isVisible());
@@ -137,7 +187,7 @@ TEST_F(ListAndMenuTest, MenuPostsTheClickedItemToItsOwner) {
     ASSERT_TRUE(menu->Init(window_, QPoint(10, 10)));
     QTest::mouseClick(menu->m_PaintManager.FindControl("Menu_Delete"), Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(menu->GetHWND()->isVisible());
+    EXPECT_FALSE(menu->Widget()->isVisible());
     EXPECT_EQ(window_.menuItems, std::vector<std::string>{"Menu_Delete"});
     delete menu;
 }

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     };
     QString path;
     SetMessageDialogObserver([&path](CMessageDialog& dialog) {
-        Save(dialog.GetHWND(), path);
+        Save(dialog.Widget(), path);
         dialog.Close(1);
     });
     for (const Shot& shot : shots) {
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     }
     loading.BeginBusy();
     QApplication::processEvents();
-    QTimer::singleShot(300, [&] { Save(loading.GetHWND(), folder + "/loading.png"); });
+    QTimer::singleShot(300, [&] { Save(loading.Widget(), folder + "/loading.png"); });
     QTimer::singleShot(400, [&] { loading.EndBusy(); });
     loading.WaitWhileBusy();
     return 0;

@@ -47,19 +47,19 @@ protected:
 };
 
 TEST_F(CLoadingWndTest, EndBusyThenBeginBusyLeavesTheIndicatorShown) {
-    EXPECT_FALSE(loading_.GetHWND()->isVisible());
+    EXPECT_FALSE(loading_.Widget()->isVisible());
     loading_.BeginBusy();
     loading_.EndBusy();
     loading_.BeginBusy();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(loading_.GetHWND()->isVisible());
+    EXPECT_TRUE(loading_.Widget()->isVisible());
     EXPECT_FALSE(loading_.IsIdle());
     auto* animation = dynamic_cast<CGifAnimUI*>(loading_.m_PaintManager.FindControl("loading"));
     ASSERT_NE(animation, nullptr);
     EXPECT_TRUE(animation->IsPlaying());
     loading_.EndBusy();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(loading_.GetHWND()->isVisible());
+    EXPECT_FALSE(loading_.Widget()->isVisible());
 }
 
 TEST_F(CLoadingWndTest, WhileBusyClicksAreDroppedAndMessagesHandled) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <thread>
 
@@ -51,19 +53,20 @@ TEST(CMessageDialogTest, CancelIsHiddenWhenNotAsked) {
 }
 
 TEST(CMessageDialogTest, WidensToFitALongText) {
-    const std::string longText(80, 'W');
+    const std::string longText(40, 'W');
     int shortWidth = 0;
     int longWidth = 0;
     int expectedLong = 0;
     ShowAndAct("短", false, [&](CMessageDialog& dialog) {
-        shortWidth = dialog.GetHWND()->width();
+        shortWidth = dialog.Widget()->width();
         dialog.Close(1);
     });
     ShowAndAct(longText, false, [&](CMessageDialog& dialog) {
-        longWidth = dialog.GetHWND()->width();
+        longWidth = dialog.Widget()->width();
+        // The text area starts right of the icon band (96 pixels) of the question icon.
         expectedLong = QFontMetrics(dialog.m_PaintManager.GetDefaultFont())
-                           .horizontalAdvance(QString::fromStdString(longText)) + 15;
-        EXPECT_EQ(dialog.GetHWND()->height(), 166);
+                           .horizontalAdvance(QString::fromStdString(longText)) + 15 + 96;
+        EXPECT_EQ(dialog.Widget()->height(), 166);
         dialog.Close(1);
     });
     EXPECT_EQ(shortWidth, 355);
@@ -71,9 +74,55 @@ TEST(CMessageDialogTest, WidensToFitALongText) {
     EXPECT_EQ(longWidth, expectedLong);
 }
 
+// A login error can carry a whole proxy page: the box stays on the screen with its
+// buttons, wraps the text and keeps its line breaks.
+TEST(CMessageDialogTest, LongAndMultiLineTextsStayOnTheScreen) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    std::string page;
+    for (int i = 0; i < 400; ++i) {
+        page += "<p>proxy</p> ";
+    }
+    struct Case {
+        std::string text;
+        bool taller;
+    };
+    const std::vector<Case> cases = {{"短", false}, {"第一行\n第二行\n第三行\n第四行", true}, {page, true}};
+    for (const Case& c : cases) {
+        QRect window;
+        QRect ok;
+        ShowAndAct(c.text, true, [&](CMessageDialog& dialog) {
+            window = dialog.Widget()->rect();
+            CControlUI* button = dialog.m_PaintManager.FindControl("okbtn");
+            ok = QRect(button->mapTo(dialog.Widget(), QPoint(0, 0)), button->size());
+            dialog.Close(1);
+        });
+        EXPECT_LE(window.width(), std::max(355, area.width())) << c.text.size();
+        EXPECT_LE(window.height(), std::max(166, area.height())) << c.text.size();
+        EXPECT_EQ(window.height() > 166, c.taller) << c.text.size();
+        EXPECT_TRUE(window.contains(ok)) << c.text.size();
+    }
+}
+
+// Renders the text area with the warning icon; the icon's band must look the same with
+// and without a long text.
+TEST(CMessageDialogTest, TheTextNeverCoversTheIcon) {
+    std::vector<QImage> bands;
+    for (const std::string text : {"", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"}) {
+        SetMessageDialogObserver([&](CMessageDialog& dialog) {
+            QWidget* area = dialog.m_PaintManager.FindControl("TextLayout");
+            bands.push_back(area->grab().toImage().copy(0, 0, 96, area->height()));
+            dialog.Close(1);
+        });
+        ShowMessageDialog(nullptr, text, MB_ICONEXCLAMATION, "提示", false);
+        SetMessageDialogObserver(nullptr);
+    }
+    ASSERT_EQ(bands.size(), 2u);
+    EXPECT_EQ(bands[0], bands[1]);
+}
+
 TEST(CMessageDialogTest, AWorkerThreadGetsTheAnswerGivenOnTheGuiThread) {
     SetMessageDialogObserver([](CMessageDialog& dialog) {
-        EXPECT_EQ(dialog.GetHWND()->thread(), qApp->thread());
+        EXPECT_EQ(dialog.Widget()->thread(), qApp->thread());
         Click(dialog, "cancelbtn");
     });
     int answer = 0;
