@@ -27,7 +27,21 @@ void CGifAnimUI::Load() {
     buffer_.open(QIODevice::ReadOnly);
     movie_ = std::make_unique<QMovie>(&buffer_, "gif");
     QObject::connect(movie_.get(), &QMovie::frameChanged, this, [this] { update(); });
-    movie_->start();
+    if (isVisible()) {
+        movie_->start();
+    }
+}
+
+void CGifAnimUI::showEvent(QShowEvent*) {
+    if (movie_) {
+        movie_->start();
+    }
+}
+
+void CGifAnimUI::hideEvent(QHideEvent*) {
+    if (movie_) {
+        movie_->stop();
+    }
 }
 
 bool CGifAnimUI::IsPlaying() const { return movie_ && movie_->state() == QMovie::Running; }
