@@ -62,18 +62,28 @@ SkinArchive SkinArchive::FromMemory(const unsigned char* data, std::size_t size)
     if (zip == nullptr) {
         return archive;
     }
+    std::size_t total = 0;
     for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
         unz_file_info info{};
         char name[1024];
+        // The declared sizes are only claims: an item is read in pieces up to the limits,
+        // and kept only when its real size is the declared one.
         if (unzGetCurrentFileInfo(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            unzOpenCurrentFile(zip) != UNZ_OK) {
+            info.size_filename >= sizeof name || info.uncompressed_size > kMaxItemSize ||
+            total + info.uncompressed_size > kMaxTotalSize || unzOpenCurrentFile(zip) != UNZ_OK) {
             continue;
         }
-        QByteArray content(qsizetype(info.uncompressed_size), '\0');
-        const int read = unzReadCurrentFile(zip, content.data(), unsigned(content.size()));
-        unzCloseCurrentFile(zip);
-        if (read == int(content.size())) {
-            archive.items_[Key(QString::fromUtf8(name))] = content;
+        QByteArray content;
+        char piece[16384];
+        int read = 0;
+        while ((read = unzReadCurrentFile(zip, piece, sizeof piece)) > 0 &&
+               std::size_t(content.size()) + std::size_t(read) <= info.uncompressed_size) {
+            content.append(piece, read);
+        }
+        const bool complete = unzCloseCurrentFile(zip) == UNZ_OK && read == 0;
+        if (complete && std::size_t(content.size()) == info.uncompressed_size) {
+            total += std::size_t(content.size());
+            archive.items_[Key(QString::fromUtf8(name, qsizetype(info.size_filename)))] = content;
         }
     }
     unzClose(zip);

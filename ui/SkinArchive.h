@@ -9,7 +9,12 @@
 // without regard to the separator the skin writes ("xmls\X.xml" finds "xmls/X.xml").
 class SkinArchive {
 public:
-    // Reads every item of the archive; an unreadable archive gives an empty skin.
+    // Skins are small; an item or an archive beyond these is not a skin of ours.
+    static constexpr std::size_t kMaxItemSize = 16u << 20;
+    static constexpr std::size_t kMaxTotalSize = 64u << 20;
+
+    // Reads every item of the archive; an unreadable archive gives an empty skin, and an
+    // unreadable, oversized or over-long-named item is left out.
     static SkinArchive FromMemory(const unsigned char* data, std::size_t size);
 
     std::optional<QByteArray> Read(const QString& name) const;
