@@ -104,6 +104,14 @@ std::optional<QByteArray> SkinArchive::Read(const QString& name) const {
     return found->second;
 }
 
+std::vector<QString> SkinArchive::Names() const {
+    std::vector<QString> names;
+    for (const auto& [name, content] : items_) {
+        names.push_back(name);
+    }
+    return names;
+}
+
 bool SkinArchive::Contains(const QString& name) const { return items_.count(Key(name)) != 0; }
 
 void RegisterSkinResource(int id, const unsigned char* data, std::size_t size) {

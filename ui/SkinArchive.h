@@ -4,6 +4,7 @@
 #include <QString>
 #include <map>
 #include <optional>
+#include <vector>
 
 // The skin ZIP compiled into a program, read from memory. Item names use "/" and match
 // without regard to the separator the skin writes ("xmls\X.xml" finds "xmls/X.xml").
@@ -18,6 +19,8 @@ public:
     static SkinArchive FromMemory(const unsigned char* data, std::size_t size);
 
     std::optional<QByteArray> Read(const QString& name) const;
+    // Every item, by its matching key ("xmls/main.xml").
+    std::vector<QString> Names() const;
     bool Contains(const QString& name) const;
 
 private:

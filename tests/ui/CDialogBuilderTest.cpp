@@ -58,6 +58,24 @@ TEST(CDialogBuilderTest, BuildsTheTreeAndLaysItOut) {
     EXPECT_EQ(manager.FindControl("missing"), nullptr);
 }
 
+// Every window skin the programs carry builds, so a skin naming an unknown control or
+// attribute or a missing image fails here rather than in front of a user.
+TEST(CDialogBuilderTest, EverySkinInTheTreeBuilds) {
+    const SkinArchive& skin = SkinResource(134);
+    int built = 0;
+    for (const QString& name : skin.Names()) {
+        if (!name.startsWith("xmls/")) {
+            continue;
+        }
+        CPaintManagerUI manager;
+        CDialogBuilder builder;
+        std::unique_ptr<CControlUI> root(builder.Create(name, skin, manager));
+        EXPECT_NE(root, nullptr) << builder.Error().toStdString();
+        ++built;
+    }
+    EXPECT_GT(built, 0) << "the launcher's skin is linked in";
+}
+
 TEST(CDialogBuilderTest, FailuresNameTheSkinAndTheItem) {
     struct Case {
         const char* xml;
@@ -70,6 +88,12 @@ TEST(CDialogBuilderTest, FailuresNameTheSkinAndTheItem) {
          "skin xmls/Bad.xml, line 1: missing image 'image\\none.png' of 'Button ok'"},
         {R"(<Window><Label name="x" colour="#FF000000"/></Window>)",
          "skin xmls/Bad.xml, line 1: attribute 'colour' of 'Label' is unknown or malformed"},
+        {R"(<Window><VerticalLayout><Label height="3O"/></VerticalLayout></Window>)",
+         "skin xmls/Bad.xml, line 1: attribute 'height' of 'Label' is unknown or malformed"},
+        {R"(<Window><VerticalLayout childpadding="ten"/></Window>)",
+         "skin xmls/Bad.xml, line 1: attribute 'childpadding' of 'VerticalLayout' is unknown or malformed"},
+        {R"(<Window><Font id="x" name="A" size="12"/><Label/></Window>)",
+         "skin xmls/Bad.xml, line 1: font needs id, name and size"},
         {R"(<Window size="wide"><Label/></Window>)",
          "skin xmls/Bad.xml, line 1: window attribute 'size' is unknown or malformed"},
         {R"(<Window><Label><Label/></Label></Window>)",
