@@ -26,7 +26,13 @@ void CGifAnimUI::Load() {
     buffer_.setData(bytes_);
     buffer_.open(QIODevice::ReadOnly);
     movie_ = std::make_unique<QMovie>(&buffer_, "gif");
-    QObject::connect(movie_.get(), &QMovie::frameChanged, this, [this] { update(); });
+    QObject::connect(movie_.get(), &QMovie::frameChanged, this, [this] {
+        if (!isVisible()) {
+            movie_->stop();  // hidden along a path that sent no hide event
+            return;
+        }
+        update();
+    });
     if (isVisible()) {
         movie_->start();
     }
