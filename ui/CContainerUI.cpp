@@ -149,10 +149,15 @@ void CHorizontalLayoutUI::LayoutChildren(const QRect& area) {
 
 bool CTileLayoutUI::SetAttribute(const QString& name, const QString& value) {
     if (name == "columns") {
-        return AssignParsed(ParseInt(value), columns_) && columns_ > 0;
+        return AssignParsed(ParseIntIn(value, 1, 1000), columns_);
     }
     if (name == "itemsize") {
-        return AssignParsed(ParseSize(value), itemSize_) && !itemSize_.isEmpty();
+        const auto size = ParseSize(value);
+        if (!size || size->isEmpty()) {
+            return false;
+        }
+        itemSize_ = *size;
+        return true;
     }
     return CContainerUI::SetAttribute(name, value);
 }

@@ -34,7 +34,7 @@ bool ApplyWindowAttribute(CPaintManagerUI& manager, const QString& name, const Q
         return AssignParsed(ParseMargins(value), manager.sizeBox);
     }
     if (name == "alpha") {
-        return AssignParsed(ParseInt(value), manager.opacity) && manager.opacity > 0 && manager.opacity <= 255;
+        return AssignParsed(ParseIntIn(value, 1, 255), manager.opacity);
     }
     return false;
 }

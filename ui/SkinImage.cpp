@@ -41,6 +41,11 @@ std::optional<int> ParseInt(const QString& text) {
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
+std::optional<int> ParseIntIn(const QString& text, int lowest, int highest) {
+    const auto value = ParseInt(text);
+    return value && *value >= lowest && *value <= highest ? value : std::nullopt;
+}
+
 std::optional<QSize> ParseSize(const QString& text) {
     const QStringList parts = text.split(',');
     if (parts.size() != 2) {

@@ -1,6 +1,7 @@
 #include "ui/WindowHost.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QWindow>
@@ -65,13 +66,17 @@ void WindowHost::closeEvent(QCloseEvent* event) {
 }
 
 void WindowHost::resizeEvent(QResizeEvent*) {
-    if (!roundCorner_.isEmpty() && !isMaximized()) {
-        QPainterPath outline;
-        outline.addRoundedRect(QRectF(0, 0, width() + 1, height() + 1), roundCorner_.width() / 2.0,
-                               roundCorner_.height() / 2.0);
-        setMask(QRegion(outline.toFillPolygon().toPolygon()));
-    } else if (!roundCorner_.isEmpty()) {
-        clearMask();
+    // The offscreen platform (tests, screenshots) has no window masks and says so each time.
+    static const bool masks = QGuiApplication::platformName() != "offscreen";
+    if (masks && !roundCorner_.isEmpty()) {
+        if (isMaximized()) {
+            clearMask();
+        } else {
+            QPainterPath outline;
+            outline.addRoundedRect(QRectF(0, 0, width() + 1, height() + 1), roundCorner_.width() / 2.0,
+                                   roundCorner_.height() / 2.0);
+            setMask(QRegion(outline.toFillPolygon().toPolygon()));
+        }
     }
     if (root_ != nullptr) {
         if (auto* control = dynamic_cast<CControlUI*>(root_)) {

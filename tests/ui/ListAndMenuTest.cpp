@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 
 #include "platform/FileSystem.h"
@@ -105,7 +108,9 @@ TEST_F(ListAndMenuTest, ListRowsSelectAndNotify) {
     EXPECT_EQ(window_.notes, (std::vector<std::string>{"itemselect 1", "itemclick 1", "itemselect 2",
                                                        "itemclick 2", "itemdbclick 2", "itemselect 3",
                                                        "itemclick 3"}));
-    EXPECT_EQ(list_->GetRow(1)->geometry().top() - list_->GetRow(0)->geometry().top(), 20);
+    // Selecting the last row scrolled it fully into view.
+    EXPECT_EQ(list_->GetRow(3)->geometry().top() - list_->GetRow(2)->geometry().top(), 20);
+    EXPECT_EQ(list_->GetRow(3)->mapTo(list_, QPoint(0, 20)).y(), list_->height());
     list_->RemoveAllRows();
     EXPECT_EQ(list_->GetCount(), 0);
     EXPECT_EQ(list_->GetCurSel(), -1);
@@ -154,6 +159,72 @@ TEST_F(ListAndMenuTest, HandlersMayRemoveRowsAndWindowsFromTheirNotifications) {
             EXPECT_EQ(list->GetCurSel(), -1);
         }
     }
+}
+
+void Wheel(QWidget* target, QPoint angle, QPoint pixels = {}) {
+    const QPointF centre = QRectF(target->rect()).center();
+    QWheelEvent wheel(centre, target->mapToGlobal(centre), pixels, angle, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+}
+
+int ShownRows(const CListUI* list) {
+    int shown = 0;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        shown += list->GetRow(i)->isVisible() ? 1 : 0;
+    }
+    return shown;
+}
+
+// A long list shows only the rows in view, scrolls by parts of a notch and by pixels, and
+// keeps its indexes right when a row goes.
+TEST_F(ListAndMenuTest, LongListsScrollAndShowOnlyTheRowsInView) {
+    for (int i = 0; i < 500; ++i) {
+        list_->AddRow(new CListTextElementUI);
+    }
+    const int view = list_->height() - 20;  // below the header
+    EXPECT_LE(ShownRows(list_), view / 20 + 1);
+
+    Wheel(list_, QPoint(0, -40));  // a third of a notch: one row
+    EXPECT_EQ(list_->ScrollPosition(), 20);
+    Wheel(list_, QPoint(0, -20));  // a sixth: half a row
+    EXPECT_EQ(list_->ScrollPosition(), 30);
+    Wheel(list_, QPoint(0, 120), QPoint(0, 7));  // touchpads give pixels
+    EXPECT_EQ(list_->ScrollPosition(), 23);
+    Wheel(list_, QPoint(0, -120 * 1000));
+    EXPECT_EQ(list_->ScrollPosition(), 500 * 20 - view) << "stops at the bottom";
+    EXPECT_TRUE(list_->GetRow(499)->isVisible());
+    EXPECT_FALSE(list_->GetRow(0)->isVisible());
+
+    EXPECT_TRUE(list_->SelectItem(498));
+    EXPECT_TRUE(list_->RemoveRow(10));
+    EXPECT_EQ(list_->GetCount(), 499);
+    EXPECT_EQ(list_->GetCurSel(), 497);
+    EXPECT_EQ(dynamic_cast<CListElementUI*>(list_->GetRow(497))->GetIndex(), 497);
+    EXPECT_TRUE(list_->GetRow(498)->isVisible()) << "the last row moved up into view";
+    EXPECT_FALSE(list_->RemoveRow(499));
+}
+
+TEST_F(ListAndMenuTest, ListAttributes) {
+    EXPECT_TRUE(list_->SetAttribute("header", "hidden"));
+    EXPECT_TRUE(list_->SetAttribute("vscrollbar", "true"));
+    EXPECT_TRUE(list_->SetAttribute("itemhotbkcolor", "#FFE9F5FF"));
+    EXPECT_TRUE(list_->SetAttribute("itemalign", "center"));
+    EXPECT_FALSE(list_->SetAttribute("itemalign", "middle"));
+    EXPECT_FALSE(list_->SetAttribute("itemheight", "0"));
+    list_->AddRow(new CListTextElementUI);
+    EXPECT_FALSE(list_->GetHeader()->isVisible());
+    EXPECT_EQ(list_->GetRow(0)->mapTo(list_, QPoint(0, 0)).y(), 0) << "rows start at the top";
+    auto* scrollBar = list_->findChild<QScrollBar*>();
+    ASSERT_NE(scrollBar, nullptr);
+    EXPECT_FALSE(scrollBar->isVisible());
+    for (int i = 0; i < 20; ++i) {
+        list_->AddRow(new CListTextElementUI);
+    }
+    EXPECT_TRUE(scrollBar->isVisible());
+    EXPECT_EQ(list_->GetRow(0)->width(), list_->width() - scrollBar->width());
+    scrollBar->setValue(scrollBar->maximum());
+    EXPECT_EQ(list_->ScrollPosition(), scrollBar->maximum());
 }
 
 TEST_F(ListAndMenuTest, TabsTilesComboAndRichEdit) {
