@@ -1,5 +1,6 @@
 #include "ui/CControlUI.h"
 
+#include <QContextMenuEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -42,11 +43,12 @@ bool CControlUI::SetAttribute(const QString& name, const QString& value) {
         return AssignParsed(ParseSize(value), borderRound_);
     } else if (name == "textcolor") {
         return AssignParsed(ParseColour(value), textColour_);
-    } else if (name == "visible" || name == "enabled") {
+    } else if (name == "visible" || name == "enabled" || name == "menu") {
         if (value != "true" && value != "false") {
             return false;
         }
-        name == "visible" ? SetVisible(value == "true") : setEnabled(value == "true");
+        const bool on = value == "true";
+        name == "visible" ? SetVisible(on) : name == "enabled" ? setEnabled(on) : void(raisesMenu_ = on);
     } else {
         return false;
     }
@@ -91,10 +93,19 @@ void CControlUI::RelayoutParent() {
     }
 }
 
-void CControlUI::Notify(const QString& type, std::intptr_t wParam) {
+void CControlUI::Notify(const QString& type, std::intptr_t wParam, QPoint mouse) {
     if (manager_ != nullptr) {
-        manager_->SendNotify(this, type, wParam);
+        manager_->SendNotify(this, type, wParam, mouse);
     }
+}
+
+void CControlUI::contextMenuEvent(QContextMenuEvent* event) {
+    if (!raisesMenu_) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Notify("menu", 0, mapTo(window(), event->pos()));
 }
 
 void CControlUI::paintEvent(QPaintEvent*) {

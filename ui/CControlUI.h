@@ -52,10 +52,12 @@ public:
     virtual void SetPos(const QRect& rect);
 
     // Sends a notification of this control to its window.
-    void Notify(const QString& type, std::intptr_t wParam = 0);
+    void Notify(const QString& type, std::intptr_t wParam = 0, QPoint mouse = {});
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // With the "menu" attribute a right click raises "menu"; otherwise it goes to the parent.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     virtual void PaintBackground(QPainter& painter);
     virtual void PaintStatusImage(QPainter&) {}
     virtual void PaintText(QPainter&) {}
@@ -76,6 +78,7 @@ private:
     int borderSize_ = 0;
     QSize borderRound_;
     bool visibleInSkin_ = true;
+    bool raisesMenu_ = false;
 };
 
 // A control type the builder can make, by its skin element name.

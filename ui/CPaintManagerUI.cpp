@@ -66,12 +66,12 @@ std::vector<COptionUI*> CPaintManagerUI::OptionGroup(const QString& group) const
 
 void CPaintManagerUI::AddNotifier(INotifyUI* notifier) { notifiers_.push_back(notifier); }
 
-void CPaintManagerUI::SendNotify(CControlUI* sender, const QString& type, std::intptr_t wParam) {
+void CPaintManagerUI::SendNotify(CControlUI* sender, const QString& type, std::intptr_t wParam, QPoint mouse) {
     const NotificationScope scope;
     // A handler may close and destroy the window, and this manager with it.
     const std::weak_ptr<bool> alive = alive_;
     const std::vector<INotifyUI*> notifiers = notifiers_;
-    TNotifyUI msg{type, sender, wParam};
+    TNotifyUI msg{type, sender, wParam, mouse};
     for (INotifyUI* notifier : notifiers) {
         notifier->Notify(msg);
         if (alive.expired()) {

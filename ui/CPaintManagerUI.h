@@ -20,6 +20,7 @@ struct TNotifyUI {
     QString sType;
     CControlUI* pSender = nullptr;
     std::intptr_t wParam = 0;
+    QPoint ptMouse;  // "menu": where the right click was, in the window's coordinates
 };
 
 // What a window implements to receive its controls' notifications.
@@ -45,7 +46,7 @@ public:
     std::vector<COptionUI*> OptionGroup(const QString& group) const;
 
     void AddNotifier(INotifyUI* notifier);
-    void SendNotify(CControlUI* sender, const QString& type, std::intptr_t wParam = 0);
+    void SendNotify(CControlUI* sender, const QString& type, std::intptr_t wParam = 0, QPoint mouse = {});
 
     void AddFont(int id, const QFont& font, bool isDefault);
     QFont GetFont(int id) const;  // -1 or unknown: the default font

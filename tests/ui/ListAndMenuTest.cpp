@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QTest>
@@ -40,7 +44,7 @@ void RegisterTestSkin() {
                      </List>
                    </VerticalLayout></Window>)"},
                   {"xmls/Menu.xml", R"(<Window size="100,50"><VerticalLayout>
-                     <Button name="Menu_Rename" text="重命名"/><Button name="Menu_Delete" text="删除"/>
+                     <Button name="Menu_Rename" text="重命名"/><CheckBox name="Menu_Check" text="选中"/>
                    </VerticalLayout></Window>)"}});
         const std::string bytes = *platform::ReadFile(folder.Path() + "skin.zip");
         static std::vector<unsigned char> kept(bytes.begin(), bytes.end());
@@ -57,6 +61,10 @@ public:
     int GetSkinResource() const override { return kTestSkin; }
     void Notify(TNotifyUI& msg) override {
         notes.push_back(msg.sType.toStdString() + " " + std::to_string(msg.wParam));
+        if (msg.sType == "menu") {
+            menuSenders.push_back(msg.pSender->GetName());
+            menuPoints.push_back(msg.ptMouse);
+        }
         if (onNotify) {
             onNotify(msg);
         }
@@ -68,12 +76,14 @@ public:
     std::intptr_t HandleMessage(UiMessage& message, bool& handled) override {
         if (message.id == kMenuClick) {
             handled = true;
-            menuItems.push_back(*message.PayloadAs<std::string>());
+            menuItems.push_back(*message.PayloadAs<std::string>() + " " + std::to_string(message.wParam));
         }
         return 0;
     }
     std::vector<std::string> notes;
     std::vector<std::string> menuItems;
+    std::vector<std::string> menuSenders;
+    std::vector<QPoint> menuPoints;
 };
 
 class ListAndMenuTest : public ::testing::Test {
@@ -253,14 +263,45 @@ TEST_F(ListAndMenuTest, TabsTilesComboAndRichEdit) {
     EXPECT_TRUE(log->Editor()->isReadOnly());
 }
 
-TEST_F(ListAndMenuTest, MenuPostsTheClickedItemToItsOwner) {
+TEST_F(ListAndMenuTest, MenuPostsTheClickedItemToItsOwnerAndFreesItself) {
     auto* menu = new CMenuWnd("xmls\\Menu.xml", kMenuClick, kTestSkin);
     ASSERT_TRUE(menu->Init(window_, QPoint(10, 10)));
-    QTest::mouseClick(menu->m_PaintManager.FindControl("Menu_Delete"), Qt::LeftButton);
+    const QPointer<QWidget> widget = menu->Widget();
+    QTest::mouseClick(menu->m_PaintManager.FindControl("Menu_Check"), Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(menu->Widget()->isVisible());
-    EXPECT_EQ(window_.menuItems, std::vector<std::string>{"Menu_Delete"});
-    delete menu;
+    EXPECT_TRUE(widget.isNull()) << "closed and freed";
+    EXPECT_EQ(window_.menuItems, std::vector<std::string>{"Menu_Check 1"});
+
+    // Near the screen's corner the menu moves to lie wholly on it.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    menu = new CMenuWnd("xmls\\Menu.xml", kMenuClick, kTestSkin);
+    ASSERT_TRUE(menu->Init(window_, area.bottomRight()));
+    EXPECT_TRUE(area.contains(menu->Widget()->frameGeometry()));
+    menu->Widget()->close();  // as a click outside the pop-up does
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window_.menuItems.size() == 1);
+
+    // A menu still open when its owner goes is freed with it (the sanitizer sees a leak).
+    auto owner = std::make_unique<ListWindow>();
+    ASSERT_TRUE(owner->Create(nullptr, "owner"));
+    ASSERT_TRUE((new CMenuWnd("xmls\\Menu.xml", kMenuClick, kTestSkin))->Init(*owner, QPoint(0, 0)));
+    owner.reset();
+    QCoreApplication::processEvents();
+}
+
+TEST_F(ListAndMenuTest, RightClicksRaiseMenuWhereTheAttributeAsks) {
+    auto* tiles = window_.FindControl<CTileLayoutUI>("tiles");
+    EXPECT_TRUE(tiles->SetAttribute("menu", "true"));
+    EXPECT_TRUE(window_.m_PaintManager.FindControl("t1")->SetAttribute("menu", "true"));
+    window_.notes.clear();
+    for (const char* name : {"t1", "t2"}) {
+        CControlUI* tile = window_.m_PaintManager.FindControl(name);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 4), tile->mapToGlobal(QPoint(3, 4)));
+        QApplication::sendEvent(tile, &event);
+        const QPoint expected = tile->mapTo(window_.Widget(), QPoint(3, 4));
+        EXPECT_EQ(window_.menuPoints.back(), expected) << name;
+    }
+    EXPECT_EQ(window_.menuSenders, (std::vector<std::string>{"t1", "tiles"})) << "t2 passes it to its parent";
 }
 
 }  // namespace
