@@ -237,6 +237,39 @@ TEST_F(ListAndMenuTest, ListAttributes) {
     EXPECT_EQ(list_->ScrollPosition(), scrollBar->maximum());
 }
 
+// The instance panel: one column of fixed 100 x 100 tiles that scrolls, and tiles that go.
+TEST_F(ListAndMenuTest, TileLayoutsKeepFixedSizesAndScroll) {
+    CTileLayoutUI tiles;
+    EXPECT_TRUE(tiles.SetAttribute("columns", "1"));
+    EXPECT_TRUE(tiles.SetAttribute("vscrollbar", "true"));
+    EXPECT_FALSE(tiles.SetAttribute("columns", "0"));
+    std::vector<CControlUI*> added;
+    for (int i = 0; i < 4; ++i) {
+        added.push_back(new CControlUI);
+        added.back()->SetAttribute("width", "100");
+        added.back()->SetAttribute("height", "100");
+        tiles.Add(added.back());
+    }
+    tiles.SetPos(QRect(0, 0, 150, 250));
+    auto* scrollBar = tiles.findChild<QScrollBar*>();
+    ASSERT_NE(scrollBar, nullptr);
+    EXPECT_FALSE(scrollBar->isHidden());
+    const int inner = 150 - scrollBar->width();
+    EXPECT_EQ(added[1]->geometry(), QRect((inner - 100) / 2, 100, 100, 100));
+
+    Wheel(&tiles, QPoint(0, -60));  // half a notch
+    EXPECT_EQ(tiles.ScrollPosition(), 30);
+    EXPECT_EQ(added[1]->geometry().top(), 70);
+    Wheel(&tiles, QPoint(0, -1200));
+    EXPECT_EQ(tiles.ScrollPosition(), 400 - 250);
+
+    EXPECT_TRUE(tiles.Remove(added[3]));
+    EXPECT_FALSE(tiles.Remove(added[3]));
+    EXPECT_EQ(tiles.ScrollPosition(), 300 - 250) << "the end moved up";
+    tiles.RemoveAll();
+    EXPECT_TRUE(scrollBar->isHidden());
+}
+
 TEST_F(ListAndMenuTest, TabsTilesComboAndRichEdit) {
     auto* tabs = window_.FindControl<CTabLayoutUI>("tabs");
     EXPECT_TRUE(tabs->Children()[0]->isVisible());
