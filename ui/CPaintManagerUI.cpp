@@ -1,5 +1,9 @@
 #include "ui/CPaintManagerUI.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include "ui/CButtonUI.h"
 #include "ui/CControlUI.h"
 #include "ui/SafeDelete.h"
@@ -17,6 +21,18 @@ void SubstituteChineseUiFont() {
         return true;
     }();
     (void)done;
+}
+
+// Pictures named by a full path (a mod's icon) come from the disk; they are small, and a
+// file that is not, or is no regular file, is not one of them.
+std::optional<QByteArray> ReadImageFile(const QString& path) {
+    constexpr qint64 kMaxImageFile = 8 << 20;
+    const QFileInfo info(path);
+    QFile file(path);
+    if (!info.isFile() || info.size() > kMaxImageFile || !file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return file.read(kMaxImageFile);
 }
 
 }  // namespace
@@ -98,7 +114,10 @@ const QImage* CPaintManagerUI::GetImage(const QString& file) {
     if (cached != images_.end()) {
         return &cached->second;
     }
-    const auto bytes = GetResource(file);
+    auto bytes = GetResource(file);
+    if (!bytes && QDir::isAbsolutePath(file)) {
+        bytes = ReadImageFile(file);
+    }
     QImage image;
     if (!bytes || !image.loadFromData(*bytes)) {
         return nullptr;

@@ -52,6 +52,7 @@ public:
     QFont GetFont(int id) const;  // -1 or unknown: the default font
     QFont GetDefaultFont() const { return defaultFont_; }
 
+    // A picture of the skin, or, for a full path, of a file on disk; nullptr when missing.
     const QImage* GetImage(const QString& file);
     std::optional<QByteArray> GetResource(const QString& file) const;
 

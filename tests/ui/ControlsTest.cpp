@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include "tests/support/TempFolder.h"
+
 #include "ui/CButtonUI.h"
 #include "ui/CEditUI.h"
 #include "ui/CPaintManagerUI.h"
@@ -83,6 +85,26 @@ TEST_F(ControlsTest, SelectingByAttributeActsLikeAClick) {
     EXPECT_FALSE(check->SetAttribute("selected", "yes"));
     // Only the chosen option of a group reports; a check box reports both ways.
     EXPECT_EQ(recorder_.notes, (std::vector<std::string>{"second selectchanged", "check selectchanged"}));
+}
+
+// Mod icons come from files on disk, named by their full path.
+TEST_F(ControlsTest, ImagesFromDisk) {
+    TempFolder folder;
+    QImage icon(8, 8, QImage::Format_ARGB32);
+    icon.fill(Qt::blue);
+    const QString path = QString::fromStdString(folder.Path() + "icon.png");
+    ASSERT_TRUE(icon.save(path));
+    const QImage* loaded = manager_.GetImage(path);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->pixelColor(4, 4), QColor(Qt::blue));
+    for (const std::string& bad : {folder.Path(), folder.Path() + "missing.png", std::string("relative.png")}) {
+        EXPECT_EQ(manager_.GetImage(QString::fromStdString(bad)), nullptr) << bad;
+    }
+
+    auto* button = Make<CButtonUI>("MODICON", {{"width", "39"}, {"height", "39"}});
+    button->SetBkImage("file='" + path.toStdString() + "' dest='2,2,37,37'");
+    button->SetPos(QRect(0, 0, 39, 39));
+    EXPECT_EQ(button->grab().toImage().pixelColor(20, 20), QColor(Qt::blue));
 }
 
 TEST_F(ControlsTest, EditLimitsAndHides) {
