@@ -61,6 +61,7 @@ void CContainerUI::RemoveAll() {
 void CContainerUI::SetPos(const QRect& rect) {
     setGeometry(rect);
     LayoutChildren(QRect(QPoint(0, 0), rect.size()).marginsRemoved(inset_));
+    KeepFrameOnTop();
 }
 
 std::vector<CControlUI*> CContainerUI::VisibleChildren() const {

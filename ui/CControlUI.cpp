@@ -14,6 +14,7 @@
 #include "ui/CPaintManagerUI.h"
 #include "ui/CProgressUI.h"
 #include "ui/CRichEditUI.h"
+#include "ui/FrameOverlay.h"
 
 bool CControlUI::SetAttribute(const QString& name, const QString& value) {
     if (name == "name") {
@@ -36,11 +37,17 @@ bool CControlUI::SetAttribute(const QString& name, const QString& value) {
         bkImage_ = SkinImage::Parse(value);
         return bkImage_.has_value();
     } else if (name == "bordercolor") {
-        return AssignParsed(ParseColour(value), borderColour_);
+        const bool valid = AssignParsed(ParseColour(value), borderColour_);
+        UpdateFrame();
+        return valid;
     } else if (name == "bordersize") {
-        return AssignParsed(ParseInt(value), borderSize_);
+        const bool valid = AssignParsed(ParseIntIn(value, 0, 100), borderSize_);
+        UpdateFrame();
+        return valid;
     } else if (name == "borderround") {
-        return AssignParsed(ParseSize(value), borderRound_);
+        const bool valid = AssignParsed(ParseSize(value), borderRound_);
+        UpdateFrame();
+        return valid;
     } else if (name == "textcolor") {
         return AssignParsed(ParseColour(value), textColour_);
     } else if (name == "visible" || name == "enabled" || name == "menu") {
@@ -85,7 +92,25 @@ void CControlUI::SetFixedHeight(int height) {
     RelayoutParent();
 }
 
-void CControlUI::SetPos(const QRect& rect) { setGeometry(rect); }
+void CControlUI::SetPos(const QRect& rect) {
+    setGeometry(rect);
+    KeepFrameOnTop();
+}
+
+void CControlUI::UpdateFrame() {
+    if (borderSize_ > 0 && borderColour_.isValid()) {
+        if (!frame_) {
+            frame_ = new FrameOverlay(this);
+        }
+        frame_->SetLine(borderColour_, borderSize_, borderRound_);
+    }
+}
+
+void CControlUI::KeepFrameOnTop() {
+    if (frame_) {
+        frame_->Follow();
+    }
+}
 
 void CControlUI::RelayoutParent() {
     if (auto* container = dynamic_cast<CControlUI*>(parentWidget())) {
@@ -127,10 +152,7 @@ void CControlUI::PaintBackground(QPainter& painter) {
         }
     }
     DrawImage(painter, bkImage_, rect());
-    if (borderSize_ > 0 && borderColour_.isValid()) {
-        painter.setPen(QPen(borderColour_, borderSize_));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+
 }
 
 bool CControlUI::DrawImage(QPainter& painter, const std::optional<SkinImage>& image,

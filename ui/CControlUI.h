@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QMargins>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include "ui/SkinImage.h"
 
 class CPaintManagerUI;
+class FrameOverlay;
 
 // The base of every skin control: a widget that paints itself from its skin attributes
 // (background colour and image, border, round corners) and knows its name, its fixed
@@ -64,11 +66,15 @@ protected:
     // Draws a named skin image into rect; false when the image is missing.
     bool DrawImage(QPainter& painter, const std::optional<SkinImage>& image, const QRect& rect);
     void RelayoutParent();
+    // The border is drawn above the children; containers keep it there as they change.
+    void KeepFrameOnTop();
 
     QString text_;
     QColor textColour_ = Qt::black;
 
 private:
+    void UpdateFrame();
+
     CPaintManagerUI* manager_ = nullptr;
     QSize fixedSize_{0, 0};
     QMargins padding_;
@@ -78,6 +84,7 @@ private:
     int borderSize_ = 0;
     QSize borderRound_;
     bool visibleInSkin_ = true;
+    QPointer<FrameOverlay> frame_;  // the border, above the children
     bool raisesMenu_ = false;
 };
 

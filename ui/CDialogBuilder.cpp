@@ -33,6 +33,19 @@ bool ApplyWindowAttribute(CPaintManagerUI& manager, const QString& name, const Q
     if (name == "sizebox") {
         return AssignParsed(ParseMargins(value), manager.sizeBox);
     }
+    // A frameless window cannot draw outside itself everywhere (Wayland, no compositor), so
+    // a shadow becomes a thin dark frame along the window's edge.
+    if (name == "showshadow") {
+        manager.shadow = value == "true";
+        return value == "true" || value == "false";
+    }
+    if (name == "shadowimage") {
+        manager.shadow = true;
+        return SkinImage::Parse(value).has_value();
+    }
+    if (name == "shadowcorner") {
+        return ParseMargins(value).has_value();
+    }
     if (name == "alpha") {
         return AssignParsed(ParseIntIn(value, 1, 255), manager.opacity);
     }

@@ -62,6 +62,7 @@ public:
     QSize roundCorner;
     QMargins sizeBox;  // the band along each edge that resizes the window
     int opacity = 255;
+    bool shadow = false;  // a frame along the window's edge stands for it
 
 private:
     const SkinArchive* skin_ = nullptr;

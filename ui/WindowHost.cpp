@@ -8,6 +8,7 @@
 
 #include "ui/CControlUI.h"
 #include "ui/CWindowWnd.h"
+#include "ui/FrameOverlay.h"
 #include "ui/UiMessageEvent.h"
 #include "ui/WindowMailbox.h"
 
@@ -27,6 +28,14 @@ WindowHost::~WindowHost() { Detach(); }
 void WindowHost::Detach() {
     mailbox_->SetTarget(nullptr);
     window_ = nullptr;
+}
+
+void WindowHost::SetShadowFrame(const QSize& roundCorner) {
+    if (shadowFrame_ == nullptr) {
+        shadowFrame_ = new FrameOverlay(this);
+    }
+    shadowFrame_->SetLine(QColor(0, 0, 0, 90), 1, roundCorner);
+    shadowFrame_->Follow();
 }
 
 bool WindowHost::event(QEvent* event) {
@@ -84,6 +93,9 @@ void WindowHost::resizeEvent(QResizeEvent*) {
         } else {
             root_->setGeometry(rect());
         }
+    }
+    if (shadowFrame_ != nullptr) {
+        shadowFrame_->Follow();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 class CWindowWnd;
+class FrameOverlay;
 class WindowMailbox;
 
 // The Qt window behind a CWindowWnd: frameless, it hands posted messages, the close
@@ -19,6 +20,7 @@ public:
     void SetCaptionArea(const QRect& area) { captionArea_ = area; }
     void SetRoundCorner(const QSize& corner) { roundCorner_ = corner; }
     void SetSizeBox(const QMargins& box) { sizeBox_ = box; }
+    void SetShadowFrame(const QSize& roundCorner);
 
 protected:
     bool event(QEvent* event) override;
@@ -40,4 +42,5 @@ private:
     QPoint dragStart_;
     bool dragging_ = false;
     bool shown_ = false;
+    FrameOverlay* shadowFrame_ = nullptr;
 };

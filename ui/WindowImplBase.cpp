@@ -31,6 +31,9 @@ bool WindowImplBase::OnCreate() {
     host_->SetCaptionArea(m_PaintManager.captionArea);
     host_->SetRoundCorner(m_PaintManager.roundCorner);
     host_->SetSizeBox(m_PaintManager.sizeBox);
+    if (m_PaintManager.shadow) {
+        host_->SetShadowFrame(m_PaintManager.roundCorner);
+    }
     if (m_PaintManager.minimumSize.isValid()) {
         host_->setMinimumSize(m_PaintManager.minimumSize);
     }

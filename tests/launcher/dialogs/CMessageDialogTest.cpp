@@ -120,6 +120,17 @@ TEST(CMessageDialogTest, TheTextNeverCoversTheIcon) {
     EXPECT_EQ(bands[0], bands[1]);
 }
 
+TEST(CMessageDialogTest, TheBorderIsDrawnAboveTheTitleBar) {
+    QImage shot;
+    ShowAndAct("边框", false, [&](CMessageDialog& dialog) {
+        shot = dialog.Widget()->grab().toImage();
+        dialog.Close(1);
+    });
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.pixelColor(0, 15), QColor(0xB8, 0xAE, 0x6A)) << "left edge beside the title";
+    EXPECT_EQ(shot.pixelColor(1, 15), QColor(0xE3, 0xDB, 0x9A)) << "the title bar inside it";
+}
+
 TEST(CMessageDialogTest, AWorkerThreadGetsTheAnswerGivenOnTheGuiThread) {
     SetMessageDialogObserver([](CMessageDialog& dialog) {
         EXPECT_EQ(dialog.Widget()->thread(), qApp->thread());
