@@ -1,11 +1,34 @@
 #include "ui/CButtonUI.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "ui/CPaintManagerUI.h"
 
-CButtonUI::CButtonUI() { setCursor(Qt::PointingHandCursor); }
+// Buttons take the focus from the Tab key only, so a click leaves it where it was.
+CButtonUI::CButtonUI() {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void CButtonUI::Click() {
+    if (isEnabled() && isVisible()) {
+        Clicked();
+    }
+}
+
+void CButtonUI::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Click();
+        return;
+    }
+    CLabelUI::keyPressEvent(event);
+}
+
+void CButtonUI::focusInEvent(QFocusEvent*) { update(); }
+
+void CButtonUI::focusOutEvent(QFocusEvent*) { update(); }
 
 bool CButtonUI::SetAttribute(const QString& name, const QString& value) {
     std::optional<SkinImage>* image = name == "normalimage"     ? &normalImage_
@@ -37,6 +60,17 @@ void CButtonUI::PaintStatusImage(QPainter& painter) {
                                             : hot_ && hotImage_            ? hotImage_
                                                                            : normalImage_;
     DrawImage(painter, image, rect());
+    PaintFocus(painter);
+}
+
+void CButtonUI::PaintFocus(QPainter& painter) {
+    if (hasFocus()) {
+        painter.save();
+        painter.setPen(QPen(QColor(0x1E, 0x6F, 0xD9), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+        painter.restore();
+    }
 }
 
 void CButtonUI::enterEvent(QEnterEvent*) {
@@ -107,6 +141,7 @@ void COptionUI::Selected(bool selected) {
 
 void COptionUI::PaintStatusImage(QPainter& painter) {
     if (selected_ && DrawImage(painter, selectedImage_, rect())) {
+        PaintFocus(painter);
         return;
     }
     CButtonUI::PaintStatusImage(painter);

@@ -10,6 +10,8 @@ public:
     QString GetClass() const override { return "ButtonUI"; }
     bool SetAttribute(const QString& name, const QString& value) override;
     QStringList ImageFiles() const override;
+    // Acts as a click of the user when the button is enabled and shown (keyboard, tools).
+    void Click();
 
 protected:
     void PaintStatusImage(QPainter& painter) override;
@@ -17,7 +19,12 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     virtual void Clicked();
+    // A dotted frame shows which button the keyboard acts on.
+    void PaintFocus(QPainter& painter);
 
     bool hot_ = false;
     bool pushed_ = false;

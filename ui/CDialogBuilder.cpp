@@ -6,6 +6,7 @@
 
 #include "ui/CContainerUI.h"
 #include "ui/CGifAnimUI.h"
+#include "ui/ControlAccessibility.h"
 #include "ui/CPaintManagerUI.h"
 #include "ui/SkinArchive.h"
 
@@ -73,6 +74,7 @@ CControlUI* CDialogBuilder::Create(const QString& skinFile, const SkinArchive& s
         error_ = QString("skin %1, line %2: %3").arg(skinFile).arg(line).arg(problem);
         return nullptr;
     };
+    InstallControlAccessibility();
     const auto xml = skin.Read(skinFile);
     if (!xml) {
         return fail("the skin file is missing", 0);

@@ -59,6 +59,8 @@ protected:
     virtual void OnWindowStateChanged() {}
     // Once, when control first returns to the event loop after the window was shown.
     virtual void OnFirstShown() {}
+    // A key no control took; true when used.
+    virtual bool OnKey(int) { return false; }
 
     friend class WindowHost;
     friend void PostMessage(CWindowWnd&, unsigned, std::intptr_t, std::unique_ptr<MessagePayload>);

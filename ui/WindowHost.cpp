@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QWindow>
@@ -151,3 +152,9 @@ void WindowHost::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void WindowHost::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+
+void WindowHost::keyPressEvent(QKeyEvent* event) {
+    if (window_ == nullptr || !window_->OnKey(event->key())) {
+        QWidget::keyPressEvent(event);
+    }
+}

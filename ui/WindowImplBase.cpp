@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include "ui/CButtonUI.h"
 #include "ui/CControlUI.h"
 #include "ui/CDialogBuilder.h"
 #include "ui/SafeDelete.h"
@@ -52,6 +53,23 @@ void WindowImplBase::OnFirstShown() {
     if (root_) {
         m_PaintManager.SendNotify(root_.data(), "windowinit");
     }
+}
+
+bool WindowImplBase::OnKey(int key) {
+    static const std::vector<const char*> confirm = {"okbtn", "Btn_OK", "Btn_Ok"};
+    static const std::vector<const char*> cancel = {"cancelbtn", "Btn_Cancel", "closebtn", "Btn_Close"};
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!enter && key != Qt::Key_Escape) {
+        return false;
+    }
+    for (const char* name : enter ? confirm : cancel) {
+        auto* button = dynamic_cast<CButtonUI*>(m_PaintManager.FindControl(name));
+        if (button != nullptr && button->isVisible() && button->isEnabled()) {
+            button->Click();
+            return true;
+        }
+    }
+    return false;
 }
 
 void WindowImplBase::Notify(TNotifyUI& msg) {

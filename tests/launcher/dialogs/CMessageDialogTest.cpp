@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
@@ -129,6 +131,58 @@ TEST(CMessageDialogTest, TheBorderIsDrawnAboveTheTitleBar) {
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.pixelColor(0, 15), QColor(0xB8, 0xAE, 0x6A)) << "left edge beside the title";
     EXPECT_EQ(shot.pixelColor(1, 15), QColor(0xE3, 0xDB, 0x9A)) << "the title bar inside it";
+}
+
+TEST(CMessageDialogTest, EnterConfirmsEscapeCancelsAndTabWalksTheButtons) {
+    struct Case {
+        Qt::Key key;
+        bool withCancel;
+        int result;
+    };
+    for (const Case& c : {Case{Qt::Key_Return, true, 1}, Case{Qt::Key_Escape, true, 2}, Case{Qt::Key_Escape, false, 8}}) {
+        EXPECT_EQ(ShowAndAct("继续吗?", c.withCancel,
+                             [&](CMessageDialog& dialog) { QTest::keyClick(dialog.Widget(), c.key); }),
+                  c.result)
+            << c.key << " " << c.withCancel;
+    }
+
+    std::vector<std::string> walk;
+    const int result = ShowAndAct("继续吗?", true, [&](CMessageDialog& dialog) {
+        QWidget* window = dialog.Widget();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window)) {
+            ADD_FAILURE() << "the box never became active";
+            dialog.Close(0);
+            return;
+        }
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window, Qt::Key_Tab);
+            walk.push_back(QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName().toStdString()
+                                                                  : "");
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // on "okbtn" again
+    });
+    // The first button in the skin holds the focus at first; Tab goes round in skin order.
+    EXPECT_EQ(walk, (std::vector<std::string>{"okbtn", "cancelbtn", "closebtn", "okbtn"}));
+    EXPECT_EQ(result, 1) << "space pressed the focused button";
+}
+
+TEST(CMessageDialogTest, ControlsHaveARoleAndANameForScreenReaders) {
+    std::vector<std::tuple<std::string, QAccessible::Role, std::string>> seen;
+    ShowAndAct("失败", true, [&](CMessageDialog& dialog) {
+        for (const char* name : {"okbtn", "text", "caption", "closebtn"}) {
+            QAccessibleInterface* about = QAccessible::queryAccessibleInterface(dialog.m_PaintManager.FindControl(name));
+            seen.emplace_back(name, about->role(), about->text(QAccessible::Name).toStdString());
+        }
+        dialog.Close(1);
+    });
+    const std::vector<std::tuple<std::string, QAccessible::Role, std::string>> expected = {
+        {"okbtn", QAccessible::PushButton, "确定"},
+        {"text", QAccessible::StaticText, "失败"},
+        {"caption", QAccessible::StaticText, "提示"},
+        {"closebtn", QAccessible::PushButton, "×"},
+    };
+    EXPECT_EQ(seen, expected);
 }
 
 TEST(CMessageDialogTest, AWorkerThreadGetsTheAnswerGivenOnTheGuiThread) {
