@@ -19,7 +19,8 @@ void CButtonUI::Click() {
 }
 
 void CButtonUI::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // Enter belongs to the window (it confirms); Space presses the focused button.
+    if (event->key() == Qt::Key_Space) {
         Click();
         return;
     }

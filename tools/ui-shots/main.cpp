@@ -1,5 +1,7 @@
 // Writes a PNG of each named window into the folder given as the argument, so the look of
-// the windows can be checked without clicking through the program.
+// the windows can be checked without clicking through the program. With --message it
+// shows one message box instead, for a person or a script to answer, and prints the
+// result ("result 1" for OK, 2 for Cancel, 8 for the close button).
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
@@ -38,8 +40,16 @@ void Save(QWidget* window, const QString& path) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() >= 3 && arguments[1] == "--message") {
+        const bool withCancel = arguments.contains("--cancel");
+        const int result = ShowMessageDialog(nullptr, arguments[2].toStdString(),
+                                             withCancel ? MB_ICONQUESTION : MB_ICONEXCLAMATION, "提示", withCancel);
+        std::printf("result %d\n", result);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: ui-shots <folder>\n");
+        std::fprintf(stderr, "usage: ui-shots <folder> | ui-shots --message <text> [--cancel]\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
