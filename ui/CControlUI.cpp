@@ -4,16 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "ui/CButtonUI.h"
-#include "ui/CComboUI.h"
-#include "ui/CListUI.h"
-#include "ui/CContainerUI.h"
-#include "ui/CEditUI.h"
-#include "ui/CGifAnimUI.h"
-#include "ui/CLabelUI.h"
 #include "ui/CPaintManagerUI.h"
-#include "ui/CProgressUI.h"
-#include "ui/CRichEditUI.h"
 #include "ui/FrameOverlay.h"
 
 bool CControlUI::SetAttribute(const QString& name, const QString& value) {
@@ -166,28 +157,4 @@ bool CControlUI::DrawImage(QPainter& painter, const std::optional<SkinImage>& im
     }
     image->Draw(painter, *pixels, rect);
     return true;
-}
-
-CControlUI* CreateControl(const QString& elementName) {
-    if (elementName == "Control") return new CControlUI;
-    if (elementName == "Container") return new CContainerUI;
-    if (elementName == "VerticalLayout") return new CVerticalLayoutUI;
-    if (elementName == "HorizontalLayout") return new CHorizontalLayoutUI;
-    if (elementName == "TileLayout") return new CTileLayoutUI;
-    if (elementName == "TabLayout") return new CTabLayoutUI;
-    if (elementName == "RichEdit") return new CRichEditUI;
-    if (elementName == "Combo") return new CComboUI;
-    if (elementName == "List") return new CListUI;
-    if (elementName == "ListHeader") return new CListHeaderUI;
-    if (elementName == "ListHeaderItem") return new CListHeaderItemUI;
-    if (elementName == "ListContainerElement") return new CListContainerElementUI;
-    if (elementName == "Label") return new CLabelUI;
-    if (elementName == "Text") return new CTextUI;
-    if (elementName == "Button") return new CButtonUI;
-    if (elementName == "Option") return new COptionUI;
-    if (elementName == "CheckBox") return new CCheckBoxUI;
-    if (elementName == "Progress") return new CProgressUI;
-    if (elementName == "Edit") return new CEditUI;
-    if (elementName == "GifAnim") return new CGifAnimUI;
-    return nullptr;
 }

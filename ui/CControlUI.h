@@ -87,6 +87,3 @@ private:
     QPointer<FrameOverlay> frame_;  // the border, above the children
     bool raisesMenu_ = false;
 };
-
-// A control type the builder can make, by its skin element name.
-CControlUI* CreateControl(const QString& elementName);

@@ -7,6 +7,7 @@
 #include "ui/CContainerUI.h"
 #include "ui/CGifAnimUI.h"
 #include "ui/ControlAccessibility.h"
+#include "ui/ControlFactory.h"
 #include "ui/CPaintManagerUI.h"
 #include "ui/SkinArchive.h"
 

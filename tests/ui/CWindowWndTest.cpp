@@ -111,6 +111,24 @@ TEST(CWindowWndTest, ModalLoopsNest) {
     EXPECT_EQ(innerResult, 2);
 }
 
+// The main window shows "Btn_Max" or "Btn_Restore" by the window's state.
+TEST(CWindowWndTest, MaximiseAndRestoreAreReported) {
+    class StateWindow : public RecordingWindow {
+    public:
+        std::vector<bool> states;
+
+    protected:
+        void OnWindowStateChanged() override { states.push_back(IsMaximized()); }
+    } window;
+    ASSERT_TRUE(window.Create(nullptr, "test"));
+    window.ShowWindow(true);
+    window.Maximize();
+    EXPECT_TRUE(window.IsMaximized());
+    window.Restore();
+    EXPECT_FALSE(window.IsMaximized());
+    EXPECT_EQ(window.states, (std::vector<bool>{true, false}));
+}
+
 TEST(CWindowWndTest, RightWindowPlacesItAtTheRightOfTheWorkArea) {
     RecordingWindow window;
     ASSERT_TRUE(window.Create(nullptr, "log"));
