@@ -16,6 +16,8 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZipWriter.h"
 #include "ui/CButtonUI.h"
+#include "ui/CHorizontalLayoutUI.h"
+#include "ui/CListContainerElementUI.h"
 #include "ui/CListUI.h"
 #include "ui/SkinArchive.h"
 #include "ui/WindowImplBase.h"
@@ -82,7 +84,8 @@ void MessageBoxResident(benchmark::State& state) {
         dialog.Close(1);
     });
     for (auto _ : state) {
-        ShowMessageDialog(nullptr, "未找到JAVA运行环境是否立即下载安装?", MB_ICONQUESTION, "提示", true);
+        ShowMessageDialog(nullptr, "未找到JAVA运行环境是否立即下载安装?", MB_ICONQUESTION, "提示",
+                          true);
     }
     SetMessageDialogObserver(nullptr);
     state.counters["rss_kib"] = double(resident);
@@ -102,12 +105,14 @@ public:
 void RegisterListSkin() {
     TempFolder folder;
     WriteZip(folder.Path() + "skin.zip",
-             {{"xmls/List.xml", R"(<Window size="600,400"><Font id="0" name="微软雅黑" size="13" default="true"/>
+             {{"xmls/List.xml",
+               R"(<Window size="600,400"><Font id="0" name="微软雅黑" size="13" default="true"/>
                  <VerticalLayout><List name="list" itemheight="45"/></VerticalLayout></Window>)"},
               {"image/Mark.png", *platform::ReadFile(std::string(VORLANE_SOURCE_DIR) +
                                                      "/skin/launcher/image/Close.png")}});
     static const std::string bytes = *platform::ReadFile(folder.Path() + "skin.zip");
-    RegisterSkinResource(kListSkin, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    RegisterSkinResource(kListSkin, reinterpret_cast<const unsigned char*>(bytes.data()),
+                         bytes.size());
 }
 
 // A row shaped like the mod page's: an icon button and a label in a padded row.
@@ -132,7 +137,8 @@ CControlUI* ModRow(int index) {
 }
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 // 2,000 mod-page rows: the time to append them, the memory they add and the time to
@@ -166,8 +172,8 @@ void ModListRows(benchmark::State& state) {
         const QPointF centre = QRectF(list->rect()).center();
         start = std::chrono::steady_clock::now();
         for (int step = 0; step < steps; ++step) {
-            QWheelEvent wheel(centre, list->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(centre, list->mapToGlobal(centre), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(list, &wheel);
             list->repaint();
         }

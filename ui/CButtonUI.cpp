@@ -27,9 +27,13 @@ void CButtonUI::keyPressEvent(QKeyEvent* event) {
     CLabelUI::keyPressEvent(event);
 }
 
-void CButtonUI::focusInEvent(QFocusEvent*) { update(); }
+void CButtonUI::focusInEvent(QFocusEvent*) {
+    update();
+}
 
-void CButtonUI::focusOutEvent(QFocusEvent*) { update(); }
+void CButtonUI::focusOutEvent(QFocusEvent*) {
+    update();
+}
 
 bool CButtonUI::SetAttribute(const QString& name, const QString& value) {
     std::optional<SkinImage>* image = name == "normalimage"     ? &normalImage_
@@ -47,7 +51,8 @@ bool CButtonUI::SetAttribute(const QString& name, const QString& value) {
 
 QStringList CButtonUI::ImageFiles() const {
     QStringList files = CLabelUI::ImageFiles();
-    for (const auto* image : {&normalImage_, &hotImage_, &pushedImage_, &disabledImage_, &selectedImage_}) {
+    for (const auto* image :
+         {&normalImage_, &hotImage_, &pushedImage_, &disabledImage_, &selectedImage_}) {
         if (*image) {
             files << (*image)->file;
         }
@@ -93,7 +98,8 @@ void CButtonUI::mousePressEvent(QMouseEvent* event) {
 }
 
 void CButtonUI::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = pushed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click = pushed_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
     pushed_ = false;
     update();
     if (click && isEnabled()) {
@@ -101,59 +107,6 @@ void CButtonUI::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-void CButtonUI::Clicked() { Notify("click"); }
-
-bool COptionUI::SetAttribute(const QString& name, const QString& value) {
-    if (name == "group") {
-        group_ = value;
-        return true;
-    }
-    if (name == "selected") {
-        if (value != "true" && value != "false") {
-            return false;
-        }
-        Selected(value == "true");
-        return true;
-    }
-    return CButtonUI::SetAttribute(name, value);
-}
-
-void COptionUI::Selected(bool selected) {
-    if (selected_ == selected) {
-        return;
-    }
-    selected_ = selected;
-    update();
-    if (!group_.isEmpty()) {
-        if (!selected) {
-            return;  // a group changes when another option is chosen, not when one goes
-        }
-        if (GetManager() != nullptr) {
-            for (COptionUI* other : GetManager()->OptionGroup(group_)) {
-                if (other != this && other->selected_) {
-                    other->selected_ = false;
-                    other->update();
-                }
-            }
-        }
-    }
-    Notify("selectchanged", selected ? 1 : 0);
-}
-
-void COptionUI::PaintStatusImage(QPainter& painter) {
-    if (selected_ && DrawImage(painter, selectedImage_, rect())) {
-        PaintFocus(painter);
-        return;
-    }
-    CButtonUI::PaintStatusImage(painter);
-}
-
-void COptionUI::Clicked() {
-    Selected(true);
-    Notify("click");
-}
-
-void CCheckBoxUI::Clicked() {
-    Selected(!IsSelected());
+void CButtonUI::Clicked() {
     Notify("click");
 }

@@ -46,7 +46,9 @@ bool CControlUI::SetAttribute(const QString& name, const QString& value) {
             return false;
         }
         const bool on = value == "true";
-        name == "visible" ? SetVisible(on) : name == "enabled" ? setEnabled(on) : void(raisesMenu_ = on);
+        name == "visible"   ? SetVisible(on)
+        : name == "enabled" ? setEnabled(on)
+                            : void(raisesMenu_ = on);
     } else {
         return false;
     }
@@ -143,7 +145,6 @@ void CControlUI::PaintBackground(QPainter& painter) {
         }
     }
     DrawImage(painter, bkImage_, rect());
-
 }
 
 bool CControlUI::DrawImage(QPainter& painter, const std::optional<SkinImage>& image,

@@ -6,9 +6,9 @@
 
 #include "ui/CContainerUI.h"
 #include "ui/CGifAnimUI.h"
+#include "ui/CPaintManagerUI.h"
 #include "ui/ControlAccessibility.h"
 #include "ui/ControlFactory.h"
-#include "ui/CPaintManagerUI.h"
 #include "ui/SkinArchive.h"
 
 namespace {
@@ -108,8 +108,10 @@ CControlUI* CDialogBuilder::Create(const QString& skinFile, const SkinArchive& s
             }
             inWindow = true;
             for (const auto& attribute : attributes) {
-                if (!ApplyWindowAttribute(manager, attribute.name().toString(), attribute.value().toString())) {
-                    return fail("window attribute '" + attribute.name().toString() + "' is unknown or malformed",
+                if (!ApplyWindowAttribute(manager, attribute.name().toString(),
+                                          attribute.value().toString())) {
+                    return fail("window attribute '" + attribute.name().toString() +
+                                    "' is unknown or malformed",
                                 line);
                 }
             }
@@ -151,7 +153,8 @@ CControlUI* CDialogBuilder::Create(const QString& skinFile, const SkinArchive& s
         }
         for (const QString& image : control->ImageFiles()) {
             if (!skin.Contains(image)) {
-                return fail("missing image '" + image + "' of '" + element + " " + control->objectName() + "'",
+                return fail("missing image '" + image + "' of '" + element + " " +
+                                control->objectName() + "'",
                             line);
             }
         }

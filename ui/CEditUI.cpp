@@ -22,7 +22,8 @@ bool CEditUI::SetAttribute(const QString& name, const QString& value) {
         editor_->setReadOnly(value == "true");
     } else if (name == "numberonly") {
         if (value == "true") {
-            editor_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), editor_));
+            editor_->setValidator(
+                new QRegularExpressionValidator(QRegularExpression("[0-9]*"), editor_));
         }
     } else if (name == "tiptext") {
         editor_->setPlaceholderText(value);
@@ -34,9 +35,13 @@ bool CEditUI::SetAttribute(const QString& name, const QString& value) {
     return true;
 }
 
-std::string CEditUI::GetText() const { return editor_->text().toStdString(); }
+std::string CEditUI::GetText() const {
+    return editor_->text().toStdString();
+}
 
-void CEditUI::SetText(const std::string& text) { editor_->setText(QString::fromStdString(text)); }
+void CEditUI::SetText(const std::string& text) {
+    editor_->setText(QString::fromStdString(text));
+}
 
 void CEditUI::SetPos(const QRect& rect) {
     CLabelUI::SetPos(rect);

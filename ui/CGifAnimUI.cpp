@@ -12,7 +12,9 @@ bool CGifAnimUI::SetAttribute(const QString& name, const QString& value) {
     return CControlUI::SetAttribute(name, value);
 }
 
-QStringList CGifAnimUI::ImageFiles() const { return {file_}; }
+QStringList CGifAnimUI::ImageFiles() const {
+    return {file_};
+}
 
 void CGifAnimUI::Load() {
     if (GetManager() == nullptr) {
@@ -50,13 +52,16 @@ void CGifAnimUI::hideEvent(QHideEvent*) {
     }
 }
 
-bool CGifAnimUI::IsPlaying() const { return movie_ && movie_->state() == QMovie::Running; }
+bool CGifAnimUI::IsPlaying() const {
+    return movie_ && movie_->state() == QMovie::Running;
+}
 
 void CGifAnimUI::PaintStatusImage(QPainter& painter) {
     if (movie_) {
         const QPixmap frame = movie_->currentPixmap();
-        painter.drawPixmap(QRect(QPoint(), frame.size()).translated(
-                               (width() - frame.width()) / 2, (height() - frame.height()) / 2),
-                           frame);
+        painter.drawPixmap(
+            QRect(QPoint(), frame.size())
+                .translated((width() - frame.width()) / 2, (height() - frame.height()) / 2),
+            frame);
     }
 }

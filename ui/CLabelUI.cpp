@@ -51,8 +51,8 @@ void CLabelUI::PaintText(QPainter& painter) {
         painter.drawText(area, int(align_) | Qt::TextWordWrap, text_);
         return;
     }
-    const QString shown = endEllipsis_ ? QFontMetrics(textFont).elidedText(text_, Qt::ElideRight,
-                                                                            area.width())
-                                       : text_;
+    const QString shown =
+        endEllipsis_ ? QFontMetrics(textFont).elidedText(text_, Qt::ElideRight, area.width())
+                     : text_;
     painter.drawText(area, int(align_) | Qt::TextSingleLine, shown);
 }

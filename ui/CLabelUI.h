@@ -24,9 +24,3 @@ private:
     bool endEllipsis_ = false;
     bool multiLine_ = false;
 };
-
-// Text that a caption drag must not start on (otherwise a label).
-class CTextUI : public CLabelUI {
-public:
-    QString GetClass() const override { return "TextUI"; }
-};

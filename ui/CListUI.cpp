@@ -7,79 +7,15 @@
 
 #include "ui/SafeDelete.h"
 
-void CListElementUI::Pressed(bool doubleClick) {
-    if (list_ != nullptr) {
-        list_->RowPressed(this, doubleClick);
-    }
-}
-
-void CListElementUI::PaintRowBackground(QWidget& row) const {
-    if (list_ == nullptr) {
-        return;
-    }
-    const QColor& colour = selected_ ? list_->SelectedColour() : hot_ ? list_->HotColour() : list_->ItemColour();
-    if (colour.isValid() && colour.alpha() != 0) {
-        QPainter(&row).fillRect(row.rect(), colour);
-    }
-}
-
-void CListTextElementUI::paintEvent(QPaintEvent* event) {
-    PaintRowBackground(*this);
-    CControlUI::paintEvent(event);
-    if (list_ == nullptr) {
-        return;
-    }
-    QPainter painter(this);
-    painter.setPen(textColour_);
-    if (IListCallbackUI* callback = list_->GetTextCallback()) {
-        int column = 0;
-        for (const auto& [left, width] : list_->Columns()) {
-            const QString text = QString::fromStdString(callback->GetItemText(this, index_, column++));
-            painter.drawText(QRect(left + 4, 0, width - 8, height()), int(list_->ItemAlignment()),
-                             painter.fontMetrics().elidedText(text, Qt::ElideRight, width - 8));
-        }
-    }
-}
-
-void CListTextElementUI::mousePressEvent(QMouseEvent*) { Pressed(false); }
-
-void CListTextElementUI::mouseDoubleClickEvent(QMouseEvent*) { Pressed(true); }
-
-void CListTextElementUI::enterEvent(QEnterEvent*) {
-    hot_ = true;
-    update();
-}
-
-void CListTextElementUI::leaveEvent(QEvent*) {
-    hot_ = false;
-    update();
-}
-
-void CListContainerElementUI::paintEvent(QPaintEvent* event) {
-    PaintRowBackground(*this);
-    CHorizontalLayoutUI::paintEvent(event);
-}
-
-void CListContainerElementUI::mousePressEvent(QMouseEvent*) { Pressed(false); }
-
-void CListContainerElementUI::mouseDoubleClickEvent(QMouseEvent*) { Pressed(true); }
-
-void CListContainerElementUI::enterEvent(QEnterEvent*) {
-    hot_ = true;
-    update();
-}
-
-void CListContainerElementUI::leaveEvent(QEvent*) {
-    hot_ = false;
-    update();
-}
-
 CListUI::CListUI()
-    : canvas_(new QWidget(this)), stash_(new QWidget(this)), scrollBar_(new QScrollBar(Qt::Vertical, this)) {
+    : canvas_(new QWidget(this)),
+      stash_(new QWidget(this)),
+      scrollBar_(new QScrollBar(Qt::Vertical, this)) {
     canvas_->show();
     stash_->hide();
     scrollBar_->hide();
-    QObject::connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int value) { ScrollTo(value); });
+    QObject::connect(scrollBar_, &QScrollBar::valueChanged, this,
+                     [this](int value) { ScrollTo(value); });
 }
 
 bool CListUI::SetAttribute(const QString& name, const QString& value) {
@@ -103,7 +39,8 @@ bool CListUI::SetAttribute(const QString& name, const QString& value) {
         return value == "center" || value == "right" || value == "left";
     }
     if (name == "header" || name == "vscrollbar") {
-        const bool valid = name == "header" ? value == "hidden" || value == "visible" : value == "true" || value == "false";
+        const bool valid = name == "header" ? value == "hidden" || value == "visible"
+                                            : value == "true" || value == "false";
         (name == "header" ? headerHidden_ : wantsScrollBar_) = value == "hidden" || value == "true";
         SetPos(geometry());
         return valid;
@@ -243,7 +180,8 @@ void CListUI::LayoutChildren(const QRect& area) {
         if (headerHidden_ || !header->IsVisible()) {
             header->hide();
         } else {
-            const int height = header->FixedSize().height() > 0 ? header->FixedSize().height() : itemHeight_;
+            const int height =
+                header->FixedSize().height() > 0 ? header->FixedSize().height() : itemHeight_;
             header->SetPos(QRect(area.left(), top, area.width(), height));
             header->show();
             top += height;
@@ -280,9 +218,12 @@ void CListUI::UpdateShownRows() {
     const int count = int(rows_.size());
     // The first row whose bottom lies below the top of the view, and the first row that
     // starts below its bottom.
-    const int first = int(std::upper_bound(tops_.begin() + 1, tops_.end(), scroll_) - tops_.begin()) - 1;
-    const int last = int(std::lower_bound(tops_.begin(), tops_.end() - 1, scroll_ + view_.height()) - tops_.begin());
-    const std::pair<int, int> wanted{std::min(first, count), std::clamp(last, std::min(first, count), count)};
+    const int first =
+        int(std::upper_bound(tops_.begin() + 1, tops_.end(), scroll_) - tops_.begin()) - 1;
+    const int last = int(
+        std::lower_bound(tops_.begin(), tops_.end() - 1, scroll_ + view_.height()) - tops_.begin());
+    const std::pair<int, int> wanted{std::min(first, count),
+                                     std::clamp(last, std::min(first, count), count)};
     for (int i = shown_.first; i < std::min(shown_.second, count); ++i) {
         if (i < wanted.first || i >= wanted.second) {
             rows_[std::size_t(i)]->setParent(stash_);

@@ -2,74 +2,10 @@
 
 #include <QScrollBar>
 
-#include "ui/CContainerUI.h"
-#include "ui/CLabelUI.h"
-
-class CListUI;
-
-// Supplies the cell texts of text rows, so a list can show data it does not hold.
-class IListCallbackUI {
-public:
-    virtual ~IListCallbackUI() = default;
-    virtual std::string GetItemText(CControlUI* row, int index, int column) = 0;
-};
-
-// One column title of a list header; its width is the column's width.
-class CListHeaderItemUI : public CLabelUI {
-public:
-    QString GetClass() const override { return "ListHeaderItemUI"; }
-};
-
-// The row of column titles at the top of a list.
-class CListHeaderUI : public CHorizontalLayoutUI {
-public:
-    QString GetClass() const override { return "ListHeaderUI"; }
-};
-
-// What every list row shares: its index, selection, the hot state under the mouse and the
-// clicks that reach the list.
-class CListElementUI {
-public:
-    virtual ~CListElementUI() = default;
-    int GetIndex() const { return index_; }
-    bool IsSelected() const { return selected_; }
-
-protected:
-    friend class CListUI;
-    void Pressed(bool doubleClick);
-    // The row's background from the list's item colours.
-    void PaintRowBackground(QWidget& row) const;
-    int index_ = -1;
-    bool selected_ = false;
-    bool hot_ = false;
-    CListUI* list_ = nullptr;
-};
-
-// A row of texts, one per header column, from the list's callback.
-class CListTextElementUI : public CControlUI, public CListElementUI {
-public:
-    QString GetClass() const override { return "ListTextElementUI"; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-};
-
-// A row that holds controls of its own, laid out side by side.
-class CListContainerElementUI : public CHorizontalLayoutUI, public CListElementUI {
-public:
-    QString GetClass() const override { return "ListContainerElementUI"; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-};
+#include "ui/CListElementUI.h"
+#include "ui/CListHeaderUI.h"
+#include "ui/CVerticalLayoutUI.h"
+#include "ui/IListCallbackUI.h"
 
 // A list: an optional header, then rows (each of its own fixed height, or the list's
 // "itemheight"), scrolled by the wheel, the touchpad and an optional vertical scroll bar.
@@ -128,9 +64,9 @@ private:
     QScrollBar* scrollBar_;
     bool wantsScrollBar_ = false;
     std::vector<CControlUI*> rows_;
-    std::vector<int> tops_{0};  // tops_[i]: row i's top in the canvas; the last: the end
+    std::vector<int> tops_{0};         // tops_[i]: row i's top in the canvas; the last: the end
     std::pair<int, int> shown_{0, 0};  // the rows now shown, first and one past the last
-    QRect view_;                      // where rows show, in the list's coordinates
+    QRect view_;                       // where rows show, in the list's coordinates
     IListCallbackUI* callback_ = nullptr;
     int itemHeight_ = 25;
     int current_ = -1;

@@ -5,13 +5,15 @@
 #include <algorithm>
 #include <string>
 
-#include "ui/CButtonUI.h"
 #include "ui/CControlUI.h"
+#include "ui/COptionUI.h"
 
 CMenuWnd::CMenuWnd(QString skinFile, unsigned clickMessage, int skinResource)
     : skinFile_(std::move(skinFile)), clickMessage_(clickMessage), skinResource_(skinResource) {}
 
-CMenuWnd::~CMenuWnd() { QObject::disconnect(ownerGone_); }
+CMenuWnd::~CMenuWnd() {
+    QObject::disconnect(ownerGone_);
+}
 
 bool CMenuWnd::Init(CWindowWnd& owner, const QPoint& point) {
     if (!Create(&owner, "")) {
@@ -21,11 +23,14 @@ bool CMenuWnd::Init(CWindowWnd& owner, const QPoint& point) {
     QWidget* widget = Widget();
     widget->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     QRect frame(point, widget->size());
-    if (const QScreen* screen = QGuiApplication::screenAt(point) != nullptr ? QGuiApplication::screenAt(point)
-                                                                            : QGuiApplication::primaryScreen()) {
+    if (const QScreen* screen = QGuiApplication::screenAt(point) != nullptr
+                                    ? QGuiApplication::screenAt(point)
+                                    : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
-        frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+        frame.moveLeft(std::clamp(frame.left(), area.left(),
+                                  std::max(area.left(), area.right() + 1 - frame.width())));
+        frame.moveTop(std::clamp(frame.top(), area.top(),
+                                 std::max(area.top(), area.bottom() + 1 - frame.height())));
     }
     widget->move(frame.topLeft());
     // Qt deletes the menu's window with its owner's; the menu object follows it once the
@@ -47,7 +52,9 @@ void CMenuWnd::Notify(TNotifyUI& msg) {
     CloseAndFree(1);
 }
 
-void CMenuWnd::OnSystemClose() { CloseAndFree(8); }
+void CMenuWnd::OnSystemClose() {
+    CloseAndFree(8);
+}
 
 void CMenuWnd::CloseAndFree(int result) {
     Close(result);
@@ -57,6 +64,7 @@ void CMenuWnd::CloseAndFree(int result) {
 void CMenuWnd::FreeLater() {
     if (!freeing_) {
         freeing_ = true;
-        QMetaObject::invokeMethod(qApp, [this] { delete this; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [this] { delete this; }, Qt::QueuedConnection);
     }
 }

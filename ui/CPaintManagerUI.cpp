@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "ui/CButtonUI.h"
 #include "ui/CControlUI.h"
+#include "ui/COptionUI.h"
 #include "ui/SafeDelete.h"
 #include "ui/SkinArchive.h"
 
@@ -42,7 +42,9 @@ void CPaintManagerUI::SetSkin(const SkinArchive* skin, QString skinFile) {
     skinFile_ = std::move(skinFile);
 }
 
-void CPaintManagerUI::AttachDialog(CControlUI* root) { root_ = root; }
+void CPaintManagerUI::AttachDialog(CControlUI* root) {
+    root_ = root;
+}
 
 std::vector<CControlUI*> CPaintManagerUI::AllControls() const {
     std::vector<CControlUI*> controls;
@@ -80,9 +82,12 @@ std::vector<COptionUI*> CPaintManagerUI::OptionGroup(const QString& group) const
     return options;
 }
 
-void CPaintManagerUI::AddNotifier(INotifyUI* notifier) { notifiers_.push_back(notifier); }
+void CPaintManagerUI::AddNotifier(INotifyUI* notifier) {
+    notifiers_.push_back(notifier);
+}
 
-void CPaintManagerUI::SendNotify(CControlUI* sender, const QString& type, std::intptr_t wParam, QPoint mouse) {
+void CPaintManagerUI::SendNotify(CControlUI* sender, const QString& type, std::intptr_t wParam,
+                                 QPoint mouse) {
     const NotificationScope scope;
     // A handler may close and destroy the window, and this manager with it.
     const std::weak_ptr<bool> alive = alive_;

@@ -46,7 +46,8 @@ public:
     std::vector<COptionUI*> OptionGroup(const QString& group) const;
 
     void AddNotifier(INotifyUI* notifier);
-    void SendNotify(CControlUI* sender, const QString& type, std::intptr_t wParam = 0, QPoint mouse = {});
+    void SendNotify(CControlUI* sender, const QString& type, std::intptr_t wParam = 0,
+                    QPoint mouse = {});
 
     void AddFont(int id, const QFont& font, bool isDefault);
     QFont GetFont(int id) const;  // -1 or unknown: the default font

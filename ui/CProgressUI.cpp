@@ -8,7 +8,9 @@ bool CProgressUI::SetAttribute(const QString& name, const QString& value) {
         if (!number) {
             return false;
         }
-        name == "min" ? SetMinValue(*number) : name == "max" ? SetMaxValue(*number) : SetValue(*number);
+        name == "min"   ? SetMinValue(*number)
+        : name == "max" ? SetMaxValue(*number)
+                        : SetValue(*number);
     } else if (name == "foreimage") {
         foreImage_ = SkinImage::Parse(value);
         return foreImage_.has_value();

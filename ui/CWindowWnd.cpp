@@ -53,7 +53,9 @@ bool CWindowWnd::Create(CWindowWnd* owner, const std::string& title) {
     return OnCreate();
 }
 
-QWidget* CWindowWnd::Widget() const { return host_.data(); }
+QWidget* CWindowWnd::Widget() const {
+    return host_.data();
+}
 
 void CWindowWnd::ShowWindow(bool show) {
     if (show) {
@@ -106,7 +108,8 @@ void CWindowWnd::CenterWindow() {
     QRect area;
     if (owner_ != nullptr && owner_->Widget() != nullptr && owner_->Widget()->isVisible()) {
         area = owner_->Widget()->frameGeometry();
-    } else if (QScreen* screen = host_->screen() != nullptr ? host_->screen() : QGuiApplication::primaryScreen()) {
+    } else if (QScreen* screen = host_->screen() != nullptr ? host_->screen()
+                                                            : QGuiApplication::primaryScreen()) {
         area = screen->availableGeometry();
     }
     QRect frame = host_->frameGeometry();
@@ -150,7 +153,9 @@ void CWindowWnd::Restore() {
     }
 }
 
-bool CWindowWnd::IsMaximized() const { return host_ && host_->isMaximized(); }
+bool CWindowWnd::IsMaximized() const {
+    return host_ && host_->isMaximized();
+}
 
 std::intptr_t CWindowWnd::DispatchMessage(UiMessage& message) {
     bool handled = false;
@@ -162,7 +167,8 @@ std::intptr_t CWindowWnd::HandleMessage(UiMessage&, bool& handled) {
     return 0;
 }
 
-void PostMessage(CWindowWnd& window, unsigned id, std::intptr_t wParam, std::unique_ptr<MessagePayload> payload) {
+void PostMessage(CWindowWnd& window, unsigned id, std::intptr_t wParam,
+                 std::unique_ptr<MessagePayload> payload) {
     window.mailbox_->Post(new UiMessageEvent(UiMessage{id, wParam, std::move(payload)}));
 }
 
@@ -255,7 +261,10 @@ void PostQuitMessage(int exitCode) {
     WakeGuiCallers();
     // Exiting the application ends every event loop of the GUI thread, nested ones too,
     // and makes loops started afterwards return at once.
-    QMetaObject::invokeMethod(qApp, [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
 }
 
-bool QuitRequested() { return quitRequested; }
+bool QuitRequested() {
+    return quitRequested;
+}

@@ -64,7 +64,8 @@ protected:
 
     friend class WindowHost;
     friend void PostMessage(CWindowWnd&, unsigned, std::intptr_t, std::unique_ptr<MessagePayload>);
-    friend std::intptr_t SendMessage(CWindowWnd&, unsigned, std::intptr_t, std::unique_ptr<MessagePayload>);
+    friend std::intptr_t SendMessage(CWindowWnd&, unsigned, std::intptr_t,
+                                     std::unique_ptr<MessagePayload>);
 
     // Qt deletes a window together with its owner's window, so the handle is weak: it
     // reads null once Qt has deleted the window, and the destructor deletes what is left.

@@ -4,8 +4,8 @@
 #include <map>
 #include <mutex>
 
-#include "ui/CButtonUI.h"
 #include "ui/CControlUI.h"
+#include "ui/COptionUI.h"
 
 namespace {
 

@@ -8,11 +8,17 @@ int depth = 0;
 
 }  // namespace
 
-NotificationScope::NotificationScope() { ++depth; }
+NotificationScope::NotificationScope() {
+    ++depth;
+}
 
-NotificationScope::~NotificationScope() { --depth; }
+NotificationScope::~NotificationScope() {
+    --depth;
+}
 
-bool NotificationScope::Active() { return depth > 0; }
+bool NotificationScope::Active() {
+    return depth > 0;
+}
 
 void DeleteWhenSafe(QObject* object) {
     if (object == nullptr) {

@@ -14,7 +14,9 @@ struct MemoryFile {
     std::size_t position = 0;
 };
 
-voidpf OpenMemory(voidpf opaque, const char*, int) { return opaque; }
+voidpf OpenMemory(voidpf opaque, const char*, int) {
+    return opaque;
+}
 
 uLong ReadMemory(voidpf, voidpf stream, void* buffer, uLong size) {
     auto* file = static_cast<MemoryFile*>(stream);
@@ -24,9 +26,13 @@ uLong ReadMemory(voidpf, voidpf stream, void* buffer, uLong size) {
     return uLong(count);
 }
 
-uLong WriteMemory(voidpf, voidpf, const void*, uLong) { return 0; }
+uLong WriteMemory(voidpf, voidpf, const void*, uLong) {
+    return 0;
+}
 
-long TellMemory(voidpf, voidpf stream) { return long(static_cast<MemoryFile*>(stream)->position); }
+long TellMemory(voidpf, voidpf stream) {
+    return long(static_cast<MemoryFile*>(stream)->position);
+}
 
 long SeekMemory(voidpf, voidpf stream, uLong offset, int origin) {
     auto* file = static_cast<MemoryFile*>(stream);
@@ -43,8 +49,12 @@ long SeekMemory(voidpf, voidpf stream, uLong offset, int origin) {
     return 0;
 }
 
-int CloseMemory(voidpf, voidpf) { return 0; }
-int ErrorMemory(voidpf, voidpf) { return 0; }
+int CloseMemory(voidpf, voidpf) {
+    return 0;
+}
+int ErrorMemory(voidpf, voidpf) {
+    return 0;
+}
 
 std::map<int, SkinArchive>& Registry() {
     static std::map<int, SkinArchive> registry;
@@ -68,7 +78,8 @@ SkinArchive SkinArchive::FromMemory(const unsigned char* data, std::size_t size)
         char name[1024];
         // The declared sizes are only claims: an item is read in pieces up to the limits,
         // and kept only when its real size is the declared one.
-        if (unzGetCurrentFileInfo(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        if (unzGetCurrentFileInfo(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) !=
+                UNZ_OK ||
             info.size_filename >= sizeof name || info.uncompressed_size > kMaxItemSize ||
             total + info.uncompressed_size > kMaxTotalSize || unzOpenCurrentFile(zip) != UNZ_OK) {
             continue;
@@ -112,7 +123,9 @@ std::vector<QString> SkinArchive::Names() const {
     return names;
 }
 
-bool SkinArchive::Contains(const QString& name) const { return items_.count(Key(name)) != 0; }
+bool SkinArchive::Contains(const QString& name) const {
+    return items_.count(Key(name)) != 0;
+}
 
 void RegisterSkinResource(int id, const unsigned char* data, std::size_t size) {
     Registry()[id] = SkinArchive::FromMemory(data, size);

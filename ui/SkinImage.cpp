@@ -116,8 +116,10 @@ void SkinImage::Draw(QPainter& painter, const QImage& image, const QRect& target
                           from.right() + 1};
     const int fromY[4] = {from.top(), from.top() + c.top(), from.bottom() + 1 - c.bottom(),
                           from.bottom() + 1};
-    const int toX[4] = {to.left(), to.left() + c.left(), to.right() + 1 - c.right(), to.right() + 1};
-    const int toY[4] = {to.top(), to.top() + c.top(), to.bottom() + 1 - c.bottom(), to.bottom() + 1};
+    const int toX[4] = {to.left(), to.left() + c.left(), to.right() + 1 - c.right(),
+                        to.right() + 1};
+    const int toY[4] = {to.top(), to.top() + c.top(), to.bottom() + 1 - c.bottom(),
+                        to.bottom() + 1};
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             const QRect part(QPoint(fromX[column], fromY[row]),

@@ -19,12 +19,16 @@ QEvent::Type UiMessageEvent::EventType() {
 }
 
 WindowHost::WindowHost(CWindowWnd& window, std::shared_ptr<WindowMailbox> mailbox, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), window_(&window), mailbox_(std::move(mailbox)) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      window_(&window),
+      mailbox_(std::move(mailbox)) {
     mailbox_->SetTarget(this);
 }
 
 // Workers stop reaching this object before any of it is torn down.
-WindowHost::~WindowHost() { Detach(); }
+WindowHost::~WindowHost() {
+    Detach();
+}
 
 void WindowHost::Detach() {
     mailbox_->SetTarget(nullptr);
@@ -83,8 +87,8 @@ void WindowHost::resizeEvent(QResizeEvent*) {
             clearMask();
         } else {
             QPainterPath outline;
-            outline.addRoundedRect(QRectF(0, 0, width() + 1, height() + 1), roundCorner_.width() / 2.0,
-                                   roundCorner_.height() / 2.0);
+            outline.addRoundedRect(QRectF(0, 0, width() + 1, height() + 1),
+                                   roundCorner_.width() / 2.0, roundCorner_.height() / 2.0);
             setMask(QRegion(outline.toFillPolygon().toPolygon()));
         }
     }
@@ -101,7 +105,8 @@ void WindowHost::resizeEvent(QResizeEvent*) {
 }
 
 bool WindowHost::InCaption(const QPoint& point) const {
-    const bool inBand = point.y() >= captionArea_.top() && point.y() < captionArea_.top() + captionArea_.height() &&
+    const bool inBand = point.y() >= captionArea_.top() &&
+                        point.y() < captionArea_.top() + captionArea_.height() &&
                         point.x() >= captionArea_.left();
     if (!inBand) {
         return false;
@@ -110,8 +115,9 @@ bool WindowHost::InCaption(const QPoint& point) const {
     for (const QWidget* widget = childAt(point); widget != nullptr && widget != this;
          widget = widget->parentWidget()) {
         const auto* control = dynamic_cast<const CControlUI*>(widget);
-        if (control != nullptr && (control->GetClass() == "ButtonUI" || control->GetClass() == "OptionUI" ||
-                                   control->GetClass() == "CheckBoxUI" || control->GetClass() == "TextUI")) {
+        if (control != nullptr &&
+            (control->GetClass() == "ButtonUI" || control->GetClass() == "OptionUI" ||
+             control->GetClass() == "CheckBoxUI" || control->GetClass() == "TextUI")) {
             return false;
         }
     }
@@ -151,7 +157,9 @@ void WindowHost::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
-void WindowHost::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+void WindowHost::mouseReleaseEvent(QMouseEvent*) {
+    dragging_ = false;
+}
 
 void WindowHost::keyPressEvent(QKeyEvent* event) {
     if (window_ == nullptr || !window_->OnKey(event->key())) {

@@ -41,7 +41,8 @@ bool WindowImplBase::OnCreate() {
     if (m_PaintManager.opacity < 255) {
         host_->setWindowOpacity(m_PaintManager.opacity / 255.0);
     }
-    host_->resize(m_PaintManager.initialSize.isValid() ? m_PaintManager.initialSize : QSize(400, 300));
+    host_->resize(m_PaintManager.initialSize.isValid() ? m_PaintManager.initialSize
+                                                       : QSize(400, 300));
     root_->SetPos(host_->rect());
     root_->show();
     m_PaintManager.AddNotifier(this);
@@ -57,7 +58,8 @@ void WindowImplBase::OnFirstShown() {
 
 bool WindowImplBase::OnKey(int key) {
     static const std::vector<const char*> confirm = {"okbtn", "Btn_OK", "Btn_Ok"};
-    static const std::vector<const char*> cancel = {"cancelbtn", "Btn_Cancel", "closebtn", "Btn_Close"};
+    static const std::vector<const char*> cancel = {"cancelbtn", "Btn_Cancel", "closebtn",
+                                                    "Btn_Close"};
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (!enter && key != Qt::Key_Escape) {
         return false;

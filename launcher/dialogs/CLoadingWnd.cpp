@@ -59,7 +59,9 @@ void CLoadingWnd::EndBusy() {
     PostMessage(*this, WM_SHOW_SELF, 0);
 }
 
-bool CLoadingWnd::Settled() { return idleEvent_.IsSet() && hidesHandled_ == hidesPosted_; }
+bool CLoadingWnd::Settled() {
+    return idleEvent_.IsSet() && hidesHandled_ == hidesPosted_;
+}
 
 void CLoadingWnd::WaitWhileBusy() {
     if (Settled() || Widget() == nullptr) {

@@ -21,8 +21,9 @@ const QMargins kTextMargin(7, 0, 8, 0);
 
 QRect WorkArea(const CWindowWnd* owner) {
     const QWidget* widget = owner != nullptr ? owner->Widget() : nullptr;
-    QScreen* screen = widget != nullptr && widget->screen() != nullptr ? widget->screen()
-                                                                       : QGuiApplication::primaryScreen();
+    QScreen* screen = widget != nullptr && widget->screen() != nullptr
+                          ? widget->screen()
+                          : QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, kSkinWidth, kSkinHeight);
 }
 
@@ -77,11 +78,12 @@ void CMessageDialog::Prepare(const std::string& text, int iconType, const std::s
     const QRect area = WorkArea(Owner());
     const int around = iconBand + kTextMargin.left() + kTextMargin.right();
     const int width = std::clamp(widest + around, kSkinWidth, std::max(kSkinWidth, area.width()));
-    const int textHeight =
-        metrics.boundingRect(QRect(0, 0, width - around, area.height()), Qt::TextWordWrap | Qt::AlignHCenter, shown)
-            .height();
-    const int height =
-        std::min(kSkinHeight + std::max(0, textHeight - kTextHeight), std::max(kSkinHeight, area.height()));
+    const int textHeight = metrics
+                               .boundingRect(QRect(0, 0, width - around, area.height()),
+                                             Qt::TextWordWrap | Qt::AlignHCenter, shown)
+                               .height();
+    const int height = std::min(kSkinHeight + std::max(0, textHeight - kTextHeight),
+                                std::max(kSkinHeight, area.height()));
     text_->SetFixedHeight(kTextHeight + height - kSkinHeight);
     ResizeClient(width, height);
 }
@@ -99,8 +101,8 @@ int ShowMessageDialog(CWindowWnd* owner, const std::string& text, int iconType,
         dialog.CenterWindow();
         dialog.SetTopMost(true);
         if (Observer()) {
-            QMetaObject::invokeMethod(dialog.Widget(), [&dialog] { Observer()(dialog); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                dialog.Widget(), [&dialog] { Observer()(dialog); }, Qt::QueuedConnection);
         }
         result = dialog.ShowModal();
     });

@@ -17,7 +17,8 @@ public:
     QString GetWindowClassName() const override { return "VlMessageDialog"; }
     QString GetSkinFile() const override { return "xmls\\MessageBoxDialog.xml"; }
 
-    void Prepare(const std::string& text, int iconType, const std::string& caption, bool withCancel);
+    void Prepare(const std::string& text, int iconType, const std::string& caption,
+                 bool withCancel);
 
 protected:
     void InitWindow() override;

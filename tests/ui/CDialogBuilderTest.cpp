@@ -20,7 +20,8 @@ SkinArchive Skin(const std::vector<std::pair<std::string, std::string>>& items) 
     TempFolder folder;
     WriteZip(folder.Path() + "skin.zip", items);
     const std::string bytes = *platform::ReadFile(folder.Path() + "skin.zip");
-    return SkinArchive::FromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return SkinArchive::FromMemory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                   bytes.size());
 }
 
 std::string Png() {
@@ -33,7 +34,8 @@ std::string Png() {
 }
 
 TEST(CDialogBuilderTest, BuildsTheTreeAndLaysItOut) {
-    const SkinArchive skin = Skin({{"xmls/Good.xml", R"(<Window size="200,100" caption="0,0,0,30" mininfo="200,100">
+    const SkinArchive skin =
+        Skin({{"xmls/Good.xml", R"(<Window size="200,100" caption="0,0,0,30" mininfo="200,100">
         <Font id="0" name="微软雅黑" size="13" default="true"/>
         <VerticalLayout name="root" inset="5,5,5,5">
           <Label name="title" height="30" text="标题"/>
@@ -42,7 +44,7 @@ TEST(CDialogBuilderTest, BuildsTheTreeAndLaysItOut) {
             <Control name="rest"/>
           </HorizontalLayout>
         </VerticalLayout></Window>)"},
-                                   {"image/ok.png", Png()}});
+              {"image/ok.png", Png()}});
     CPaintManagerUI manager;
     CDialogBuilder builder;
     std::unique_ptr<CControlUI> root(builder.Create("xmls\\Good.xml", skin, manager));
@@ -91,7 +93,8 @@ TEST(CDialogBuilderTest, FailuresNameTheSkinAndTheItem) {
         {R"(<Window><VerticalLayout><Label height="3O"/></VerticalLayout></Window>)",
          "skin xmls/Bad.xml, line 1: attribute 'height' of 'Label' is unknown or malformed"},
         {R"(<Window><VerticalLayout childpadding="ten"/></Window>)",
-         "skin xmls/Bad.xml, line 1: attribute 'childpadding' of 'VerticalLayout' is unknown or malformed"},
+         "skin xmls/Bad.xml, line 1: attribute 'childpadding' of 'VerticalLayout' is unknown or "
+         "malformed"},
         {R"(<Window><Font id="x" name="A" size="12"/><Label/></Window>)",
          "skin xmls/Bad.xml, line 1: font needs id, name and size"},
         {R"(<Window size="wide"><Label/></Window>)",
@@ -110,11 +113,13 @@ TEST(CDialogBuilderTest, FailuresNameTheSkinAndTheItem) {
     CPaintManagerUI manager;
     CDialogBuilder builder;
     EXPECT_EQ(builder.Create("xmls/Absent.xml", Skin({}), manager), nullptr);
-    EXPECT_EQ(builder.Error().toStdString(), "skin xmls/Absent.xml, line 0: the skin file is missing");
+    EXPECT_EQ(builder.Error().toStdString(),
+              "skin xmls/Absent.xml, line 0: the skin file is missing");
 }
 
 TEST(CDialogBuilderTest, ParsesImageAttributes) {
-    const auto image = SkinImage::Parse("file='image\\MessageDialog\\BK.png' source='111,0,222,120' corner='111,0,0,0'");
+    const auto image = SkinImage::Parse(
+        "file='image\\MessageDialog\\BK.png' source='111,0,222,120' corner='111,0,0,0'");
     ASSERT_TRUE(image);
     EXPECT_EQ(image->file.toStdString(), "image\\MessageDialog\\BK.png");
     EXPECT_EQ(*image->source, QRect(111, 0, 111, 120));

@@ -5,7 +5,9 @@
 #include "tests/support/TempFolder.h"
 
 #include "ui/CButtonUI.h"
+#include "ui/CCheckBoxUI.h"
 #include "ui/CEditUI.h"
+#include "ui/COptionUI.h"
 #include "ui/CPaintManagerUI.h"
 #include "ui/CProgressUI.h"
 
@@ -23,7 +25,8 @@ public:
 class ControlsTest : public ::testing::Test {
 protected:
     template <typename T>
-    T* Make(const char* name, std::initializer_list<std::pair<const char*, const char*>> attributes) {
+    T* Make(const char* name,
+            std::initializer_list<std::pair<const char*, const char*>> attributes) {
         auto* control = new T;
         control->setParent(&parent_);
         control->SetManager(&manager_);
@@ -62,9 +65,9 @@ TEST_F(ControlsTest, OptionsOfAGroupSelectOneAnother) {
     QTest::mouseClick(check, Qt::LeftButton);
     EXPECT_FALSE(check->IsSelected());
     EXPECT_EQ(recorder_.notes,
-              (std::vector<std::string>{"first selectchanged", "second selectchanged", "second click",
-                                        "check selectchanged", "check click", "check selectchanged",
-                                        "check click"}));
+              (std::vector<std::string>{"first selectchanged", "second selectchanged",
+                                        "second click", "check selectchanged", "check click",
+                                        "check selectchanged", "check click"}));
 }
 
 TEST_F(ControlsTest, SelectingByAttributeActsLikeAClick) {
@@ -84,7 +87,8 @@ TEST_F(ControlsTest, SelectingByAttributeActsLikeAClick) {
     EXPECT_TRUE(check->SetAttribute("selected", "false"));
     EXPECT_FALSE(check->SetAttribute("selected", "yes"));
     // Only the chosen option of a group reports; a check box reports both ways.
-    EXPECT_EQ(recorder_.notes, (std::vector<std::string>{"second selectchanged", "check selectchanged"}));
+    EXPECT_EQ(recorder_.notes,
+              (std::vector<std::string>{"second selectchanged", "check selectchanged"}));
 }
 
 // Mod icons come from files on disk, named by their full path.
@@ -97,7 +101,8 @@ TEST_F(ControlsTest, ImagesFromDisk) {
     const QImage* loaded = manager_.GetImage(path);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->pixelColor(4, 4), QColor(Qt::blue));
-    for (const std::string& bad : {folder.Path(), folder.Path() + "missing.png", std::string("relative.png")}) {
+    for (const std::string& bad :
+         {folder.Path(), folder.Path() + "missing.png", std::string("relative.png")}) {
         EXPECT_EQ(manager_.GetImage(QString::fromStdString(bad)), nullptr) << bad;
     }
 
@@ -124,7 +129,8 @@ TEST_F(ControlsTest, EditLimitsAndHides) {
 }
 
 TEST_F(ControlsTest, ProgressFollowsItsRange) {
-    auto* progress = Make<CProgressUI>("DownLoad_process", {{"min", "0"}, {"max", "100"}, {"value", "0"}});
+    auto* progress =
+        Make<CProgressUI>("DownLoad_process", {{"min", "0"}, {"max", "100"}, {"value", "0"}});
     progress->SetValue(300);
     progress->SetMinValue(0);
     progress->SetMaxValue(1000);

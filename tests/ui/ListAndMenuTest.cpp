@@ -7,18 +7,22 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "platform/FileSystem.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZipWriter.h"
 #include "ui/CComboUI.h"
-#include "ui/CLabelUI.h"
 #include "ui/CContainerUI.h"
+#include "ui/CLabelUI.h"
+#include "ui/CListContainerElementUI.h"
+#include "ui/CListTextElementUI.h"
 #include "ui/CListUI.h"
 #include "ui/CMenuWnd.h"
 #include "ui/CRichEditUI.h"
+#include "ui/CTabLayoutUI.h"
+#include "ui/CTileLayoutUI.h"
 #include "ui/SkinArchive.h"
 
 namespace {
@@ -31,7 +35,8 @@ void RegisterTestSkin() {
     static const bool registered = [] {
         TempFolder folder;
         WriteZip(folder.Path() + "skin.zip",
-                 {{"xmls/List.xml", R"(<Window size="300,200"><Font id="0" name="微软雅黑" size="13" default="true"/>
+                 {{"xmls/List.xml",
+                   R"(<Window size="300,200"><Font id="0" name="微软雅黑" size="13" default="true"/>
                    <VerticalLayout>
                      <TabLayout name="tabs" height="20"><Label name="page0"/><Label name="page1"/></TabLayout>
                      <TileLayout name="tiles" height="40" columns="3" childpadding="0">
@@ -76,7 +81,8 @@ public:
     std::intptr_t HandleMessage(UiMessage& message, bool& handled) override {
         if (message.id == kMenuClick) {
             handled = true;
-            menuItems.push_back(*message.PayloadAs<std::string>() + " " + std::to_string(message.wParam));
+            menuItems.push_back(*message.PayloadAs<std::string>() + " " +
+                                std::to_string(message.wParam));
         }
         return 0;
     }
@@ -115,9 +121,9 @@ TEST_F(ListAndMenuTest, ListRowsSelectAndNotify) {
     QTest::mouseDClick(list_->GetRow(2), Qt::LeftButton);
     QTest::mouseClick(element, Qt::LeftButton);
     EXPECT_EQ(list_->GetCurSel(), 3);
-    EXPECT_EQ(window_.notes, (std::vector<std::string>{"itemselect 1", "itemclick 1", "itemselect 2",
-                                                       "itemclick 2", "itemdbclick 2", "itemselect 3",
-                                                       "itemclick 3"}));
+    EXPECT_EQ(window_.notes, (std::vector<std::string>{
+                                 "itemselect 1", "itemclick 1", "itemselect 2", "itemclick 2",
+                                 "itemdbclick 2", "itemselect 3", "itemclick 3"}));
     // Selecting the last row scrolled it fully into view.
     EXPECT_EQ(list_->GetRow(3)->geometry().top() - list_->GetRow(2)->geometry().top(), 20);
     EXPECT_EQ(list_->GetRow(3)->mapTo(list_, QPoint(0, 20)).y(), list_->height());
@@ -150,7 +156,8 @@ TEST_F(ListAndMenuTest, HandlersMayRemoveRowsAndWindowsFromTheirNotifications) {
         list->AddRow(new CListTextElementUI);
         QCoreApplication::processEvents();  // "windowinit"
         std::vector<std::string> notes;
-        window->onNotify = [&, name = std::string(c.notification), destroy = c.destroyWindow](TNotifyUI& msg) {
+        window->onNotify = [&, name = std::string(c.notification),
+                            destroy = c.destroyWindow](TNotifyUI& msg) {
             notes.push_back(msg.sType.toStdString() + " " + std::to_string(msg.wParam));
             if (msg.sType.toStdString() == name) {
                 if (destroy) {
@@ -173,8 +180,8 @@ TEST_F(ListAndMenuTest, HandlersMayRemoveRowsAndWindowsFromTheirNotifications) {
 
 void Wheel(QWidget* target, QPoint angle, QPoint pixels = {}) {
     const QPointF centre = QRectF(target->rect()).center();
-    QWheelEvent wheel(centre, target->mapToGlobal(centre), pixels, angle, Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent wheel(centre, target->mapToGlobal(centre), pixels, angle, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &wheel);
 }
 
@@ -317,7 +324,8 @@ TEST_F(ListAndMenuTest, MenuPostsTheClickedItemToItsOwnerAndFreesItself) {
     // A menu still open when its owner goes is freed with it (the sanitizer sees a leak).
     auto owner = std::make_unique<ListWindow>();
     ASSERT_TRUE(owner->Create(nullptr, "owner"));
-    ASSERT_TRUE((new CMenuWnd("xmls\\Menu.xml", kMenuClick, kTestSkin))->Init(*owner, QPoint(0, 0)));
+    ASSERT_TRUE(
+        (new CMenuWnd("xmls\\Menu.xml", kMenuClick, kTestSkin))->Init(*owner, QPoint(0, 0)));
     owner.reset();
     QCoreApplication::processEvents();
 }
@@ -329,12 +337,14 @@ TEST_F(ListAndMenuTest, RightClicksRaiseMenuWhereTheAttributeAsks) {
     window_.notes.clear();
     for (const char* name : {"t1", "t2"}) {
         CControlUI* tile = window_.m_PaintManager.FindControl(name);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 4), tile->mapToGlobal(QPoint(3, 4)));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 4),
+                                tile->mapToGlobal(QPoint(3, 4)));
         QApplication::sendEvent(tile, &event);
         const QPoint expected = tile->mapTo(window_.Widget(), QPoint(3, 4));
         EXPECT_EQ(window_.menuPoints.back(), expected) << name;
     }
-    EXPECT_EQ(window_.menuSenders, (std::vector<std::string>{"t1", "tiles"})) << "t2 passes it to its parent";
+    EXPECT_EQ(window_.menuSenders, (std::vector<std::string>{"t1", "tiles"}))
+        << "t2 passes it to its parent";
 }
 
 }  // namespace

@@ -16,9 +16,12 @@ std::string Zip(const std::vector<std::pair<std::string, std::string>>& items) {
 }
 
 // Overwrites the 32-bit field at offset of every header that starts with signature.
-void PatchHeaders(std::string& zip, const char* signature, std::size_t offset, std::uint32_t value) {
-    for (std::size_t at = zip.find(signature); at != std::string::npos; at = zip.find(signature, at + 4)) {
-        std::memcpy(&zip[at + offset], &value, sizeof value);  // ZIP fields are little-endian, as here
+void PatchHeaders(std::string& zip, const char* signature, std::size_t offset,
+                  std::uint32_t value) {
+    for (std::size_t at = zip.find(signature); at != std::string::npos;
+         at = zip.find(signature, at + 4)) {
+        std::memcpy(&zip[at + offset], &value,
+                    sizeof value);  // ZIP fields are little-endian, as here
     }
 }
 
@@ -41,7 +44,8 @@ TEST(SkinArchiveTest, DeclaredSizesAreNotTrusted) {
         std::uint32_t declared;
         const char* what;
     };
-    for (const Case& c : {Case{0xFFFFFFF0u, "4 GB"}, Case{200u, "longer than the data"}, Case{10u, "shorter"}}) {
+    for (const Case& c :
+         {Case{0xFFFFFFF0u, "4 GB"}, Case{200u, "longer than the data"}, Case{10u, "shorter"}}) {
         std::string zip = honest;
         PatchHeaders(zip, "PK\x01\x02", 24, c.declared);  // central directory: uncompressed size
         PatchHeaders(zip, "PK\x03\x04", 22, c.declared);  // local header: uncompressed size

@@ -27,8 +27,8 @@ void Save(QWidget* window, const QString& path) {
     QApplication::processEvents();
     const bool realDisplay = QGuiApplication::platformName() != "offscreen";
     QScreen* screen = window->screen();
-    const QPixmap picture = realDisplay && screen != nullptr ? screen->grabWindow(window->winId())
-                                                             : window->grab();
+    const QPixmap picture =
+        realDisplay && screen != nullptr ? screen->grabWindow(window->winId()) : window->grab();
     if (picture.save(path)) {
         std::printf("%s\n", qPrintable(path));
     } else {
@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     if (arguments.size() >= 3 && arguments[1] == "--message") {
         const bool withCancel = arguments.contains("--cancel");
         const int result = ShowMessageDialog(nullptr, arguments[2].toStdString(),
-                                             withCancel ? MB_ICONQUESTION : MB_ICONEXCLAMATION, "提示", withCancel);
+                                             withCancel ? MB_ICONQUESTION : MB_ICONEXCLAMATION,
+                                             "提示", withCancel);
         std::printf("result %d\n", result);
         return 0;
     }
@@ -68,10 +69,13 @@ int main(int argc, char** argv) {
         {"message-error-short", MB_ICONHAND, "验证失败!登录超时", false},
         {"message-plain-short", 0, "Hello, Vorlane", false},
         {"message-warning-long", MB_ICONEXCLAMATION,
-         "验证失败!错误:ForbiddenOperationException 错误信息:Invalid credentials. Invalid username or password.",
+         "验证失败!错误:ForbiddenOperationException 错误信息:Invalid credentials. Invalid username "
+         "or password.",
          false},
         {"message-question-long", MB_ICONQUESTION,
-         "实例文件夹 /home/player/Vorlane/Instance/生存模式 将被永久删除, 是否继续? This cannot be undone.", true},
+         "实例文件夹 /home/player/Vorlane/Instance/生存模式 将被永久删除, 是否继续? This cannot be "
+         "undone.",
+         true},
     };
     QString path;
     SetMessageDialogObserver([&path](CMessageDialog& dialog) {

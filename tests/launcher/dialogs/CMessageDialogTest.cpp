@@ -31,9 +31,11 @@ int ShowAndAct(const std::string& text, bool withCancel,
 }
 
 TEST(CMessageDialogTest, ButtonsGiveTheirResults) {
-    const std::vector<std::pair<const char*, int>> cases = {{"okbtn", 1}, {"cancelbtn", 2}, {"closebtn", 8}};
+    const std::vector<std::pair<const char*, int>> cases = {
+        {"okbtn", 1}, {"cancelbtn", 2}, {"closebtn", 8}};
     for (const auto& [button, result] : cases) {
-        EXPECT_EQ(ShowAndAct("继续吗?", true, [button = button](CMessageDialog& dialog) { Click(dialog, button); }),
+        EXPECT_EQ(ShowAndAct("继续吗?", true,
+                             [button = button](CMessageDialog& dialog) { Click(dialog, button); }),
                   result)
             << button;
     }
@@ -67,7 +69,8 @@ TEST(CMessageDialogTest, WidensToFitALongText) {
         longWidth = dialog.Widget()->width();
         // The text area starts right of the icon band (96 pixels) of the question icon.
         expectedLong = QFontMetrics(dialog.m_PaintManager.GetDefaultFont())
-                           .horizontalAdvance(QString::fromStdString(longText)) + 15 + 96;
+                           .horizontalAdvance(QString::fromStdString(longText)) +
+                       15 + 96;
         EXPECT_EQ(dialog.Widget()->height(), 166);
         dialog.Close(1);
     });
@@ -88,7 +91,8 @@ TEST(CMessageDialogTest, LongAndMultiLineTextsStayOnTheScreen) {
         std::string text;
         bool taller;
     };
-    const std::vector<Case> cases = {{"短", false}, {"第一行\n第二行\n第三行\n第四行", true}, {page, true}};
+    const std::vector<Case> cases = {
+        {"短", false}, {"第一行\n第二行\n第三行\n第四行", true}, {page, true}};
     for (const Case& c : cases) {
         QRect window;
         QRect ok;
@@ -139,10 +143,12 @@ TEST(CMessageDialogTest, EnterConfirmsEscapeCancelsAndTabWalksTheButtons) {
         bool withCancel;
         int result;
     };
-    for (const Case& c : {Case{Qt::Key_Return, true, 1}, Case{Qt::Key_Escape, true, 2}, Case{Qt::Key_Escape, false, 8}}) {
-        EXPECT_EQ(ShowAndAct("继续吗?", c.withCancel,
-                             [&](CMessageDialog& dialog) { QTest::keyClick(dialog.Widget(), c.key); }),
-                  c.result)
+    for (const Case& c : {Case{Qt::Key_Return, true, 1}, Case{Qt::Key_Escape, true, 2},
+                          Case{Qt::Key_Escape, false, 8}}) {
+        EXPECT_EQ(
+            ShowAndAct("继续吗?", c.withCancel,
+                       [&](CMessageDialog& dialog) { QTest::keyClick(dialog.Widget(), c.key); }),
+            c.result)
             << c.key << " " << c.withCancel;
     }
 
@@ -156,9 +162,12 @@ TEST(CMessageDialogTest, EnterConfirmsEscapeCancelsAndTabWalksTheButtons) {
             return;
         }
         for (int i = 0; i < 4; ++i) {
-            QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window, Qt::Key_Tab);
-            walk.push_back(QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName().toStdString()
-                                                                  : "");
+            QTest::keyClick(
+                QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window,
+                Qt::Key_Tab);
+            walk.push_back(QApplication::focusWidget() != nullptr
+                               ? QApplication::focusWidget()->objectName().toStdString()
+                               : "");
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // on "okbtn" again
     });
@@ -171,7 +180,8 @@ TEST(CMessageDialogTest, ControlsHaveARoleAndANameForScreenReaders) {
     std::vector<std::tuple<std::string, QAccessible::Role, std::string>> seen;
     ShowAndAct("失败", true, [&](CMessageDialog& dialog) {
         for (const char* name : {"okbtn", "text", "caption", "closebtn"}) {
-            QAccessibleInterface* about = QAccessible::queryAccessibleInterface(dialog.m_PaintManager.FindControl(name));
+            QAccessibleInterface* about =
+                QAccessible::queryAccessibleInterface(dialog.m_PaintManager.FindControl(name));
             seen.emplace_back(name, about->role(), about->text(QAccessible::Name).toStdString());
         }
         dialog.Close(1);
@@ -193,7 +203,8 @@ TEST(CMessageDialogTest, AWorkerThreadGetsTheAnswerGivenOnTheGuiThread) {
     int answer = 0;
     std::atomic<bool> done{false};
     std::thread worker([&] {
-        answer = ShowMessageDialog(nullptr, "未找到JAVA运行环境是否立即下载安装?", MB_ICONQUESTION, "提示", true);
+        answer = ShowMessageDialog(nullptr, "未找到JAVA运行环境是否立即下载安装?", MB_ICONQUESTION,
+                                   "提示", true);
         done = true;
     });
     while (!done) {
