@@ -15,13 +15,13 @@ namespace {
 
 bool ApplyWindowAttribute(CPaintManagerUI& manager, const QString& name, const QString& value) {
     if (name == "size") {
-        return AssignParsed(ParseSize(value), manager.initialSize);
+        return AssignParsed(ParseSize(value), manager.EditWindow().initialSize);
     }
     if (name == "mininfo") {
-        return AssignParsed(ParseSize(value), manager.minimumSize);
+        return AssignParsed(ParseSize(value), manager.EditWindow().minimumSize);
     }
     if (name == "roundcorner") {
-        return AssignParsed(ParseSize(value), manager.roundCorner);
+        return AssignParsed(ParseSize(value), manager.EditWindow().roundCorner);
     }
     if (name == "caption") {
         const auto margins = ParseMargins(value);
@@ -29,27 +29,28 @@ bool ApplyWindowAttribute(CPaintManagerUI& manager, const QString& name, const Q
             return false;
         }
         // "0,0,0,30": the band 30 pixels high across the top.
-        manager.captionArea = QRect(margins->left(), margins->top(), -1, margins->bottom());
+        manager.EditWindow().captionArea =
+            QRect(margins->left(), margins->top(), -1, margins->bottom());
         return true;
     }
     if (name == "sizebox") {
-        return AssignParsed(ParseMargins(value), manager.sizeBox);
+        return AssignParsed(ParseMargins(value), manager.EditWindow().sizeBox);
     }
     // A frameless window cannot draw outside itself everywhere (Wayland, no compositor), so
     // a shadow becomes a thin dark frame along the window's edge.
     if (name == "showshadow") {
-        manager.shadow = value == "true";
+        manager.EditWindow().shadow = value == "true";
         return value == "true" || value == "false";
     }
     if (name == "shadowimage") {
-        manager.shadow = true;
+        manager.EditWindow().shadow = true;
         return SkinImage::Parse(value).has_value();
     }
     if (name == "shadowcorner") {
         return ParseMargins(value).has_value();
     }
     if (name == "alpha") {
-        return AssignParsed(ParseIntIn(value, 1, 255), manager.opacity);
+        return AssignParsed(ParseIntIn(value, 1, 255), manager.EditWindow().opacity);
     }
     return false;
 }

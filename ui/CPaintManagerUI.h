@@ -30,6 +30,17 @@ public:
     virtual void Notify(TNotifyUI& msg) = 0;
 };
 
+// The window attributes of a skin.
+struct WindowSkin {
+    QSize initialSize;
+    QSize minimumSize;
+    QRect captionArea;  // the band that drags the window, from the top-left
+    QSize roundCorner;
+    QMargins sizeBox;  // the band along each edge that resizes the window
+    int opacity = 255;
+    bool shadow = false;  // a frame along the window's edge stands for it
+};
+
 // One window's skin at run time: its control tree with the names, the fonts and images of
 // its skin, the window attributes the skin sets (size, caption band, round corners,
 // minimum size) and the notification receivers. GUI thread only.
@@ -57,15 +68,12 @@ public:
     const QImage* GetImage(const QString& file);
     std::optional<QByteArray> GetResource(const QString& file) const;
 
-    QSize initialSize;
-    QSize minimumSize;
-    QRect captionArea;  // the band that drags the window, from the top-left
-    QSize roundCorner;
-    QMargins sizeBox;  // the band along each edge that resizes the window
-    int opacity = 255;
-    bool shadow = false;  // a frame along the window's edge stands for it
+    // What the skin's <Window> element sets; the builder fills it in.
+    const WindowSkin& Window() const { return window_; }
+    WindowSkin& EditWindow() { return window_; }
 
 private:
+    WindowSkin window_;
     const SkinArchive* skin_ = nullptr;
     QString skinFile_;
     QPointer<CControlUI> root_;  // deleted with the Qt window, which may go first

@@ -29,20 +29,21 @@ bool WindowImplBase::OnCreate() {
     }
     root_->setParent(host_.data());
     host_->SetRoot(root_.data());
-    host_->SetCaptionArea(m_PaintManager.captionArea);
-    host_->SetRoundCorner(m_PaintManager.roundCorner);
-    host_->SetSizeBox(m_PaintManager.sizeBox);
-    if (m_PaintManager.shadow) {
-        host_->SetShadowFrame(m_PaintManager.roundCorner);
+    host_->SetCaptionArea(m_PaintManager.Window().captionArea);
+    host_->SetRoundCorner(m_PaintManager.Window().roundCorner);
+    host_->SetSizeBox(m_PaintManager.Window().sizeBox);
+    if (m_PaintManager.Window().shadow) {
+        host_->SetShadowFrame(m_PaintManager.Window().roundCorner);
     }
-    if (m_PaintManager.minimumSize.isValid()) {
-        host_->setMinimumSize(m_PaintManager.minimumSize);
+    if (m_PaintManager.Window().minimumSize.isValid()) {
+        host_->setMinimumSize(m_PaintManager.Window().minimumSize);
     }
-    if (m_PaintManager.opacity < 255) {
-        host_->setWindowOpacity(m_PaintManager.opacity / 255.0);
+    if (m_PaintManager.Window().opacity < 255) {
+        host_->setWindowOpacity(m_PaintManager.Window().opacity / 255.0);
     }
-    host_->resize(m_PaintManager.initialSize.isValid() ? m_PaintManager.initialSize
-                                                       : QSize(400, 300));
+    host_->resize(m_PaintManager.Window().initialSize.isValid()
+                      ? m_PaintManager.Window().initialSize
+                      : QSize(400, 300));
     root_->SetPos(host_->rect());
     root_->show();
     m_PaintManager.AddNotifier(this);

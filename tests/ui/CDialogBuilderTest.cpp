@@ -50,8 +50,8 @@ TEST(CDialogBuilderTest, BuildsTheTreeAndLaysItOut) {
     std::unique_ptr<CControlUI> root(builder.Create("xmls\\Good.xml", skin, manager));
     ASSERT_TRUE(root) << builder.Error().toStdString();
     root->SetPos(QRect(0, 0, 200, 100));
-    EXPECT_EQ(manager.initialSize, QSize(200, 100));
-    EXPECT_EQ(manager.captionArea.height(), 30);
+    EXPECT_EQ(manager.Window().initialSize, QSize(200, 100));
+    EXPECT_EQ(manager.Window().captionArea.height(), 30);
     EXPECT_EQ(manager.GetDefaultFont().pixelSize(), 13);
     EXPECT_EQ(manager.FindControl("title")->geometry(), QRect(5, 5, 190, 30));
     EXPECT_EQ(manager.FindControl("ok")->geometry(), QRect(0, 0, 50, 60));
