@@ -5,6 +5,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "ui/CButtonUI.h"
 #include "ui/SafeDelete.h"
 
 CListUI::CListUI()
@@ -74,6 +75,13 @@ int CListUI::AddRow(CControlUI* row) {
     element->index_ = int(rows_.size());
     row->SetManager(GetManager());
     row->setParent(stash_);
+    // Buttons keep the presses they get; a press on one inside the row (an icon) selects
+    // the row as well. Other controls pass their presses on to the row.
+    for (QWidget* inside : row->findChildren<QWidget*>()) {
+        if (dynamic_cast<CButtonUI*>(inside) != nullptr) {
+            inside->installEventFilter(this);
+        }
+    }
     rows_.push_back(row);
     tops_.push_back(tops_.back() + RowHeight(row));
     // Only a scroll bar coming into view changes the layout; otherwise the new row shows
@@ -256,6 +264,21 @@ void CListUI::wheelEvent(QWheelEvent* event) {
     }
     ScrollTo(scroll_ - delta);
     event->accept();
+}
+
+bool CListUI::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        for (QObject* up = watched; up != nullptr && up != this; up = up->parent()) {
+            if (auto* row = dynamic_cast<CListElementUI*>(up)) {
+                if (row->list_ == this) {
+                    RowPressed(row, false);
+                }
+                break;
+            }
+        }
+    }
+    return false;
 }
 
 void CListUI::RowPressed(CListElementUI* row, bool doubleClick) {

@@ -46,6 +46,7 @@ public:
 protected:
     void LayoutChildren(const QRect& area) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class CListElementUI;

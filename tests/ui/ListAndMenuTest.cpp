@@ -13,6 +13,7 @@
 #include "platform/FileSystem.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZipWriter.h"
+#include "ui/CButtonUI.h"
 #include "ui/CComboUI.h"
 #include "ui/CContainerUI.h"
 #include "ui/CLabelUI.h"
@@ -130,6 +131,19 @@ TEST_F(ListAndMenuTest, ListRowsSelectAndNotify) {
     list_->RemoveAllRows();
     EXPECT_EQ(list_->GetCount(), 0);
     EXPECT_EQ(list_->GetCurSel(), -1);
+}
+
+TEST_F(ListAndMenuTest, APressOnAButtonInARowSelectsTheRow) {
+    list_->AddRow(new CListTextElementUI);
+    auto* row = new CListContainerElementUI;
+    auto* icon = new CButtonUI;
+    icon->SetName("MODICON");
+    row->Add(icon);
+    list_->AddRow(row);
+    window_.notes.clear();
+    QTest::mouseClick(icon, Qt::LeftButton);
+    EXPECT_EQ(list_->GetCurSel(), 1);
+    EXPECT_EQ(window_.notes, (std::vector<std::string>{"itemselect 1", "itemclick 1", "click 0"}));
 }
 
 // Handlers may rebuild the list or close the window from the row's own notifications.
