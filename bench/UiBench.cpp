@@ -1,15 +1,25 @@
 // The UI layer's message path and footprint: messages per second that a worker thread
-// posts to a window and the window handles, and the resident memory of the process while
-// one message box is shown.
+// posts to a window and the window handles, the resident memory of the process while
+// one message box is shown, and a long list of mod-page rows (append, memory, scrolling).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QWheelEvent>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
 
 #include "launcher/app/LauncherMessages.h"
 #include "launcher/dialogs/CMessageDialog.h"
+#include "platform/FileSystem.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/ZipWriter.h"
+#include "ui/CButtonUI.h"
+#include "ui/CHorizontalLayoutUI.h"
+#include "ui/CListContainerElementUI.h"
+#include "ui/CListUI.h"
+#include "ui/SkinArchive.h"
 #include "ui/WindowImplBase.h"
 
 namespace {
@@ -74,12 +84,108 @@ void MessageBoxResident(benchmark::State& state) {
         dialog.Close(1);
     });
     for (auto _ : state) {
-        ShowMessageDialog(nullptr, "未找到JAVA运行环境是否立即下载安装?", MB_ICONQUESTION, "提示", true);
+        ShowMessageDialog(nullptr, "未找到JAVA运行环境是否立即下载安装?", MB_ICONQUESTION, "提示",
+                          true);
     }
     SetMessageDialogObserver(nullptr);
     state.counters["rss_kib"] = double(resident);
 }
 BENCHMARK(MessageBoxResident)->Iterations(1);
+
+constexpr int kListSkin = 991;
+
+// A window holding one list the size of the main window's mod list.
+class ListWindow : public WindowImplBase {
+public:
+    QString GetWindowClassName() const override { return "VlBenchList"; }
+    QString GetSkinFile() const override { return "xmls\\List.xml"; }
+    int GetSkinResource() const override { return kListSkin; }
+};
+
+void RegisterListSkin() {
+    TempFolder folder;
+    WriteZip(folder.Path() + "skin.zip",
+             {{"xmls/List.xml",
+               R"(<Window size="600,400"><Font id="0" name="微软雅黑" size="13" default="true"/>
+                 <VerticalLayout><List name="list" itemheight="45"/></VerticalLayout></Window>)"},
+              {"image/Mark.png", *platform::ReadFile(std::string(VORLANE_SOURCE_DIR) +
+                                                     "/skin/launcher/image/Close.png")}});
+    static const std::string bytes = *platform::ReadFile(folder.Path() + "skin.zip");
+    RegisterSkinResource(kListSkin, reinterpret_cast<const unsigned char*>(bytes.data()),
+                         bytes.size());
+}
+
+// A row shaped like the mod page's: an icon button and a label in a padded row.
+CControlUI* ModRow(int index) {
+    auto* row = new CListContainerElementUI;
+    row->SetAttribute("height", "45");
+    auto* layout = new CHorizontalLayoutUI;
+    layout->SetAttribute("childpadding", "10");
+    layout->SetAttribute("inset", "3,3,3,3");
+    auto* icon = new CButtonUI;
+    icon->SetAttribute("name", "MODICON");
+    icon->SetAttribute("width", "39");
+    icon->SetAttribute("height", "39");
+    icon->SetAttribute("bkimage", "file='image\\Mark.png' dest='2,2,37,37'");
+    icon->SetAttribute("normalimage", "file='image\\Mark.png' dest='27,27,39,39'");
+    auto* label = new CLabelUI;
+    label->SetAttribute("text", QString("mod-%1").arg(index));
+    row->Add(layout);
+    layout->Add(icon);
+    layout->Add(label);
+    return row;
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// 2,000 mod-page rows: the time to append them, the memory they add and the time to
+// scroll from the top to the bottom one wheel notch at a time, painting every step.
+void ModListRows(benchmark::State& state) {
+    static const bool registered = (RegisterListSkin(), true);
+    (void)registered;
+    const int rows = int(state.range(0));
+    double appendMs = 0;
+    double scrollMs = 0;
+    long addedKiB = 0;
+    int steps = 0;
+    for (auto _ : state) {
+        ListWindow window;
+        window.Create(nullptr, "bench");
+        window.ShowWindow(true);
+        auto* list = window.FindControl<CListUI>("list");
+        QApplication::processEvents();
+        const long before = ResidentKiB();
+
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < rows; ++i) {
+            list->AddRow(ModRow(i));
+        }
+        QApplication::processEvents();
+        appendMs = MillisecondsSince(start);
+        addedKiB = ResidentKiB() - before;
+
+        // A notch moves three rows; one more notch than needed reaches the bottom.
+        steps = rows / 3 + 1;
+        const QPointF centre = QRectF(list->rect()).center();
+        start = std::chrono::steady_clock::now();
+        for (int step = 0; step < steps; ++step) {
+            QWheelEvent wheel(centre, list->mapToGlobal(centre), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(list, &wheel);
+            list->repaint();
+        }
+        scrollMs = MillisecondsSince(start);
+        window.Close(1);
+    }
+    state.counters["append_ms"] = appendMs;
+    state.counters["added_rss_mib"] = double(addedKiB) / 1024.0;
+    state.counters["scroll_ms"] = scrollMs;
+    state.counters["scroll_steps"] = steps;
+}
+BENCHMARK(ModListRows)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

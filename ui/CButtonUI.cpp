@@ -1,11 +1,39 @@
 #include "ui/CButtonUI.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "ui/CPaintManagerUI.h"
 
-CButtonUI::CButtonUI() { setCursor(Qt::PointingHandCursor); }
+// Buttons take the focus from the Tab key only, so a click leaves it where it was.
+CButtonUI::CButtonUI() {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void CButtonUI::Click() {
+    if (isEnabled() && isVisible()) {
+        Clicked();
+    }
+}
+
+void CButtonUI::keyPressEvent(QKeyEvent* event) {
+    // Enter belongs to the window (it confirms); Space presses the focused button.
+    if (event->key() == Qt::Key_Space) {
+        Click();
+        return;
+    }
+    CLabelUI::keyPressEvent(event);
+}
+
+void CButtonUI::focusInEvent(QFocusEvent*) {
+    update();
+}
+
+void CButtonUI::focusOutEvent(QFocusEvent*) {
+    update();
+}
 
 bool CButtonUI::SetAttribute(const QString& name, const QString& value) {
     std::optional<SkinImage>* image = name == "normalimage"     ? &normalImage_
@@ -23,7 +51,8 @@ bool CButtonUI::SetAttribute(const QString& name, const QString& value) {
 
 QStringList CButtonUI::ImageFiles() const {
     QStringList files = CLabelUI::ImageFiles();
-    for (const auto* image : {&normalImage_, &hotImage_, &pushedImage_, &disabledImage_, &selectedImage_}) {
+    for (const auto* image :
+         {&normalImage_, &hotImage_, &pushedImage_, &disabledImage_, &selectedImage_}) {
         if (*image) {
             files << (*image)->file;
         }
@@ -37,6 +66,17 @@ void CButtonUI::PaintStatusImage(QPainter& painter) {
                                             : hot_ && hotImage_            ? hotImage_
                                                                            : normalImage_;
     DrawImage(painter, image, rect());
+    PaintFocus(painter);
+}
+
+void CButtonUI::PaintFocus(QPainter& painter) {
+    if (hasFocus()) {
+        painter.save();
+        painter.setPen(QPen(QColor(0x1E, 0x6F, 0xD9), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+        painter.restore();
+    }
 }
 
 void CButtonUI::enterEvent(QEnterEvent*) {
@@ -58,7 +98,8 @@ void CButtonUI::mousePressEvent(QMouseEvent* event) {
 }
 
 void CButtonUI::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = pushed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click = pushed_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
     pushed_ = false;
     update();
     if (click && isEnabled()) {
@@ -66,49 +107,6 @@ void CButtonUI::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-void CButtonUI::Clicked() { Notify("click"); }
-
-bool COptionUI::SetAttribute(const QString& name, const QString& value) {
-    if (name == "group") {
-        group_ = value;
-        return true;
-    }
-    if (name == "selected") {
-        selected_ = value == "true";
-        return true;
-    }
-    return CButtonUI::SetAttribute(name, value);
-}
-
-void COptionUI::Selected(bool selected) {
-    if (selected_ == selected) {
-        return;
-    }
-    selected_ = selected;
-    if (selected && !group_.isEmpty() && GetManager() != nullptr) {
-        for (COptionUI* other : GetManager()->OptionGroup(group_)) {
-            if (other != this) {
-                other->Selected(false);
-            }
-        }
-    }
-    update();
-    Notify("selectchanged");
-}
-
-void COptionUI::PaintStatusImage(QPainter& painter) {
-    if (selected_ && DrawImage(painter, selectedImage_, rect())) {
-        return;
-    }
-    CButtonUI::PaintStatusImage(painter);
-}
-
-void COptionUI::Clicked() {
-    Selected(true);
-    Notify("click");
-}
-
-void CCheckBoxUI::Clicked() {
-    Selected(!IsSelected());
+void CButtonUI::Clicked() {
     Notify("click");
 }

@@ -11,7 +11,13 @@ public:
     QString GetClass() const override { return "ContainerUI"; }
     bool SetAttribute(const QString& name, const QString& value) override;
 
+    void SetManager(CPaintManagerUI* manager) override;
+
+    // Takes ownership of child and shows it at the end.
     void Add(CControlUI* child);
+    // Removes and deletes child; safe from a notification of child or of one inside it.
+    bool Remove(CControlUI* child);
+    void RemoveAll();
     const std::vector<CControlUI*>& Children() const { return children_; }
     void SetPos(const QRect& rect) override;
 
@@ -20,58 +26,13 @@ protected:
     virtual void LayoutChildren(const QRect& area);
     std::vector<CControlUI*> VisibleChildren() const;
 
+    // Splits length along one axis: fixed sizes first, the rest shared by the others.
+    static std::vector<int> Share(const std::vector<int>& fixed, const std::vector<int>& margins,
+                                  int length, int childPadding);
+
     QMargins inset_;
     int childPadding_ = 0;
 
 private:
     std::vector<CControlUI*> children_;
-};
-
-// Children stacked top to bottom: fixed heights first, the rest shares what is left.
-class CVerticalLayoutUI : public CContainerUI {
-public:
-    QString GetClass() const override { return "VerticalLayoutUI"; }
-
-protected:
-    void LayoutChildren(const QRect& area) override;
-};
-
-// Children side by side, left to right, sharing the width the same way.
-class CHorizontalLayoutUI : public CContainerUI {
-public:
-    QString GetClass() const override { return "HorizontalLayoutUI"; }
-
-protected:
-    void LayoutChildren(const QRect& area) override;
-};
-
-// Children in rows of equal cells, `columns` to a row (or as many cells of `itemsize` as
-// fit), filled left to right.
-class CTileLayoutUI : public CContainerUI {
-public:
-    QString GetClass() const override { return "TileLayoutUI"; }
-    bool SetAttribute(const QString& name, const QString& value) override;
-
-protected:
-    void LayoutChildren(const QRect& area) override;
-
-private:
-    int columns_ = 0;
-    QSize itemSize_;
-};
-
-// Pages on top of each other; only the selected one shows.
-class CTabLayoutUI : public CContainerUI {
-public:
-    QString GetClass() const override { return "TabLayoutUI"; }
-    bool SetAttribute(const QString& name, const QString& value) override;
-
-    bool SelectItem(int index);
-    int GetCurSel() const { return current_; }
-
-protected:
-    void LayoutChildren(const QRect& area) override;
-
-private:
-    int current_ = 0;
 };

@@ -1,18 +1,11 @@
 #include "ui/CControlUI.h"
 
+#include <QContextMenuEvent>
 #include <QPainter>
 #include <QPainterPath>
 
-#include "ui/CButtonUI.h"
-#include "ui/CComboUI.h"
-#include "ui/CListUI.h"
-#include "ui/CContainerUI.h"
-#include "ui/CEditUI.h"
-#include "ui/CGifAnimUI.h"
-#include "ui/CLabelUI.h"
 #include "ui/CPaintManagerUI.h"
-#include "ui/CProgressUI.h"
-#include "ui/CRichEditUI.h"
+#include "ui/FrameOverlay.h"
 
 bool CControlUI::SetAttribute(const QString& name, const QString& value) {
     if (name == "name") {
@@ -21,10 +14,12 @@ bool CControlUI::SetAttribute(const QString& name, const QString& value) {
         SetText(value.toStdString());
     } else if (name == "tooltip") {
         setToolTip(value);
-    } else if (name == "width") {
-        SetFixedWidth(value.toInt());
-    } else if (name == "height") {
-        SetFixedHeight(value.toInt());
+    } else if (name == "width" || name == "height") {
+        const auto size = ParseInt(value);
+        if (!size || *size < 0) {
+            return false;
+        }
+        name == "width" ? SetFixedWidth(*size) : SetFixedHeight(*size);
     } else if (name == "padding") {
         return AssignParsed(ParseMargins(value), padding_);
     } else if (name == "bkcolor") {
@@ -33,21 +28,27 @@ bool CControlUI::SetAttribute(const QString& name, const QString& value) {
         bkImage_ = SkinImage::Parse(value);
         return bkImage_.has_value();
     } else if (name == "bordercolor") {
-        return AssignParsed(ParseColour(value), borderColour_);
+        const bool valid = AssignParsed(ParseColour(value), borderColour_);
+        UpdateFrame();
+        return valid;
     } else if (name == "bordersize") {
-        borderSize_ = value.toInt();
+        const bool valid = AssignParsed(ParseIntIn(value, 0, 100), borderSize_);
+        UpdateFrame();
+        return valid;
     } else if (name == "borderround") {
-        const QStringList parts = value.split(',');
-        if (parts.size() != 2) {
-            return false;
-        }
-        borderRound_ = QSize(parts[0].toInt(), parts[1].toInt());
+        const bool valid = AssignParsed(ParseSize(value), borderRound_);
+        UpdateFrame();
+        return valid;
     } else if (name == "textcolor") {
         return AssignParsed(ParseColour(value), textColour_);
-    } else if (name == "visible") {
-        SetVisible(value == "true");
-    } else if (name == "enabled") {
-        setEnabled(value == "true");
+    } else if (name == "visible" || name == "enabled" || name == "menu") {
+        if (value != "true" && value != "false") {
+            return false;
+        }
+        const bool on = value == "true";
+        name == "visible"   ? SetVisible(on)
+        : name == "enabled" ? setEnabled(on)
+                            : void(raisesMenu_ = on);
     } else {
         return false;
     }
@@ -84,7 +85,25 @@ void CControlUI::SetFixedHeight(int height) {
     RelayoutParent();
 }
 
-void CControlUI::SetPos(const QRect& rect) { setGeometry(rect); }
+void CControlUI::SetPos(const QRect& rect) {
+    setGeometry(rect);
+    KeepFrameOnTop();
+}
+
+void CControlUI::UpdateFrame() {
+    if (borderSize_ > 0 && borderColour_.isValid()) {
+        if (!frame_) {
+            frame_ = new FrameOverlay(this);
+        }
+        frame_->SetLine(borderColour_, borderSize_, borderRound_);
+    }
+}
+
+void CControlUI::KeepFrameOnTop() {
+    if (frame_) {
+        frame_->Follow();
+    }
+}
 
 void CControlUI::RelayoutParent() {
     if (auto* container = dynamic_cast<CControlUI*>(parentWidget())) {
@@ -92,10 +111,19 @@ void CControlUI::RelayoutParent() {
     }
 }
 
-void CControlUI::Notify(const QString& type, std::intptr_t wParam) {
+void CControlUI::Notify(const QString& type, std::intptr_t wParam, QPoint mouse) {
     if (manager_ != nullptr) {
-        manager_->SendNotify(this, type, wParam);
+        manager_->SendNotify(this, type, wParam, mouse);
     }
+}
+
+void CControlUI::contextMenuEvent(QContextMenuEvent* event) {
+    if (!raisesMenu_) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Notify("menu", 0, mapTo(window(), event->pos()));
 }
 
 void CControlUI::paintEvent(QPaintEvent*) {
@@ -117,10 +145,6 @@ void CControlUI::PaintBackground(QPainter& painter) {
         }
     }
     DrawImage(painter, bkImage_, rect());
-    if (borderSize_ > 0 && borderColour_.isValid()) {
-        painter.setPen(QPen(borderColour_, borderSize_));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
 }
 
 bool CControlUI::DrawImage(QPainter& painter, const std::optional<SkinImage>& image,
@@ -134,28 +158,4 @@ bool CControlUI::DrawImage(QPainter& painter, const std::optional<SkinImage>& im
     }
     image->Draw(painter, *pixels, rect);
     return true;
-}
-
-CControlUI* CreateControl(const QString& elementName) {
-    if (elementName == "Control") return new CControlUI;
-    if (elementName == "Container") return new CContainerUI;
-    if (elementName == "VerticalLayout") return new CVerticalLayoutUI;
-    if (elementName == "HorizontalLayout") return new CHorizontalLayoutUI;
-    if (elementName == "TileLayout") return new CTileLayoutUI;
-    if (elementName == "TabLayout") return new CTabLayoutUI;
-    if (elementName == "RichEdit") return new CRichEditUI;
-    if (elementName == "Combo") return new CComboUI;
-    if (elementName == "List") return new CListUI;
-    if (elementName == "ListHeader") return new CListHeaderUI;
-    if (elementName == "ListHeaderItem") return new CListHeaderItemUI;
-    if (elementName == "ListContainerElement") return new CListContainerElementUI;
-    if (elementName == "Label") return new CLabelUI;
-    if (elementName == "Text") return new CTextUI;
-    if (elementName == "Button") return new CButtonUI;
-    if (elementName == "Option") return new COptionUI;
-    if (elementName == "CheckBox") return new CCheckBoxUI;
-    if (elementName == "Progress") return new CProgressUI;
-    if (elementName == "Edit") return new CEditUI;
-    if (elementName == "GifAnim") return new CGifAnimUI;
-    return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QMargins>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include "ui/SkinImage.h"
 
 class CPaintManagerUI;
+class FrameOverlay;
 
 // The base of every skin control: a widget that paints itself from its skin attributes
 // (background colour and image, border, round corners) and knows its name, its fixed
@@ -27,7 +29,9 @@ public:
     // Images this control's attributes name, for the builder to check.
     virtual QStringList ImageFiles() const;
 
-    void SetManager(CPaintManagerUI* manager) { manager_ = manager; }
+    // The window's paint manager, for this control and the ones it holds; nullptr detaches
+    // them, so a removed control raises no more notifications.
+    virtual void SetManager(CPaintManagerUI* manager) { manager_ = manager; }
     CPaintManagerUI* GetManager() const { return manager_; }
 
     std::string GetName() const { return objectName().toStdString(); }
@@ -50,21 +54,27 @@ public:
     virtual void SetPos(const QRect& rect);
 
     // Sends a notification of this control to its window.
-    void Notify(const QString& type, std::intptr_t wParam = 0);
+    void Notify(const QString& type, std::intptr_t wParam = 0, QPoint mouse = {});
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // With the "menu" attribute a right click raises "menu"; otherwise it goes to the parent.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     virtual void PaintBackground(QPainter& painter);
     virtual void PaintStatusImage(QPainter&) {}
     virtual void PaintText(QPainter&) {}
     // Draws a named skin image into rect; false when the image is missing.
     bool DrawImage(QPainter& painter, const std::optional<SkinImage>& image, const QRect& rect);
     void RelayoutParent();
+    // The border is drawn above the children; containers keep it there as they change.
+    void KeepFrameOnTop();
 
     QString text_;
     QColor textColour_ = Qt::black;
 
 private:
+    void UpdateFrame();
+
     CPaintManagerUI* manager_ = nullptr;
     QSize fixedSize_{0, 0};
     QMargins padding_;
@@ -74,7 +84,6 @@ private:
     int borderSize_ = 0;
     QSize borderRound_;
     bool visibleInSkin_ = true;
+    QPointer<FrameOverlay> frame_;  // the border, above the children
+    bool raisesMenu_ = false;
 };
-
-// A control type the builder can make, by its skin element name.
-CControlUI* CreateControl(const QString& elementName);

@@ -7,26 +7,21 @@
 #include "ui/CContainerUI.h"
 #include "ui/CGifAnimUI.h"
 #include "ui/CPaintManagerUI.h"
+#include "ui/ControlAccessibility.h"
+#include "ui/ControlFactory.h"
 #include "ui/SkinArchive.h"
 
 namespace {
 
 bool ApplyWindowAttribute(CPaintManagerUI& manager, const QString& name, const QString& value) {
-    const QStringList parts = value.split(',');
-    const auto size = [&] {
-        return parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
-    };
     if (name == "size") {
-        manager.initialSize = size();
-        return manager.initialSize.isValid();
+        return AssignParsed(ParseSize(value), manager.EditWindow().initialSize);
     }
     if (name == "mininfo") {
-        manager.minimumSize = size();
-        return manager.minimumSize.isValid();
+        return AssignParsed(ParseSize(value), manager.EditWindow().minimumSize);
     }
     if (name == "roundcorner") {
-        manager.roundCorner = size();
-        return manager.roundCorner.isValid();
+        return AssignParsed(ParseSize(value), manager.EditWindow().roundCorner);
     }
     if (name == "caption") {
         const auto margins = ParseMargins(value);
@@ -34,29 +29,42 @@ bool ApplyWindowAttribute(CPaintManagerUI& manager, const QString& name, const Q
             return false;
         }
         // "0,0,0,30": the band 30 pixels high across the top.
-        manager.captionArea = QRect(margins->left(), margins->top(), -1, margins->bottom());
+        manager.EditWindow().captionArea =
+            QRect(margins->left(), margins->top(), -1, margins->bottom());
         return true;
     }
     if (name == "sizebox") {
-        return AssignParsed(ParseMargins(value), manager.sizeBox);
+        return AssignParsed(ParseMargins(value), manager.EditWindow().sizeBox);
+    }
+    // A frameless window cannot draw outside itself everywhere (Wayland, no compositor), so
+    // a shadow becomes a thin dark frame along the window's edge.
+    if (name == "showshadow") {
+        manager.EditWindow().shadow = value == "true";
+        return value == "true" || value == "false";
+    }
+    if (name == "shadowimage") {
+        manager.EditWindow().shadow = true;
+        return SkinImage::Parse(value).has_value();
+    }
+    if (name == "shadowcorner") {
+        return ParseMargins(value).has_value();
     }
     if (name == "alpha") {
-        manager.opacity = value.toInt();
-        return manager.opacity > 0 && manager.opacity <= 255;
+        return AssignParsed(ParseIntIn(value, 1, 255), manager.EditWindow().opacity);
     }
     return false;
 }
 
 bool AddFont(CPaintManagerUI& manager, const QXmlStreamAttributes& attributes) {
-    QFont font(attributes.value("name").toString());
-    font.setPixelSize(attributes.value("size").toInt());
-    font.setBold(attributes.value("bold") == QStringLiteral("true"));
-    bool ok = false;
-    const int id = attributes.value("id").toInt(&ok);
-    if (!ok || font.pixelSize() <= 0) {
+    const auto id = ParseInt(attributes.value("id").toString());
+    const auto size = ParseInt(attributes.value("size").toString());
+    if (!id || !size || *size <= 0 || attributes.value("name").isEmpty()) {
         return false;
     }
-    manager.AddFont(id, font, attributes.value("default") == QStringLiteral("true"));
+    QFont font(attributes.value("name").toString());
+    font.setPixelSize(*size);
+    font.setBold(attributes.value("bold") == QStringLiteral("true"));
+    manager.AddFont(*id, font, attributes.value("default") == QStringLiteral("true"));
     return true;
 }
 
@@ -68,6 +76,7 @@ CControlUI* CDialogBuilder::Create(const QString& skinFile, const SkinArchive& s
         error_ = QString("skin %1, line %2: %3").arg(skinFile).arg(line).arg(problem);
         return nullptr;
     };
+    InstallControlAccessibility();
     const auto xml = skin.Read(skinFile);
     if (!xml) {
         return fail("the skin file is missing", 0);
@@ -100,8 +109,10 @@ CControlUI* CDialogBuilder::Create(const QString& skinFile, const SkinArchive& s
             }
             inWindow = true;
             for (const auto& attribute : attributes) {
-                if (!ApplyWindowAttribute(manager, attribute.name().toString(), attribute.value().toString())) {
-                    return fail("window attribute '" + attribute.name().toString() + "' is unknown or malformed",
+                if (!ApplyWindowAttribute(manager, attribute.name().toString(),
+                                          attribute.value().toString())) {
+                    return fail("window attribute '" + attribute.name().toString() +
+                                    "' is unknown or malformed",
                                 line);
                 }
             }
@@ -143,7 +154,8 @@ CControlUI* CDialogBuilder::Create(const QString& skinFile, const SkinArchive& s
         }
         for (const QString& image : control->ImageFiles()) {
             if (!skin.Contains(image)) {
-                return fail("missing image '" + image + "' of '" + element + " " + control->objectName() + "'",
+                return fail("missing image '" + image + "' of '" + element + " " +
+                                control->objectName() + "'",
                             line);
             }
         }

@@ -11,14 +11,19 @@ CEditUI::CEditUI() : editor_(new QLineEdit(this)) {
 
 bool CEditUI::SetAttribute(const QString& name, const QString& value) {
     if (name == "maxchar") {
-        editor_->setMaxLength(value.toInt());
+        const auto length = ParseInt(value);
+        if (!length || *length <= 0) {
+            return false;
+        }
+        editor_->setMaxLength(*length);
     } else if (name == "password") {
         editor_->setEchoMode(value == "true" ? QLineEdit::Password : QLineEdit::Normal);
     } else if (name == "readonly") {
         editor_->setReadOnly(value == "true");
     } else if (name == "numberonly") {
         if (value == "true") {
-            editor_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), editor_));
+            editor_->setValidator(
+                new QRegularExpressionValidator(QRegularExpression("[0-9]*"), editor_));
         }
     } else if (name == "tiptext") {
         editor_->setPlaceholderText(value);
@@ -30,9 +35,13 @@ bool CEditUI::SetAttribute(const QString& name, const QString& value) {
     return true;
 }
 
-std::string CEditUI::GetText() const { return editor_->text().toStdString(); }
+std::string CEditUI::GetText() const {
+    return editor_->text().toStdString();
+}
 
-void CEditUI::SetText(const std::string& text) { editor_->setText(QString::fromStdString(text)); }
+void CEditUI::SetText(const std::string& text) {
+    editor_->setText(QString::fromStdString(text));
+}
 
 void CEditUI::SetPos(const QRect& rect) {
     CLabelUI::SetPos(rect);

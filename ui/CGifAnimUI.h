@@ -6,7 +6,8 @@
 
 #include "ui/CControlUI.h"
 
-// An animated picture from the skin ("bkimage" names a GIF), playing while shown.
+// An animated picture from the skin ("bkimage" names a GIF), playing only while shown, so a
+// hidden indicator costs no timer wake-ups.
 class CGifAnimUI : public CControlUI {
 public:
     QString GetClass() const override { return "GifAnimUI"; }
@@ -19,6 +20,8 @@ public:
 
 protected:
     void PaintStatusImage(QPainter& painter) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QString file_;

@@ -17,14 +17,22 @@ bool CLabelUI::SetAttribute(const QString& name, const QString& value) {
         return AssignParsed(ParseMargins(value), textPadding_);
     }
     if (name == "font") {
-        fontId_ = value.toInt();
-        return true;
+        return AssignParsed(ParseInt(value), fontId_);
     }
     if (name == "endellipsis") {
         endEllipsis_ = value == "true";
-        return true;
+        return value == "true" || value == "false";
+    }
+    if (name == "multiline") {
+        multiLine_ = value == "true";
+        return value == "true" || value == "false";
     }
     return CControlUI::SetAttribute(name, value);
+}
+
+void CLabelUI::SetTextPadding(const QMargins& padding) {
+    textPadding_ = padding;
+    update();
 }
 
 QFont CLabelUI::TextFont() const {
@@ -39,8 +47,12 @@ void CLabelUI::PaintText(QPainter& painter) {
     const QFont textFont = TextFont();
     painter.setFont(textFont);
     painter.setPen(isEnabled() ? textColour_ : QColor(Qt::gray));
-    const QString shown = endEllipsis_ ? QFontMetrics(textFont).elidedText(text_, Qt::ElideRight,
-                                                                            area.width())
-                                       : text_;
+    if (multiLine_) {
+        painter.drawText(area, int(align_) | Qt::TextWordWrap, text_);
+        return;
+    }
+    const QString shown =
+        endEllipsis_ ? QFontMetrics(textFont).elidedText(text_, Qt::ElideRight, area.width())
+                     : text_;
     painter.drawText(area, int(align_) | Qt::TextSingleLine, shown);
 }

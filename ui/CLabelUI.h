@@ -3,25 +3,24 @@
 #include "ui/CControlUI.h"
 
 // A line of text: alignment ("left", "center", "right"), padding, font id, colours, and an
-// ellipsis at the end when the text is too long.
+// ellipsis at the end when the text is too long; "multiline" wraps it and keeps its line
+// breaks instead.
 class CLabelUI : public CControlUI {
 public:
     QString GetClass() const override { return "LabelUI"; }
     bool SetAttribute(const QString& name, const QString& value) override;
 
+    const QMargins& TextPadding() const { return textPadding_; }
+    void SetTextPadding(const QMargins& padding);
+    QFont TextFont() const;
+
 protected:
     void PaintText(QPainter& painter) override;
-    QFont TextFont() const;
 
 private:
     Qt::Alignment align_ = Qt::AlignLeft | Qt::AlignVCenter;
     QMargins textPadding_;
     int fontId_ = -1;
     bool endEllipsis_ = false;
-};
-
-// Text that a caption drag must not start on (otherwise a label).
-class CTextUI : public CLabelUI {
-public:
-    QString GetClass() const override { return "TextUI"; }
+    bool multiLine_ = false;
 };

@@ -1,25 +1,70 @@
 #include "ui/CMenuWnd.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 #include <string>
 
 #include "ui/CControlUI.h"
+#include "ui/COptionUI.h"
 
 CMenuWnd::CMenuWnd(QString skinFile, unsigned clickMessage, int skinResource)
     : skinFile_(std::move(skinFile)), clickMessage_(clickMessage), skinResource_(skinResource) {}
 
+CMenuWnd::~CMenuWnd() {
+    QObject::disconnect(ownerGone_);
+}
+
 bool CMenuWnd::Init(CWindowWnd& owner, const QPoint& point) {
     if (!Create(&owner, "")) {
+        delete this;
         return false;
     }
-    GetHWND()->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-    GetHWND()->move(point);
+    QWidget* widget = Widget();
+    widget->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    QRect frame(point, widget->size());
+    if (const QScreen* screen = QGuiApplication::screenAt(point) != nullptr
+                                    ? QGuiApplication::screenAt(point)
+                                    : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        frame.moveLeft(std::clamp(frame.left(), area.left(),
+                                  std::max(area.left(), area.right() + 1 - frame.width())));
+        frame.moveTop(std::clamp(frame.top(), area.top(),
+                                 std::max(area.top(), area.bottom() + 1 - frame.height())));
+    }
+    widget->move(frame.topLeft());
+    // Qt deletes the menu's window with its owner's; the menu object follows it once the
+    // window is wholly gone.
+    ownerGone_ = QObject::connect(widget, &QObject::destroyed, qApp, [this] { FreeLater(); });
     ShowWindow(true);
     return true;
 }
 
 void CMenuWnd::Notify(TNotifyUI& msg) {
-    if (msg.sType == "click" && Owner() != nullptr) {
-        PostMessage(*Owner(), clickMessage_, 0, MakePayload(msg.pSender->GetName()));
-        Close(1);
+    if (msg.sType != "click" || freeing_) {
+        return;
+    }
+    if (Owner() != nullptr) {
+        const auto* option = dynamic_cast<const COptionUI*>(msg.pSender);
+        PostMessage(*Owner(), clickMessage_, option != nullptr && option->IsSelected() ? 1 : 0,
+                    MakePayload(msg.pSender->GetName()));
+    }
+    CloseAndFree(1);
+}
+
+void CMenuWnd::OnSystemClose() {
+    CloseAndFree(8);
+}
+
+void CMenuWnd::CloseAndFree(int result) {
+    Close(result);
+    FreeLater();
+}
+
+void CMenuWnd::FreeLater() {
+    if (!freeing_) {
+        freeing_ = true;
+        QMetaObject::invokeMethod(
+            qApp, [this] { delete this; }, Qt::QueuedConnection);
     }
 }

@@ -1,7 +1,12 @@
 #include "ui/CPaintManagerUI.h"
 
-#include "ui/CButtonUI.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include "ui/CControlUI.h"
+#include "ui/COptionUI.h"
+#include "ui/SafeDelete.h"
 #include "ui/SkinArchive.h"
 
 namespace {
@@ -18,6 +23,18 @@ void SubstituteChineseUiFont() {
     (void)done;
 }
 
+// Pictures named by a full path (a mod's icon) come from the disk; they are small, and a
+// file that is not, or is no regular file, is not one of them.
+std::optional<QByteArray> ReadImageFile(const QString& path) {
+    constexpr qint64 kMaxImageFile = 8 << 20;
+    const QFileInfo info(path);
+    QFile file(path);
+    if (!info.isFile() || info.size() > kMaxImageFile || !file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return file.read(kMaxImageFile);
+}
+
 }  // namespace
 
 void CPaintManagerUI::SetSkin(const SkinArchive* skin, QString skinFile) {
@@ -25,7 +42,9 @@ void CPaintManagerUI::SetSkin(const SkinArchive* skin, QString skinFile) {
     skinFile_ = std::move(skinFile);
 }
 
-void CPaintManagerUI::AttachDialog(CControlUI* root) { root_ = root; }
+void CPaintManagerUI::AttachDialog(CControlUI* root) {
+    root_ = root;
+}
 
 std::vector<CControlUI*> CPaintManagerUI::AllControls() const {
     std::vector<CControlUI*> controls;
@@ -63,12 +82,22 @@ std::vector<COptionUI*> CPaintManagerUI::OptionGroup(const QString& group) const
     return options;
 }
 
-void CPaintManagerUI::AddNotifier(INotifyUI* notifier) { notifiers_.push_back(notifier); }
+void CPaintManagerUI::AddNotifier(INotifyUI* notifier) {
+    notifiers_.push_back(notifier);
+}
 
-void CPaintManagerUI::SendNotify(CControlUI* sender, const QString& type, std::intptr_t wParam) {
-    TNotifyUI msg{type, sender, wParam};
-    for (INotifyUI* notifier : notifiers_) {
+void CPaintManagerUI::SendNotify(CControlUI* sender, const QString& type, std::intptr_t wParam,
+                                 QPoint mouse) {
+    const NotificationScope scope;
+    // A handler may close and destroy the window, and this manager with it.
+    const std::weak_ptr<bool> alive = alive_;
+    const std::vector<INotifyUI*> notifiers = notifiers_;
+    TNotifyUI msg{type, sender, wParam, mouse};
+    for (INotifyUI* notifier : notifiers) {
         notifier->Notify(msg);
+        if (alive.expired()) {
+            return;
+        }
     }
 }
 
@@ -90,7 +119,10 @@ const QImage* CPaintManagerUI::GetImage(const QString& file) {
     if (cached != images_.end()) {
         return &cached->second;
     }
-    const auto bytes = GetResource(file);
+    auto bytes = GetResource(file);
+    if (!bytes && QDir::isAbsolutePath(file)) {
+        bytes = ReadImageFile(file);
+    }
     QImage image;
     if (!bytes || !image.loadFromData(*bytes)) {
         return nullptr;

@@ -2,10 +2,12 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,6 +20,7 @@ struct TNotifyUI {
     QString sType;
     CControlUI* pSender = nullptr;
     std::intptr_t wParam = 0;
+    QPoint ptMouse;  // "menu": where the right click was, in the window's coordinates
 };
 
 // What a window implements to receive its controls' notifications.
@@ -25,6 +28,17 @@ class INotifyUI {
 public:
     virtual ~INotifyUI() = default;
     virtual void Notify(TNotifyUI& msg) = 0;
+};
+
+// The window attributes of a skin.
+struct WindowSkin {
+    QSize initialSize;
+    QSize minimumSize;
+    QRect captionArea;  // the band that drags the window, from the top-left
+    QSize roundCorner;
+    QMargins sizeBox;  // the band along each edge that resizes the window
+    int opacity = 255;
+    bool shadow = false;  // a frame along the window's edge stands for it
 };
 
 // One window's skin at run time: its control tree with the names, the fonts and images of
@@ -43,28 +57,29 @@ public:
     std::vector<COptionUI*> OptionGroup(const QString& group) const;
 
     void AddNotifier(INotifyUI* notifier);
-    void SendNotify(CControlUI* sender, const QString& type, std::intptr_t wParam = 0);
+    void SendNotify(CControlUI* sender, const QString& type, std::intptr_t wParam = 0,
+                    QPoint mouse = {});
 
     void AddFont(int id, const QFont& font, bool isDefault);
     QFont GetFont(int id) const;  // -1 or unknown: the default font
     QFont GetDefaultFont() const { return defaultFont_; }
 
+    // A picture of the skin, or, for a full path, of a file on disk; nullptr when missing.
     const QImage* GetImage(const QString& file);
     std::optional<QByteArray> GetResource(const QString& file) const;
 
-    QSize initialSize;
-    QSize minimumSize;
-    QRect captionArea;  // the band that drags the window, from the top-left
-    QSize roundCorner;
-    QMargins sizeBox;  // the band along each edge that resizes the window
-    int opacity = 255;
+    // What the skin's <Window> element sets; the builder fills it in.
+    const WindowSkin& Window() const { return window_; }
+    WindowSkin& EditWindow() { return window_; }
 
 private:
+    WindowSkin window_;
     const SkinArchive* skin_ = nullptr;
     QString skinFile_;
-    CControlUI* root_ = nullptr;
+    QPointer<CControlUI> root_;  // deleted with the Qt window, which may go first
     std::vector<INotifyUI*> notifiers_;
     std::map<int, QFont> fonts_;
     QFont defaultFont_;
     std::map<QString, QImage> images_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

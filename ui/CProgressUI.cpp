@@ -3,12 +3,14 @@
 #include <QPainter>
 
 bool CProgressUI::SetAttribute(const QString& name, const QString& value) {
-    if (name == "min") {
-        SetMinValue(value.toInt());
-    } else if (name == "max") {
-        SetMaxValue(value.toInt());
-    } else if (name == "value") {
-        SetValue(value.toInt());
+    if (name == "min" || name == "max" || name == "value") {
+        const auto number = ParseInt(value);
+        if (!number) {
+            return false;
+        }
+        name == "min"   ? SetMinValue(*number)
+        : name == "max" ? SetMaxValue(*number)
+                        : SetValue(*number);
     } else if (name == "foreimage") {
         foreImage_ = SkinImage::Parse(value);
         return foreImage_.has_value();

@@ -20,7 +20,9 @@ bool CRichEditUI::SetAttribute(const QString& name, const QString& value) {
     return true;
 }
 
-std::string CRichEditUI::GetText() const { return editor_->toPlainText().toStdString(); }
+std::string CRichEditUI::GetText() const {
+    return editor_->toPlainText().toStdString();
+}
 
 void CRichEditUI::SetText(const std::string& text) {
     editor_->setPlainText(QString::fromStdString(text));

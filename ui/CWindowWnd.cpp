@@ -1,124 +1,88 @@
 #include "ui/CWindowWnd.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QEventLoop>
-#include <QMouseEvent>
-#include <QPainterPath>
 #include <QScreen>
 #include <QThread>
-#include <QWindow>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
-#include "ui/CControlUI.h"
+#include "ui/SafeDelete.h"
+#include "ui/UiMessageEvent.h"
 #include "ui/WindowHost.h"
+#include "ui/WindowMailbox.h"
 
-QEvent::Type UiMessageEvent::EventType() {
-    static const auto type = QEvent::Type(QEvent::registerEventType());
-    return type;
+namespace {
+
+std::atomic<bool> quitRequested{false};
+
+// Calls waiting for the GUI thread, woken when one finishes or the program quits.
+std::mutex guiCallMutex;
+std::condition_variable guiCallDone;
+
+void WakeGuiCallers() {
+    const std::lock_guard lock(guiCallMutex);
+    guiCallDone.notify_all();
 }
 
-WindowHost::WindowHost(CWindowWnd& window, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), window_(window) {}
+}  // namespace
 
-bool WindowHost::event(QEvent* event) {
-    if (event->type() == UiMessageEvent::EventType()) {
-        auto* message = static_cast<UiMessageEvent*>(event);
-        const std::intptr_t result = window_.DispatchMessage(message->message);
-        if (message->reply) {
-            message->reply->set_value(result);
-            message->reply.reset();
-        }
-        return true;
-    }
-    return QWidget::event(event);
-}
-
-void WindowHost::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    window_.OnSystemClose();
-}
-
-void WindowHost::resizeEvent(QResizeEvent*) {
-    if (!roundCorner_.isEmpty()) {
-        QPainterPath outline;
-        outline.addRoundedRect(QRectF(0, 0, width() + 1, height() + 1), roundCorner_.width() / 2.0,
-                               roundCorner_.height() / 2.0);
-        setMask(QRegion(outline.toFillPolygon().toPolygon()));
-    }
-    if (root_ != nullptr) {
-        if (auto* control = dynamic_cast<CControlUI*>(root_)) {
-            control->SetPos(rect());
-        } else {
-            root_->setGeometry(rect());
-        }
-    }
-}
-
-void WindowHost::mousePressEvent(QMouseEvent* event) {
-    const QPoint point = event->position().toPoint();
-    // The size box: a band along the edges that resizes the window.
-    if (!sizeBox_.isNull() && event->button() == Qt::LeftButton && windowHandle() != nullptr) {
-        Qt::Edges edges;
-        edges.setFlag(Qt::LeftEdge, point.x() < sizeBox_.left());
-        edges.setFlag(Qt::RightEdge, point.x() >= width() - sizeBox_.right());
-        edges.setFlag(Qt::TopEdge, point.y() < sizeBox_.top());
-        edges.setFlag(Qt::BottomEdge, point.y() >= height() - sizeBox_.bottom());
-        if (edges != Qt::Edges() && windowHandle()->startSystemResize(edges)) {
-            return;
-        }
-    }
-    // The caption band drags the window, except where a button, option or text lies.
-    const bool inCaption = point.y() >= captionArea_.top() &&
-                           point.y() < captionArea_.top() + captionArea_.height() &&
-                           point.x() >= captionArea_.left();
-    const auto* control = dynamic_cast<const CControlUI*>(childAt(point));
-    const bool onActiveControl =
-        control != nullptr && (control->GetClass() == "ButtonUI" || control->GetClass() == "OptionUI" ||
-                               control->GetClass() == "TextUI");
-    dragging_ = event->button() == Qt::LeftButton && inCaption && !onActiveControl;
-    dragStart_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
-}
-
-void WindowHost::mouseMoveEvent(QMouseEvent* event) {
-    if (dragging_) {
-        move(event->globalPosition().toPoint() - dragStart_);
-    }
-}
-
-void WindowHost::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
-
-CWindowWnd::CWindowWnd() = default;
+CWindowWnd::CWindowWnd() : mailbox_(std::make_shared<WindowMailbox>()) {}
 
 CWindowWnd::~CWindowWnd() {
     if (modalLoop_ != nullptr) {
         modalLoop_->exit(0);
     }
-    delete host_.data();
+    if (host_) {
+        host_->Detach();
+        DeleteWhenSafe(host_.data());
+    }
 }
 
 bool CWindowWnd::Create(CWindowWnd* owner, const std::string& title) {
     owner_ = owner;
-    delete host_.data();
-    host_ = new WindowHost(*this, owner != nullptr ? owner->GetHWND() : nullptr);
+    closeRequested_ = false;
+    if (host_) {
+        host_->Detach();
+        DeleteWhenSafe(host_.data());
+    }
+    host_ = new WindowHost(*this, mailbox_, owner != nullptr ? owner->Widget() : nullptr);
     host_->setWindowTitle(QString::fromStdString(title));
     host_->setObjectName(GetWindowClassName());
     return OnCreate();
 }
 
-QWidget* CWindowWnd::GetHWND() const { return host_.data(); }
+QWidget* CWindowWnd::Widget() const {
+    return host_.data();
+}
 
 void CWindowWnd::ShowWindow(bool show) {
+    if (show) {
+        closeRequested_ = false;
+    }
     if (host_) {
         host_->setVisible(show);
     }
 }
 
 int CWindowWnd::ShowModal() {
-    QEventLoop loop;
-    modalLoop_ = &loop;
+    if (closeRequested_) {
+        closeRequested_ = false;
+        return modalResult_;
+    }
+    if (!host_ || QuitRequested()) {
+        return 0;
+    }
     modalResult_ = 0;
     host_->setWindowModality(owner_ != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     host_->show();
+    if (closeRequested_) {
+        closeRequested_ = false;
+        return modalResult_;
+    }
+    QEventLoop loop;
+    modalLoop_ = &loop;
     loop.exec();
     modalLoop_ = nullptr;
     return modalResult_;
@@ -131,14 +95,21 @@ void CWindowWnd::Close(int result) {
     }
     if (modalLoop_ != nullptr) {
         modalLoop_->exit(result);
+    } else {
+        // A close asked before the modal loop starts ends that loop at once.
+        closeRequested_ = true;
     }
 }
 
 void CWindowWnd::CenterWindow() {
+    if (!host_) {
+        return;
+    }
     QRect area;
-    if (owner_ != nullptr && owner_->GetHWND()->isVisible()) {
-        area = owner_->GetHWND()->frameGeometry();
-    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    if (owner_ != nullptr && owner_->Widget() != nullptr && owner_->Widget()->isVisible()) {
+        area = owner_->Widget()->frameGeometry();
+    } else if (QScreen* screen = host_->screen() != nullptr ? host_->screen()
+                                                            : QGuiApplication::primaryScreen()) {
         area = screen->availableGeometry();
     }
     QRect frame = host_->frameGeometry();
@@ -148,7 +119,7 @@ void CWindowWnd::CenterWindow() {
 
 void CWindowWnd::RightWindow() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
+    if (screen == nullptr || !host_) {
         return;
     }
     const QRect area = screen->availableGeometry();
@@ -158,10 +129,32 @@ void CWindowWnd::RightWindow() {
     host_->move(frame.topLeft());
 }
 
-void CWindowWnd::ResizeClient(int width, int height) { host_->resize(width, height); }
+void CWindowWnd::ResizeClient(int width, int height) {
+    if (host_) {
+        host_->resize(width, height);
+    }
+}
 
 void CWindowWnd::SetTopMost(bool topMost) {
-    host_->setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
+    if (host_) {
+        host_->setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
+    }
+}
+
+void CWindowWnd::Maximize() {
+    if (host_) {
+        host_->showMaximized();
+    }
+}
+
+void CWindowWnd::Restore() {
+    if (host_) {
+        host_->showNormal();
+    }
+}
+
+bool CWindowWnd::IsMaximized() const {
+    return host_ && host_->isMaximized();
 }
 
 std::intptr_t CWindowWnd::DispatchMessage(UiMessage& message) {
@@ -176,20 +169,21 @@ std::intptr_t CWindowWnd::HandleMessage(UiMessage&, bool& handled) {
 
 void PostMessage(CWindowWnd& window, unsigned id, std::intptr_t wParam,
                  std::unique_ptr<MessagePayload> payload) {
-    QCoreApplication::postEvent(window.GetHWND(),
-                                new UiMessageEvent(UiMessage{id, wParam, std::move(payload)}));
+    window.mailbox_->Post(new UiMessageEvent(UiMessage{id, wParam, std::move(payload)}));
 }
 
 std::intptr_t SendMessage(CWindowWnd& window, unsigned id, std::intptr_t wParam,
                           std::unique_ptr<MessagePayload> payload) {
     UiMessage message{id, wParam, std::move(payload)};
-    if (QThread::currentThread() == window.GetHWND()->thread()) {
-        return window.DispatchMessage(message);
+    if (QThread::currentThread() == qApp->thread()) {
+        return window.host_ ? window.DispatchMessage(message) : 0;
     }
     auto* event = new UiMessageEvent(std::move(message));
     event->reply.emplace();
     std::future<std::intptr_t> result = event->reply->get_future();
-    QCoreApplication::postEvent(window.GetHWND(), event);
+    if (!window.mailbox_->Post(event)) {
+        return 0;
+    }
     try {
         return result.get();
     } catch (const std::future_error&) {
@@ -197,10 +191,80 @@ std::intptr_t SendMessage(CWindowWnd& window, unsigned id, std::intptr_t wParam,
     }
 }
 
-void RunOnGuiThread(const std::function<void()>& work) {
+bool RunOnGuiThread(const std::function<void()>& work) {
+    if (QCoreApplication::instance() == nullptr) {
+        return false;
+    }
     if (QThread::currentThread() == qApp->thread()) {
         work();
-        return;
+        return true;
     }
-    QMetaObject::invokeMethod(qApp, work, Qt::BlockingQueuedConnection);
+    static std::once_flag watchingQuit;
+    std::call_once(watchingQuit, [] {
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+            quitRequested = true;
+            WakeGuiCallers();
+        });
+    });
+
+    enum class State { Waiting, Running, Done, Abandoned };
+    // Shared with the queued call, which may outlive this frame when the caller gives up.
+    struct Call {
+        State state = State::Waiting;
+        const std::function<void()>* work = nullptr;
+    };
+    auto call = std::make_shared<Call>();
+    call->work = &work;
+    // The queued call's functor is destroyed after it ran, or unrun when the application
+    // goes with the call still queued; either way the caller stops waiting.
+    struct Finisher {
+        std::shared_ptr<Call> call;
+        ~Finisher() {
+            if (call) {
+                const std::lock_guard lock(guiCallMutex);
+                call->state = call->state == State::Running ? State::Done : State::Abandoned;
+                guiCallDone.notify_all();
+            }
+        }
+    };
+    auto finisher = std::make_shared<Finisher>();
+    finisher->call = call;
+    QMetaObject::invokeMethod(
+        qApp,
+        [finisher] {
+            {
+                const std::lock_guard lock(guiCallMutex);
+                if (finisher->call->state != State::Waiting) {
+                    return;
+                }
+                finisher->call->state = State::Running;
+            }
+            (*finisher->call->work)();
+        },
+        Qt::QueuedConnection);
+    finisher.reset();
+
+    std::unique_lock lock(guiCallMutex);
+    guiCallDone.wait(lock, [&] {
+        return call->state == State::Done || call->state == State::Abandoned ||
+               (call->state == State::Waiting && quitRequested);
+    });
+    if (call->state == State::Done) {
+        return true;
+    }
+    call->state = State::Abandoned;
+    return false;
+}
+
+void PostQuitMessage(int exitCode) {
+    quitRequested = true;
+    WakeGuiCallers();
+    // Exiting the application ends every event loop of the GUI thread, nested ones too,
+    // and makes loops started afterwards return at once.
+    QMetaObject::invokeMethod(
+        qApp, [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
+}
+
+bool QuitRequested() {
+    return quitRequested;
 }

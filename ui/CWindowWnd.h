@@ -6,15 +6,16 @@
 #include <functional>
 #include <memory>
 
-#include "ui/CPaintManagerUI.h"
 #include "ui/UiMessage.h"
 
 class QEventLoop;
 class WindowHost;
+class WindowMailbox;
 
 // A top-level, frameless window of the program. Create it, show it or run it modally,
 // close it with a result; the owner destroys the object after reading its results.
-// Everything here runs on the GUI thread, except PostMessage and SendMessage (any thread).
+// Everything here runs on the GUI thread, except PostMessage and SendMessage (any thread,
+// while the object exists; its Qt window may be gone, and then they do nothing).
 class CWindowWnd {
 public:
     CWindowWnd();
@@ -26,11 +27,14 @@ public:
 
     // Creates the window, owned by owner (nullptr: none). False when the skin fails.
     bool Create(CWindowWnd* owner, const std::string& title);
-    QWidget* GetHWND() const;
+    // The Qt widget of the window; nullptr before Create and once Qt has deleted it
+    // (together with its owner's window).
+    QWidget* Widget() const;
     CWindowWnd* Owner() const { return owner_; }
 
     void ShowWindow(bool show = true);
-    // Shows the window and returns the value given to Close.
+    // Shows the window and returns the value given to Close: at once when Close came
+    // first, 0 when the Qt window is gone or the program quits.
     int ShowModal();
     void Close(int result = 1);
     void CenterWindow();
@@ -38,6 +42,9 @@ public:
     void RightWindow();
     void ResizeClient(int width, int height);
     void SetTopMost(bool topMost);
+    void Maximize();
+    void Restore();
+    bool IsMaximized() const;
 
     // A posted or sent message reaches the window here.
     std::intptr_t DispatchMessage(UiMessage& message);
@@ -48,17 +55,36 @@ protected:
     virtual std::intptr_t HandleMessage(UiMessage& message, bool& handled);
     // A close request from outside (window manager, Alt+F4); dialogs close with 8.
     virtual void OnSystemClose() { Close(8); }
+    // After the window was maximised or restored.
+    virtual void OnWindowStateChanged() {}
+    // Once, when control first returns to the event loop after the window was shown.
+    virtual void OnFirstShown() {}
+    // A key no control took; true when used.
+    virtual bool OnKey(int) { return false; }
 
     friend class WindowHost;
+    friend void PostMessage(CWindowWnd&, unsigned, std::intptr_t, std::unique_ptr<MessagePayload>);
+    friend std::intptr_t SendMessage(CWindowWnd&, unsigned, std::intptr_t,
+                                     std::unique_ptr<MessagePayload>);
+
     // Qt deletes a window together with its owner's window, so the handle is weak: it
     // reads null once Qt has deleted the window, and the destructor deletes what is left.
     QPointer<WindowHost> host_;
 
 private:
+    const std::shared_ptr<WindowMailbox> mailbox_;
     CWindowWnd* owner_ = nullptr;
     QEventLoop* modalLoop_ = nullptr;
     int modalResult_ = 0;
+    bool closeRequested_ = false;
 };
 
-// Runs work on the GUI thread and waits for it; on the GUI thread it runs at once.
-void RunOnGuiThread(const std::function<void()>& work);
+// Runs work on the GUI thread and waits for it; on the GUI thread it runs at once. False,
+// with work not run, once the program quits or the application is gone, so a worker the
+// GUI thread joins at shutdown never waits for it.
+bool RunOnGuiThread(const std::function<void()>& work);
+
+// The program's quit request, from any thread: every running modal loop ends, a modal loop
+// started later ends at once, and the application's own loop returns exitCode.
+void PostQuitMessage(int exitCode);
+bool QuitRequested();

@@ -14,7 +14,9 @@ struct MemoryFile {
     std::size_t position = 0;
 };
 
-voidpf OpenMemory(voidpf opaque, const char*, int) { return opaque; }
+voidpf OpenMemory(voidpf opaque, const char*, int) {
+    return opaque;
+}
 
 uLong ReadMemory(voidpf, voidpf stream, void* buffer, uLong size) {
     auto* file = static_cast<MemoryFile*>(stream);
@@ -24,9 +26,13 @@ uLong ReadMemory(voidpf, voidpf stream, void* buffer, uLong size) {
     return uLong(count);
 }
 
-uLong WriteMemory(voidpf, voidpf, const void*, uLong) { return 0; }
+uLong WriteMemory(voidpf, voidpf, const void*, uLong) {
+    return 0;
+}
 
-long TellMemory(voidpf, voidpf stream) { return long(static_cast<MemoryFile*>(stream)->position); }
+long TellMemory(voidpf, voidpf stream) {
+    return long(static_cast<MemoryFile*>(stream)->position);
+}
 
 long SeekMemory(voidpf, voidpf stream, uLong offset, int origin) {
     auto* file = static_cast<MemoryFile*>(stream);
@@ -43,8 +49,12 @@ long SeekMemory(voidpf, voidpf stream, uLong offset, int origin) {
     return 0;
 }
 
-int CloseMemory(voidpf, voidpf) { return 0; }
-int ErrorMemory(voidpf, voidpf) { return 0; }
+int CloseMemory(voidpf, voidpf) {
+    return 0;
+}
+int ErrorMemory(voidpf, voidpf) {
+    return 0;
+}
 
 std::map<int, SkinArchive>& Registry() {
     static std::map<int, SkinArchive> registry;
@@ -62,18 +72,29 @@ SkinArchive SkinArchive::FromMemory(const unsigned char* data, std::size_t size)
     if (zip == nullptr) {
         return archive;
     }
+    std::size_t total = 0;
     for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
         unz_file_info info{};
         char name[1024];
-        if (unzGetCurrentFileInfo(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            unzOpenCurrentFile(zip) != UNZ_OK) {
+        // The declared sizes are only claims: an item is read in pieces up to the limits,
+        // and kept only when its real size is the declared one.
+        if (unzGetCurrentFileInfo(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) !=
+                UNZ_OK ||
+            info.size_filename >= sizeof name || info.uncompressed_size > kMaxItemSize ||
+            total + info.uncompressed_size > kMaxTotalSize || unzOpenCurrentFile(zip) != UNZ_OK) {
             continue;
         }
-        QByteArray content(qsizetype(info.uncompressed_size), '\0');
-        const int read = unzReadCurrentFile(zip, content.data(), unsigned(content.size()));
-        unzCloseCurrentFile(zip);
-        if (read == int(content.size())) {
-            archive.items_[Key(QString::fromUtf8(name))] = content;
+        QByteArray content;
+        char piece[16384];
+        int read = 0;
+        while ((read = unzReadCurrentFile(zip, piece, sizeof piece)) > 0 &&
+               std::size_t(content.size()) + std::size_t(read) <= info.uncompressed_size) {
+            content.append(piece, read);
+        }
+        const bool complete = unzCloseCurrentFile(zip) == UNZ_OK && read == 0;
+        if (complete && std::size_t(content.size()) == info.uncompressed_size) {
+            total += std::size_t(content.size());
+            archive.items_[Key(QString::fromUtf8(name, qsizetype(info.size_filename)))] = content;
         }
     }
     unzClose(zip);
@@ -94,7 +115,17 @@ std::optional<QByteArray> SkinArchive::Read(const QString& name) const {
     return found->second;
 }
 
-bool SkinArchive::Contains(const QString& name) const { return items_.count(Key(name)) != 0; }
+std::vector<QString> SkinArchive::Names() const {
+    std::vector<QString> names;
+    for (const auto& [name, content] : items_) {
+        names.push_back(name);
+    }
+    return names;
+}
+
+bool SkinArchive::Contains(const QString& name) const {
+    return items_.count(Key(name)) != 0;
+}
 
 void RegisterSkinResource(int id, const unsigned char* data, std::size_t size) {
     Registry()[id] = SkinArchive::FromMemory(data, size);

@@ -35,6 +35,30 @@ std::optional<QRect> ParseRect(const QString& text) {
     return QRect(QPoint((*n)[0], (*n)[1]), QPoint((*n)[2] - 1, (*n)[3] - 1));
 }
 
+std::optional<int> ParseInt(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+std::optional<int> ParseIntIn(const QString& text, int lowest, int highest) {
+    const auto value = ParseInt(text);
+    return value && *value >= lowest && *value <= highest ? value : std::nullopt;
+}
+
+std::optional<QSize> ParseSize(const QString& text) {
+    const QStringList parts = text.split(',');
+    if (parts.size() != 2) {
+        return std::nullopt;
+    }
+    const auto width = ParseInt(parts[0]);
+    const auto height = ParseInt(parts[1]);
+    if (!width || !height || *width < 0 || *height < 0) {
+        return std::nullopt;
+    }
+    return QSize(*width, *height);
+}
+
 std::optional<QMargins> ParseMargins(const QString& text) {
     const auto n = FourNumbers(text);
     if (!n) {
@@ -92,8 +116,10 @@ void SkinImage::Draw(QPainter& painter, const QImage& image, const QRect& target
                           from.right() + 1};
     const int fromY[4] = {from.top(), from.top() + c.top(), from.bottom() + 1 - c.bottom(),
                           from.bottom() + 1};
-    const int toX[4] = {to.left(), to.left() + c.left(), to.right() + 1 - c.right(), to.right() + 1};
-    const int toY[4] = {to.top(), to.top() + c.top(), to.bottom() + 1 - c.bottom(), to.bottom() + 1};
+    const int toX[4] = {to.left(), to.left() + c.left(), to.right() + 1 - c.right(),
+                        to.right() + 1};
+    const int toY[4] = {to.top(), to.top() + c.top(), to.bottom() + 1 - c.bottom(),
+                        to.bottom() + 1};
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             const QRect part(QPoint(fromX[column], fromY[row]),

@@ -26,6 +26,12 @@ struct SkinImage {
 // "l,t,r,b" as a rectangle from (l,t) to (r,b); nothing when not four numbers.
 std::optional<QRect> ParseRect(const QString& text);
 std::optional<QMargins> ParseMargins(const QString& text);
+// A whole decimal number (blanks around allowed); nothing for anything else.
+std::optional<int> ParseInt(const QString& text);
+// A whole number from lowest to highest; nothing for anything else.
+std::optional<int> ParseIntIn(const QString& text, int lowest, int highest);
+// "width,height", both whole numbers of 0 or more.
+std::optional<QSize> ParseSize(const QString& text);
 // "#AARRGGBB" or "#RRGGBB".
 std::optional<QColor> ParseColour(const QString& text);
 

@@ -1,23 +1,26 @@
 #pragma once
 
-#include <QEvent>
 #include <QWidget>
-#include <future>
-
-#include "ui/UiMessage.h"
+#include <memory>
 
 class CWindowWnd;
+class FrameOverlay;
+class WindowMailbox;
 
 // The Qt window behind a CWindowWnd: frameless, it hands posted messages, the close
-// request, resizing and caption dragging to its window object.
+// request, resizing and caption dragging to its window object. The window object may go
+// first (Detach); the host then drops what reaches it.
 class WindowHost : public QWidget {
 public:
-    WindowHost(CWindowWnd& window, QWidget* parent);
+    WindowHost(CWindowWnd& window, std::shared_ptr<WindowMailbox> mailbox, QWidget* parent);
+    ~WindowHost() override;
 
+    void Detach();
     void SetRoot(QWidget* root) { root_ = root; }
     void SetCaptionArea(const QRect& area) { captionArea_ = area; }
     void SetRoundCorner(const QSize& corner) { roundCorner_ = corner; }
     void SetSizeBox(const QMargins& box) { sizeBox_ = box; }
+    void SetShadowFrame(const QSize& roundCorner);
 
 protected:
     bool event(QEvent* event) override;
@@ -26,24 +29,19 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    CWindowWnd& window_;
+    bool InCaption(const QPoint& point) const;
+
+    CWindowWnd* window_;
+    std::shared_ptr<WindowMailbox> mailbox_;
     QWidget* root_ = nullptr;
     QRect captionArea_;
     QSize roundCorner_;
     QMargins sizeBox_;
     QPoint dragStart_;
     bool dragging_ = false;
-};
-
-// A message on its way to a window; a sent message carries the promise its sender waits on.
-class UiMessageEvent : public QEvent {
-public:
-    static QEvent::Type EventType();
-
-    explicit UiMessageEvent(UiMessage posted) : QEvent(EventType()), message(std::move(posted)) {}
-
-    UiMessage message;
-    std::optional<std::promise<std::intptr_t>> reply;
+    bool shown_ = false;
+    FrameOverlay* shadowFrame_ = nullptr;
 };

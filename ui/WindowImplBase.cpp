@@ -2,15 +2,23 @@
 
 #include <QtGlobal>
 
+#include "ui/CButtonUI.h"
 #include "ui/CControlUI.h"
 #include "ui/CDialogBuilder.h"
+#include "ui/SafeDelete.h"
 #include "ui/SkinArchive.h"
 #include "ui/WindowHost.h"
 
 WindowImplBase::WindowImplBase() = default;
 
-// The controls go before the window that holds them.
-WindowImplBase::~WindowImplBase() { delete root_.data(); }
+// The controls go before the window that holds them; a control still running a
+// notification handler outlives this object, and must find no manager.
+WindowImplBase::~WindowImplBase() {
+    for (CControlUI* control : m_PaintManager.AllControls()) {
+        control->SetManager(nullptr);
+    }
+    DeleteWhenSafe(root_.data());
+}
 
 bool WindowImplBase::OnCreate() {
     CDialogBuilder builder;
@@ -21,21 +29,50 @@ bool WindowImplBase::OnCreate() {
     }
     root_->setParent(host_.data());
     host_->SetRoot(root_.data());
-    host_->SetCaptionArea(m_PaintManager.captionArea);
-    host_->SetRoundCorner(m_PaintManager.roundCorner);
-    host_->SetSizeBox(m_PaintManager.sizeBox);
-    if (m_PaintManager.minimumSize.isValid()) {
-        host_->setMinimumSize(m_PaintManager.minimumSize);
+    host_->SetCaptionArea(m_PaintManager.Window().captionArea);
+    host_->SetRoundCorner(m_PaintManager.Window().roundCorner);
+    host_->SetSizeBox(m_PaintManager.Window().sizeBox);
+    if (m_PaintManager.Window().shadow) {
+        host_->SetShadowFrame(m_PaintManager.Window().roundCorner);
     }
-    if (m_PaintManager.opacity < 255) {
-        host_->setWindowOpacity(m_PaintManager.opacity / 255.0);
+    if (m_PaintManager.Window().minimumSize.isValid()) {
+        host_->setMinimumSize(m_PaintManager.Window().minimumSize);
     }
-    host_->resize(m_PaintManager.initialSize.isValid() ? m_PaintManager.initialSize : QSize(400, 300));
+    if (m_PaintManager.Window().opacity < 255) {
+        host_->setWindowOpacity(m_PaintManager.Window().opacity / 255.0);
+    }
+    host_->resize(m_PaintManager.Window().initialSize.isValid()
+                      ? m_PaintManager.Window().initialSize
+                      : QSize(400, 300));
     root_->SetPos(host_->rect());
     root_->show();
     m_PaintManager.AddNotifier(this);
     InitWindow();
     return true;
+}
+
+void WindowImplBase::OnFirstShown() {
+    if (root_) {
+        m_PaintManager.SendNotify(root_.data(), "windowinit");
+    }
+}
+
+bool WindowImplBase::OnKey(int key) {
+    static const std::vector<const char*> confirm = {"okbtn", "Btn_OK", "Btn_Ok"};
+    static const std::vector<const char*> cancel = {"cancelbtn", "Btn_Cancel", "closebtn",
+                                                    "Btn_Close"};
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!enter && key != Qt::Key_Escape) {
+        return false;
+    }
+    for (const char* name : enter ? confirm : cancel) {
+        auto* button = dynamic_cast<CButtonUI*>(m_PaintManager.FindControl(name));
+        if (button != nullptr && button->isVisible() && button->isEnabled()) {
+            button->Click();
+            return true;
+        }
+    }
+    return false;
 }
 
 void WindowImplBase::Notify(TNotifyUI& msg) {

@@ -37,6 +37,11 @@ protected:
     bool OnCreate() override;
     // After the controls exist.
     virtual void InitWindow() {}
+    // Raises "windowinit" once the window has been shown and laid out.
+    void OnFirstShown() override;
+    // Enter clicks the OK button, Escape the Cancel button or else the close button, when
+    // the window has them.
+    bool OnKey(int key) override;
 
 private:
     [[noreturn]] void MissingControl(const char* name) const;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <thread>
 
 #include "launcher/app/LauncherMessages.h"
@@ -42,7 +43,7 @@ bool CLoadingWnd::CreateFor(CWindowWnd& owner) {
         return false;
     }
     ShowWindow(false);
-    guardedWindow_ = owner.GetHWND();
+    guardedWindow_ = owner.Widget();
     return true;
 }
 
@@ -52,16 +53,25 @@ void CLoadingWnd::BeginBusy() {
 }
 
 void CLoadingWnd::EndBusy() {
+    ++hidesPosted_;
     idleEvent_.Set();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     PostMessage(*this, WM_SHOW_SELF, 0);
 }
 
+bool CLoadingWnd::Settled() {
+    return idleEvent_.IsSet() && hidesHandled_ == hidesPosted_;
+}
+
 void CLoadingWnd::WaitWhileBusy() {
+    if (Settled() || Widget() == nullptr) {
+        return;
+    }
     const MouseGuard guard(guardedWindow_);
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    } while (!idleEvent_.WaitFor(std::chrono::milliseconds(1)));
+    QEventLoop loop;
+    waitLoop_ = &loop;
+    loop.exec();
+    waitLoop_ = nullptr;
 }
 
 std::intptr_t CLoadingWnd::HandleMessage(UiMessage& message, bool& handled) {
@@ -73,7 +83,11 @@ std::intptr_t CLoadingWnd::HandleMessage(UiMessage& message, bool& handled) {
         CenterWindow();
         ShowWindow(true);
     } else {
+        ++hidesHandled_;
         ShowWindow(false);
+        if (waitLoop_ != nullptr && Settled()) {
+            waitLoop_->exit();
+        }
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "platform/ManualResetEvent.h"
 #include "ui/WindowImplBase.h"
 
@@ -18,6 +20,9 @@ public:
 
     void BeginBusy();
     void EndBusy();
+    // Handles the thread's events, mouse input to the owner excepted, until the busy
+    // state ends; every message posted before EndBusy has been handled when it returns.
+    // It sleeps between events.
     void WaitWhileBusy();
     bool IsIdle() { return idleEvent_.IsSet(); }
 
@@ -25,6 +30,13 @@ protected:
     std::intptr_t HandleMessage(UiMessage& message, bool& handled) override;
 
 private:
+    // Idle, and the last EndBusy's hide message handled: messages posted before it (the
+    // thread's queue keeps their order) have been handled too.
+    bool Settled();
+
     platform::ManualResetEvent idleEvent_{true};
     QWidget* guardedWindow_ = nullptr;
+    std::atomic<int> hidesPosted_{0};
+    int hidesHandled_ = 0;
+    QEventLoop* waitLoop_ = nullptr;
 };

@@ -9,14 +9,16 @@ class CLabelUI;
 class CButtonUI;
 class CControlUI;
 
-// The launcher's message box: caption, one line of text widened to fit, an icon picture
-// by type, OK and optionally Cancel. Exists for one ShowMessageDialog call.
+// The launcher's message box: caption, text (the box widens to fit its longest line up to
+// the screen's work area, then wraps it), an icon picture by type, OK and optionally
+// Cancel. Exists for one ShowMessageDialog call.
 class CMessageDialog : public WindowImplBase {
 public:
     QString GetWindowClassName() const override { return "VlMessageDialog"; }
     QString GetSkinFile() const override { return "xmls\\MessageBoxDialog.xml"; }
 
-    void Prepare(const std::string& text, int iconType, const std::string& caption, bool withCancel);
+    void Prepare(const std::string& text, int iconType, const std::string& caption,
+                 bool withCancel);
 
 protected:
     void InitWindow() override;

@@ -111,12 +111,30 @@ TEST(CWindowWndTest, ModalLoopsNest) {
     EXPECT_EQ(innerResult, 2);
 }
 
+// The main window shows "Btn_Max" or "Btn_Restore" by the window's state.
+TEST(CWindowWndTest, MaximiseAndRestoreAreReported) {
+    class StateWindow : public RecordingWindow {
+    public:
+        std::vector<bool> states;
+
+    protected:
+        void OnWindowStateChanged() override { states.push_back(IsMaximized()); }
+    } window;
+    ASSERT_TRUE(window.Create(nullptr, "test"));
+    window.ShowWindow(true);
+    window.Maximize();
+    EXPECT_TRUE(window.IsMaximized());
+    window.Restore();
+    EXPECT_FALSE(window.IsMaximized());
+    EXPECT_EQ(window.states, (std::vector<bool>{true, false}));
+}
+
 TEST(CWindowWndTest, RightWindowPlacesItAtTheRightOfTheWorkArea) {
     RecordingWindow window;
     ASSERT_TRUE(window.Create(nullptr, "log"));
     window.RightWindow();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRect frame = window.GetHWND()->frameGeometry();
+    const QRect frame = window.Widget()->frameGeometry();
     EXPECT_EQ(frame.right(), area.right());
     EXPECT_EQ(frame.top(), area.top() + (area.height() - frame.height()) / 2);
 }
@@ -127,7 +145,95 @@ TEST(CWindowWndTest, AWindowMayOutliveItsOwnersWindow) {
     ASSERT_TRUE(owner->Create(nullptr, "owner"));
     ASSERT_TRUE(owned.Create(owner.get(), "owned"));
     owner.reset();  // Qt deletes the owned window with it
-    EXPECT_EQ(owned.GetHWND(), nullptr);
+    EXPECT_EQ(owned.Widget(), nullptr);
+
+    // Every call on it then does nothing.
+    EXPECT_EQ(SendMessage(owned, kDouble, 4), 0);
+    EXPECT_EQ(owned.ShowModal(), 0);
+    owned.CenterWindow();
+    owned.ResizeClient(10, 10);
+    owned.SetTopMost(true);
+    owned.ShowWindow(true);
+    std::thread worker([&] {
+        PostMessage(owned, kRecord, 0, std::make_unique<Counted>(0, 0));
+        EXPECT_EQ(SendMessage(owned, kDouble, 4), 0);
+    });
+    worker.join();
+    EXPECT_EQ(livePayloads, 0);
+}
+
+TEST(CWindowWndTest, PostingFromAWorkerWhileTheWindowGoesIsSafe) {
+    auto owner = std::make_unique<RecordingWindow>();
+    RecordingWindow owned;
+    ASSERT_TRUE(owner->Create(nullptr, "owner"));
+    ASSERT_TRUE(owned.Create(owner.get(), "owned"));
+    std::atomic<int> posted{0};
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        while (!stop) {
+            PostMessage(owned, kRecord, 0, std::make_unique<Counted>(0, posted++));
+        }
+    });
+    while (posted < 1000) {
+        std::this_thread::yield();
+    }
+    owner.reset();  // the owned Qt window goes while the worker keeps posting
+    const int atDestruction = posted;
+    while (posted < atDestruction + 1000) {
+        std::this_thread::yield();
+    }
+    stop = true;
+    worker.join();
+    QApplication::processEvents();
+    EXPECT_EQ(livePayloads, 0);
+}
+
+TEST(CWindowWndTest, CloseBeforeTheModalLoopEndsItAtOnce) {
+    RecordingWindow window;
+    ASSERT_TRUE(window.Create(nullptr, "test"));
+    window.Close(3);
+    EXPECT_EQ(window.ShowModal(), 3);
+
+    // A close from the first notification, raised once the window is up.
+    class ClosingAtInit : public RecordingWindow {
+    public:
+        void Notify(TNotifyUI& msg) override {
+            notes.push_back(msg.sType.toStdString());
+            if (msg.sType == "windowinit") {
+                Close(4);
+            }
+        }
+        std::vector<std::string> notes;
+    } closing;
+    ASSERT_TRUE(closing.Create(nullptr, "test"));
+    EXPECT_EQ(closing.ShowModal(), 4);
+    QApplication::processEvents();
+    EXPECT_EQ(closing.notes, std::vector<std::string>{"windowinit"}) << "once per window";
+}
+
+// The quit request ends the application's loops for good, so it runs in a child process.
+TEST(CWindowWndDeathTest, QuitEndsEveryModalLoopAndReleasesWaitingWorkers) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            RecordingWindow outer;
+            RecordingWindow inner;
+            bool ok = outer.Create(nullptr, "outer") && inner.Create(&outer, "inner");
+            int innerResult = -1;
+            QTimer::singleShot(0, [&] {
+                QTimer::singleShot(0, [] { PostQuitMessage(0); });
+                innerResult = inner.ShowModal();
+            });
+            ok = ok && outer.ShowModal() == 0 && innerResult == 0 && QuitRequested();
+            // A loop started after the request ends at once.
+            ok = ok && inner.ShowModal() == 0;
+            // A worker that the GUI thread joins at shutdown does not wait for it.
+            bool ran = false;
+            std::thread worker([&] { ok = ok && !RunOnGuiThread([&] { ran = true; }); });
+            worker.join();
+            std::_Exit(ok && !ran ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 
 #include <QTest>
 
+#include "tests/support/TempFolder.h"
+
 #include "ui/CButtonUI.h"
+#include "ui/CCheckBoxUI.h"
 #include "ui/CEditUI.h"
+#include "ui/COptionUI.h"
 #include "ui/CPaintManagerUI.h"
 #include "ui/CProgressUI.h"
 
@@ -21,7 +25,8 @@ public:
 class ControlsTest : public ::testing::Test {
 protected:
     template <typename T>
-    T* Make(const char* name, std::initializer_list<std::pair<const char*, const char*>> attributes) {
+    T* Make(const char* name,
+            std::initializer_list<std::pair<const char*, const char*>> attributes) {
         auto* control = new T;
         control->setParent(&parent_);
         control->SetManager(&manager_);
@@ -60,9 +65,51 @@ TEST_F(ControlsTest, OptionsOfAGroupSelectOneAnother) {
     QTest::mouseClick(check, Qt::LeftButton);
     EXPECT_FALSE(check->IsSelected());
     EXPECT_EQ(recorder_.notes,
-              (std::vector<std::string>{"first selectchanged", "second selectchanged", "second click",
-                                        "check selectchanged", "check click", "check selectchanged",
-                                        "check click"}));
+              (std::vector<std::string>{"first selectchanged", "second selectchanged",
+                                        "second click", "check selectchanged", "check click",
+                                        "check selectchanged", "check click"}));
+}
+
+TEST_F(ControlsTest, SelectingByAttributeActsLikeAClick) {
+    auto* root = Make<CControlUI>("root", {});
+    manager_.AttachDialog(root);
+    auto* first = Make<COptionUI>("first", {{"group", "g"}, {"selected", "true"}});
+    auto* second = Make<COptionUI>("second", {{"group", "g"}});
+    auto* check = Make<CCheckBoxUI>("check", {{"selected", "true"}});
+    for (CControlUI* control : std::initializer_list<CControlUI*>{first, second, check}) {
+        control->setParent(root);
+    }
+    recorder_.notes.clear();
+    EXPECT_TRUE(second->SetAttribute("selected", "true"));
+    EXPECT_TRUE(second->IsSelected());
+    EXPECT_FALSE(first->IsSelected()) << "the group follows";
+    EXPECT_TRUE(second->SetAttribute("selected", "false"));
+    EXPECT_TRUE(check->SetAttribute("selected", "false"));
+    EXPECT_FALSE(check->SetAttribute("selected", "yes"));
+    // Only the chosen option of a group reports; a check box reports both ways.
+    EXPECT_EQ(recorder_.notes,
+              (std::vector<std::string>{"second selectchanged", "check selectchanged"}));
+}
+
+// Mod icons come from files on disk, named by their full path.
+TEST_F(ControlsTest, ImagesFromDisk) {
+    TempFolder folder;
+    QImage icon(8, 8, QImage::Format_ARGB32);
+    icon.fill(Qt::blue);
+    const QString path = QString::fromStdString(folder.Path() + "icon.png");
+    ASSERT_TRUE(icon.save(path));
+    const QImage* loaded = manager_.GetImage(path);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->pixelColor(4, 4), QColor(Qt::blue));
+    for (const std::string& bad :
+         {folder.Path(), folder.Path() + "missing.png", std::string("relative.png")}) {
+        EXPECT_EQ(manager_.GetImage(QString::fromStdString(bad)), nullptr) << bad;
+    }
+
+    auto* button = Make<CButtonUI>("MODICON", {{"width", "39"}, {"height", "39"}});
+    button->SetBkImage("file='" + path.toStdString() + "' dest='2,2,37,37'");
+    button->SetPos(QRect(0, 0, 39, 39));
+    EXPECT_EQ(button->grab().toImage().pixelColor(20, 20), QColor(Qt::blue));
 }
 
 TEST_F(ControlsTest, EditLimitsAndHides) {
@@ -82,7 +129,8 @@ TEST_F(ControlsTest, EditLimitsAndHides) {
 }
 
 TEST_F(ControlsTest, ProgressFollowsItsRange) {
-    auto* progress = Make<CProgressUI>("DownLoad_process", {{"min", "0"}, {"max", "100"}, {"value", "0"}});
+    auto* progress =
+        Make<CProgressUI>("DownLoad_process", {{"min", "0"}, {"max", "100"}, {"value", "0"}});
     progress->SetValue(300);
     progress->SetMinValue(0);
     progress->SetMaxValue(1000);

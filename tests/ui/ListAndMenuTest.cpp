@@ -1,16 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "platform/FileSystem.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZipWriter.h"
+#include "ui/CButtonUI.h"
 #include "ui/CComboUI.h"
 #include "ui/CContainerUI.h"
+#include "ui/CLabelUI.h"
+#include "ui/CListContainerElementUI.h"
+#include "ui/CListTextElementUI.h"
 #include "ui/CListUI.h"
 #include "ui/CMenuWnd.h"
 #include "ui/CRichEditUI.h"
+#include "ui/CTabLayoutUI.h"
+#include "ui/CTileLayoutUI.h"
 #include "ui/SkinArchive.h"
 
 namespace {
@@ -23,7 +36,8 @@ void RegisterTestSkin() {
     static const bool registered = [] {
         TempFolder folder;
         WriteZip(folder.Path() + "skin.zip",
-                 {{"xmls/List.xml", R"(<Window size="300,200"><Font id="0" name="微软雅黑" size="13" default="true"/>
+                 {{"xmls/List.xml",
+                   R"(<Window size="300,200"><Font id="0" name="微软雅黑" size="13" default="true"/>
                    <VerticalLayout>
                      <TabLayout name="tabs" height="20"><Label name="page0"/><Label name="page1"/></TabLayout>
                      <TileLayout name="tiles" height="40" columns="3" childpadding="0">
@@ -36,7 +50,7 @@ void RegisterTestSkin() {
                      </List>
                    </VerticalLayout></Window>)"},
                   {"xmls/Menu.xml", R"(<Window size="100,50"><VerticalLayout>
-                     <Button name="Menu_Rename" text="重命名"/><Button name="Menu_Delete" text="删除"/>
+                     <Button name="Menu_Rename" text="重命名"/><CheckBox name="Menu_Check" text="选中"/>
                    </VerticalLayout></Window>)"}});
         const std::string bytes = *platform::ReadFile(folder.Path() + "skin.zip");
         static std::vector<unsigned char> kept(bytes.begin(), bytes.end());
@@ -53,19 +67,30 @@ public:
     int GetSkinResource() const override { return kTestSkin; }
     void Notify(TNotifyUI& msg) override {
         notes.push_back(msg.sType.toStdString() + " " + std::to_string(msg.wParam));
+        if (msg.sType == "menu") {
+            menuSenders.push_back(msg.pSender->GetName());
+            menuPoints.push_back(msg.ptMouse);
+        }
+        if (onNotify) {
+            onNotify(msg);
+        }
     }
+    std::function<void(TNotifyUI&)> onNotify;
     std::string GetItemText(CControlUI*, int index, int column) override {
         return "row" + std::to_string(index) + "col" + std::to_string(column);
     }
     std::intptr_t HandleMessage(UiMessage& message, bool& handled) override {
         if (message.id == kMenuClick) {
             handled = true;
-            menuItems.push_back(*message.PayloadAs<std::string>());
+            menuItems.push_back(*message.PayloadAs<std::string>() + " " +
+                                std::to_string(message.wParam));
         }
         return 0;
     }
     std::vector<std::string> notes;
     std::vector<std::string> menuItems;
+    std::vector<std::string> menuSenders;
+    std::vector<QPoint> menuPoints;
 };
 
 class ListAndMenuTest : public ::testing::Test {
@@ -97,13 +122,173 @@ TEST_F(ListAndMenuTest, ListRowsSelectAndNotify) {
     QTest::mouseDClick(list_->GetRow(2), Qt::LeftButton);
     QTest::mouseClick(element, Qt::LeftButton);
     EXPECT_EQ(list_->GetCurSel(), 3);
-    EXPECT_EQ(window_.notes, (std::vector<std::string>{"itemselect 1", "itemclick 1", "itemselect 2",
-                                                       "itemclick 2", "itemdbclick 2", "itemselect 3",
-                                                       "itemclick 3"}));
-    EXPECT_EQ(list_->GetRow(1)->geometry().top() - list_->GetRow(0)->geometry().top(), 20);
+    EXPECT_EQ(window_.notes, (std::vector<std::string>{
+                                 "itemselect 1", "itemclick 1", "itemselect 2", "itemclick 2",
+                                 "itemdbclick 2", "itemselect 3", "itemclick 3"}));
+    // Selecting the last row scrolled it fully into view.
+    EXPECT_EQ(list_->GetRow(3)->geometry().top() - list_->GetRow(2)->geometry().top(), 20);
+    EXPECT_EQ(list_->GetRow(3)->mapTo(list_, QPoint(0, 20)).y(), list_->height());
     list_->RemoveAllRows();
     EXPECT_EQ(list_->GetCount(), 0);
     EXPECT_EQ(list_->GetCurSel(), -1);
+}
+
+TEST_F(ListAndMenuTest, APressOnAButtonInARowSelectsTheRow) {
+    list_->AddRow(new CListTextElementUI);
+    auto* row = new CListContainerElementUI;
+    auto* icon = new CButtonUI;
+    icon->SetName("MODICON");
+    row->Add(icon);
+    list_->AddRow(row);
+    window_.notes.clear();
+    QTest::mouseClick(icon, Qt::LeftButton);
+    EXPECT_EQ(list_->GetCurSel(), 1);
+    EXPECT_EQ(window_.notes, (std::vector<std::string>{"itemselect 1", "itemclick 1", "click 0"}));
+}
+
+// Handlers may rebuild the list or close the window from the row's own notifications.
+TEST_F(ListAndMenuTest, HandlersMayRemoveRowsAndWindowsFromTheirNotifications) {
+    struct Case {
+        const char* notification;
+        bool destroyWindow;
+        std::vector<std::string> notes;
+    };
+    const std::vector<Case> cases = {
+        {"itemselect", false, {"itemselect 0"}},
+        {"itemclick", false, {"itemselect 0", "itemclick 0"}},
+        {"itemselect", true, {"itemselect 0"}},
+        {"itemclick", true, {"itemselect 0", "itemclick 0"}},
+    };
+    for (const Case& c : cases) {
+        auto window = std::make_unique<ListWindow>();
+        ASSERT_TRUE(window->Create(nullptr, "list"));
+        window->ShowWindow(true);
+        auto* list = window->FindControl<CListUI>("list");
+        auto* row = new CListContainerElementUI;
+        row->Add(new CLabelUI);
+        list->AddRow(row);
+        list->AddRow(new CListTextElementUI);
+        QCoreApplication::processEvents();  // "windowinit"
+        std::vector<std::string> notes;
+        window->onNotify = [&, name = std::string(c.notification),
+                            destroy = c.destroyWindow](TNotifyUI& msg) {
+            notes.push_back(msg.sType.toStdString() + " " + std::to_string(msg.wParam));
+            if (msg.sType.toStdString() == name) {
+                if (destroy) {
+                    window.reset();
+                } else {
+                    list->RemoveAllRows();
+                }
+            }
+        };
+        QTest::mouseClick(row, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(notes, c.notes) << c.notification << c.destroyWindow;
+        EXPECT_EQ(window == nullptr, c.destroyWindow);
+        if (window) {
+            EXPECT_EQ(list->GetCount(), 0);
+            EXPECT_EQ(list->GetCurSel(), -1);
+        }
+    }
+}
+
+void Wheel(QWidget* target, QPoint angle, QPoint pixels = {}) {
+    const QPointF centre = QRectF(target->rect()).center();
+    QWheelEvent wheel(centre, target->mapToGlobal(centre), pixels, angle, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+}
+
+int ShownRows(const CListUI* list) {
+    int shown = 0;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        shown += list->GetRow(i)->isVisible() ? 1 : 0;
+    }
+    return shown;
+}
+
+// A long list shows only the rows in view, scrolls by parts of a notch and by pixels, and
+// keeps its indexes right when a row goes.
+TEST_F(ListAndMenuTest, LongListsScrollAndShowOnlyTheRowsInView) {
+    for (int i = 0; i < 500; ++i) {
+        list_->AddRow(new CListTextElementUI);
+    }
+    const int view = list_->height() - 20;  // below the header
+    EXPECT_LE(ShownRows(list_), view / 20 + 1);
+
+    Wheel(list_, QPoint(0, -40));  // a third of a notch: one row
+    EXPECT_EQ(list_->ScrollPosition(), 20);
+    Wheel(list_, QPoint(0, -20));  // a sixth: half a row
+    EXPECT_EQ(list_->ScrollPosition(), 30);
+    Wheel(list_, QPoint(0, 120), QPoint(0, 7));  // touchpads give pixels
+    EXPECT_EQ(list_->ScrollPosition(), 23);
+    Wheel(list_, QPoint(0, -120 * 1000));
+    EXPECT_EQ(list_->ScrollPosition(), 500 * 20 - view) << "stops at the bottom";
+    EXPECT_TRUE(list_->GetRow(499)->isVisible());
+    EXPECT_FALSE(list_->GetRow(0)->isVisible());
+
+    EXPECT_TRUE(list_->SelectItem(498));
+    EXPECT_TRUE(list_->RemoveRow(10));
+    EXPECT_EQ(list_->GetCount(), 499);
+    EXPECT_EQ(list_->GetCurSel(), 497);
+    EXPECT_EQ(dynamic_cast<CListElementUI*>(list_->GetRow(497))->GetIndex(), 497);
+    EXPECT_TRUE(list_->GetRow(498)->isVisible()) << "the last row moved up into view";
+    EXPECT_FALSE(list_->RemoveRow(499));
+}
+
+TEST_F(ListAndMenuTest, ListAttributes) {
+    EXPECT_TRUE(list_->SetAttribute("header", "hidden"));
+    EXPECT_TRUE(list_->SetAttribute("vscrollbar", "true"));
+    EXPECT_TRUE(list_->SetAttribute("itemhotbkcolor", "#FFE9F5FF"));
+    EXPECT_TRUE(list_->SetAttribute("itemalign", "center"));
+    EXPECT_FALSE(list_->SetAttribute("itemalign", "middle"));
+    EXPECT_FALSE(list_->SetAttribute("itemheight", "0"));
+    list_->AddRow(new CListTextElementUI);
+    EXPECT_FALSE(list_->GetHeader()->isVisible());
+    EXPECT_EQ(list_->GetRow(0)->mapTo(list_, QPoint(0, 0)).y(), 0) << "rows start at the top";
+    auto* scrollBar = list_->findChild<QScrollBar*>();
+    ASSERT_NE(scrollBar, nullptr);
+    EXPECT_FALSE(scrollBar->isVisible());
+    for (int i = 0; i < 20; ++i) {
+        list_->AddRow(new CListTextElementUI);
+    }
+    EXPECT_TRUE(scrollBar->isVisible());
+    EXPECT_EQ(list_->GetRow(0)->width(), list_->width() - scrollBar->width());
+    scrollBar->setValue(scrollBar->maximum());
+    EXPECT_EQ(list_->ScrollPosition(), scrollBar->maximum());
+}
+
+// The instance panel: one column of fixed 100 x 100 tiles that scrolls, and tiles that go.
+TEST_F(ListAndMenuTest, TileLayoutsKeepFixedSizesAndScroll) {
+    CTileLayoutUI tiles;
+    EXPECT_TRUE(tiles.SetAttribute("columns", "1"));
+    EXPECT_TRUE(tiles.SetAttribute("vscrollbar", "true"));
+    EXPECT_FALSE(tiles.SetAttribute("columns", "0"));
+    std::vector<CControlUI*> added;
+    for (int i = 0; i < 4; ++i) {
+        added.push_back(new CControlUI);
+        added.back()->SetAttribute("width", "100");
+        added.back()->SetAttribute("height", "100");
+        tiles.Add(added.back());
+    }
+    tiles.SetPos(QRect(0, 0, 150, 250));
+    auto* scrollBar = tiles.findChild<QScrollBar*>();
+    ASSERT_NE(scrollBar, nullptr);
+    EXPECT_FALSE(scrollBar->isHidden());
+    const int inner = 150 - scrollBar->width();
+    EXPECT_EQ(added[1]->geometry(), QRect((inner - 100) / 2, 100, 100, 100));
+
+    Wheel(&tiles, QPoint(0, -60));  // half a notch
+    EXPECT_EQ(tiles.ScrollPosition(), 30);
+    EXPECT_EQ(added[1]->geometry().top(), 70);
+    Wheel(&tiles, QPoint(0, -1200));
+    EXPECT_EQ(tiles.ScrollPosition(), 400 - 250);
+
+    EXPECT_TRUE(tiles.Remove(added[3]));
+    EXPECT_FALSE(tiles.Remove(added[3]));
+    EXPECT_EQ(tiles.ScrollPosition(), 300 - 250) << "the end moved up";
+    tiles.RemoveAll();
+    EXPECT_TRUE(scrollBar->isHidden());
 }
 
 TEST_F(ListAndMenuTest, TabsTilesComboAndRichEdit) {
@@ -132,14 +317,48 @@ TEST_F(ListAndMenuTest, TabsTilesComboAndRichEdit) {
     EXPECT_TRUE(log->Editor()->isReadOnly());
 }
 
-TEST_F(ListAndMenuTest, MenuPostsTheClickedItemToItsOwner) {
+TEST_F(ListAndMenuTest, MenuPostsTheClickedItemToItsOwnerAndFreesItself) {
     auto* menu = new CMenuWnd("xmls\\Menu.xml", kMenuClick, kTestSkin);
     ASSERT_TRUE(menu->Init(window_, QPoint(10, 10)));
-    QTest::mouseClick(menu->m_PaintManager.FindControl("Menu_Delete"), Qt::LeftButton);
+    const QPointer<QWidget> widget = menu->Widget();
+    QTest::mouseClick(menu->m_PaintManager.FindControl("Menu_Check"), Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(menu->GetHWND()->isVisible());
-    EXPECT_EQ(window_.menuItems, std::vector<std::string>{"Menu_Delete"});
-    delete menu;
+    EXPECT_TRUE(widget.isNull()) << "closed and freed";
+    EXPECT_EQ(window_.menuItems, std::vector<std::string>{"Menu_Check 1"});
+
+    // Near the screen's corner the menu moves to lie wholly on it.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    menu = new CMenuWnd("xmls\\Menu.xml", kMenuClick, kTestSkin);
+    ASSERT_TRUE(menu->Init(window_, area.bottomRight()));
+    EXPECT_TRUE(area.contains(menu->Widget()->frameGeometry()));
+    menu->Widget()->close();  // as a click outside the pop-up does
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window_.menuItems.size() == 1);
+
+    // A menu still open when its owner goes is freed with it (the sanitizer sees a leak).
+    auto owner = std::make_unique<ListWindow>();
+    ASSERT_TRUE(owner->Create(nullptr, "owner"));
+    ASSERT_TRUE(
+        (new CMenuWnd("xmls\\Menu.xml", kMenuClick, kTestSkin))->Init(*owner, QPoint(0, 0)));
+    owner.reset();
+    QCoreApplication::processEvents();
+}
+
+TEST_F(ListAndMenuTest, RightClicksRaiseMenuWhereTheAttributeAsks) {
+    auto* tiles = window_.FindControl<CTileLayoutUI>("tiles");
+    EXPECT_TRUE(tiles->SetAttribute("menu", "true"));
+    EXPECT_TRUE(window_.m_PaintManager.FindControl("t1")->SetAttribute("menu", "true"));
+    window_.notes.clear();
+    for (const char* name : {"t1", "t2"}) {
+        CControlUI* tile = window_.m_PaintManager.FindControl(name);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 4),
+                                tile->mapToGlobal(QPoint(3, 4)));
+        QApplication::sendEvent(tile, &event);
+        const QPoint expected = tile->mapTo(window_.Widget(), QPoint(3, 4));
+        EXPECT_EQ(window_.menuPoints.back(), expected) << name;
+    }
+    EXPECT_EQ(window_.menuSenders, (std::vector<std::string>{"t1", "tiles"}))
+        << "t2 passes it to its parent";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Writes a PNG of each named window into the folder given as the argument, so the look of
-// the windows can be checked without clicking through the program.
+// the windows can be checked without clicking through the program. With --message it
+// shows one message box instead, for a person or a script to answer, and prints the
+// result ("result 1" for OK, 2 for Cancel, 8 for the close button).
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
@@ -25,8 +27,8 @@ void Save(QWidget* window, const QString& path) {
     QApplication::processEvents();
     const bool realDisplay = QGuiApplication::platformName() != "offscreen";
     QScreen* screen = window->screen();
-    const QPixmap picture = realDisplay && screen != nullptr ? screen->grabWindow(window->winId())
-                                                             : window->grab();
+    const QPixmap picture =
+        realDisplay && screen != nullptr ? screen->grabWindow(window->winId()) : window->grab();
     if (picture.save(path)) {
         std::printf("%s\n", qPrintable(path));
     } else {
@@ -38,8 +40,17 @@ void Save(QWidget* window, const QString& path) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() >= 3 && arguments[1] == "--message") {
+        const bool withCancel = arguments.contains("--cancel");
+        const int result = ShowMessageDialog(nullptr, arguments[2].toStdString(),
+                                             withCancel ? MB_ICONQUESTION : MB_ICONEXCLAMATION,
+                                             "提示", withCancel);
+        std::printf("result %d\n", result);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: ui-shots <folder>\n");
+        std::fprintf(stderr, "usage: ui-shots <folder> | ui-shots --message <text> [--cancel]\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
@@ -58,14 +69,17 @@ int main(int argc, char** argv) {
         {"message-error-short", MB_ICONHAND, "验证失败!登录超时", false},
         {"message-plain-short", 0, "Hello, Vorlane", false},
         {"message-warning-long", MB_ICONEXCLAMATION,
-         "验证失败!错误:ForbiddenOperationException 错误信息:Invalid credentials. Invalid username or password.",
+         "验证失败!错误:ForbiddenOperationException 错误信息:Invalid credentials. Invalid username "
+         "or password.",
          false},
         {"message-question-long", MB_ICONQUESTION,
-         "实例文件夹 /home/player/Vorlane/Instance/生存模式 将被永久删除, 是否继续? This cannot be undone.", true},
+         "实例文件夹 /home/player/Vorlane/Instance/生存模式 将被永久删除, 是否继续? This cannot be "
+         "undone.",
+         true},
     };
     QString path;
     SetMessageDialogObserver([&path](CMessageDialog& dialog) {
-        Save(dialog.GetHWND(), path);
+        Save(dialog.Widget(), path);
         dialog.Close(1);
     });
     for (const Shot& shot : shots) {
@@ -83,7 +97,7 @@ int main(int argc, char** argv) {
     }
     loading.BeginBusy();
     QApplication::processEvents();
-    QTimer::singleShot(300, [&] { Save(loading.GetHWND(), folder + "/loading.png"); });
+    QTimer::singleShot(300, [&] { Save(loading.Widget(), folder + "/loading.png"); });
     QTimer::singleShot(400, [&] { loading.EndBusy(); });
     loading.WaitWhileBusy();
     return 0;

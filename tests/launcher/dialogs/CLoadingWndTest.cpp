@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <QTimer>
 #include <thread>
 
 #include "launcher/dialogs/CLoadingWnd.h"
@@ -11,6 +10,7 @@
 namespace {
 
 constexpr unsigned kPing = 3001;
+constexpr unsigned kClickOk = 3002;
 
 // An owner window that counts the clicks and the messages it handles.
 class Owner : public WindowImplBase {
@@ -30,6 +30,9 @@ protected:
         if (message.id == kPing) {
             handled = true;
             ++pings;
+        } else if (message.id == kClickOk) {
+            handled = true;
+            QTest::mouseClick(m_PaintManager.FindControl("okbtn"), Qt::LeftButton);
         }
         return 0;
     }
@@ -47,19 +50,20 @@ protected:
 };
 
 TEST_F(CLoadingWndTest, EndBusyThenBeginBusyLeavesTheIndicatorShown) {
-    EXPECT_FALSE(loading_.GetHWND()->isVisible());
+    EXPECT_FALSE(loading_.Widget()->isVisible());
     loading_.BeginBusy();
     loading_.EndBusy();
     loading_.BeginBusy();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(loading_.GetHWND()->isVisible());
+    EXPECT_TRUE(loading_.Widget()->isVisible());
     EXPECT_FALSE(loading_.IsIdle());
     auto* animation = dynamic_cast<CGifAnimUI*>(loading_.m_PaintManager.FindControl("loading"));
     ASSERT_NE(animation, nullptr);
     EXPECT_TRUE(animation->IsPlaying());
     loading_.EndBusy();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(loading_.GetHWND()->isVisible());
+    EXPECT_FALSE(loading_.Widget()->isVisible());
+    EXPECT_FALSE(animation->IsPlaying()) << "no animation while hidden";
 }
 
 TEST_F(CLoadingWndTest, WhileBusyClicksAreDroppedAndMessagesHandled) {
@@ -67,14 +71,14 @@ TEST_F(CLoadingWndTest, WhileBusyClicksAreDroppedAndMessagesHandled) {
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_EQ(owner_.clicks, 1) << "a click counts while idle";
 
+    // The worker's messages arrive in the order posted: a click on the owner while busy,
+    // a message of its own, then the end of the busy state.
     loading_.BeginBusy();
     std::thread worker([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        PostMessage(owner_, kClickOk);
         PostMessage(owner_, kPing);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         loading_.EndBusy();
     });
-    QTimer::singleShot(10, [&] { QTest::mouseClick(button, Qt::LeftButton); });
     loading_.WaitWhileBusy();
     worker.join();
     EXPECT_EQ(owner_.clicks, 1);

@@ -1,0 +1,6 @@
+#include "ui/CCheckBoxUI.h"
+
+void CCheckBoxUI::Clicked() {
+    Selected(!IsSelected());
+    Notify("click");
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+class CListUI;
+class QWidget;
+
+// What every list row shares: its index, selection, the hot state under the mouse and the
+// clicks that reach the list.
+class CListElementUI {
+public:
+    virtual ~CListElementUI() = default;
+    int GetIndex() const { return index_; }
+    bool IsSelected() const { return selected_; }
+
+protected:
+    friend class CListUI;
+    void Pressed(bool doubleClick);
+    // The row's background from the list's item colours.
+    void PaintRowBackground(QWidget& row) const;
+    int index_ = -1;
+    bool selected_ = false;
+    bool hot_ = false;
+    CListUI* list_ = nullptr;
+};
