@@ -59,4 +59,10 @@ private:
     std::optional<int> exitCode_;
 };
 
+// Starts the line's program like Process::Start, but with the launcher's own standard
+// output and error, and lets it run on its own: for a program that outlives the launcher,
+// such as the updater. The launcher ends soon after, so the child is never collected.
+bool StartDetached(const std::string& commandLine, const std::string& workingFolder,
+                   Process::StartError* error = nullptr);
+
 }  // namespace platform

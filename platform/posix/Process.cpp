@@ -58,14 +58,15 @@ std::string ProgramPath(const std::string& word) {
     return NormalizePath(current + "/" + word);
 }
 
-}  // namespace
-
-std::unique_ptr<Process> Process::Start(const std::string& commandLine,
-                                        const std::string& workingFolder, StartError* error) {
+// Starts the line's program in the folder; with outputFd >= 0 that descriptor becomes its
+// standard output and standard error, otherwise it keeps the launcher's. The error number,
+// or 0 with pid set.
+int Spawn(const std::string& commandLine, const std::string& workingFolder, int outputFd,
+          pid_t& pid, Process::StartError* error) {
     std::vector<std::string> words = SplitCommandLine(commandLine);
     if (words.empty() || words.front().empty()) {
         Report(error, ENOENT, "empty command line");
-        return nullptr;
+        return ENOENT;
     }
     const std::string program = ProgramPath(words.front());
     std::vector<char*> argv;
@@ -75,26 +76,18 @@ std::unique_ptr<Process> Process::Start(const std::string& commandLine,
     }
     argv.push_back(nullptr);
 
-    // Both ends close on exec; the child gets the write end only as its descriptors 1
-    // and 2 (dup2 clears the flag on the copies).
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        Report(error, errno, "pipe");
-        return nullptr;
-    }
     FileActions actions;
     int failure = actions.ok() ? 0 : ENOMEM;
     const std::string folder = NormalizePath(workingFolder);
     if (failure == 0 && !folder.empty()) {
         failure = ::posix_spawn_file_actions_addchdir_np(actions.get(), folder.c_str());
     }
-    if (failure == 0) {
-        failure = ::posix_spawn_file_actions_adddup2(actions.get(), pipeFds[1], STDOUT_FILENO);
+    if (failure == 0 && outputFd >= 0) {
+        failure = ::posix_spawn_file_actions_adddup2(actions.get(), outputFd, STDOUT_FILENO);
     }
-    if (failure == 0) {
-        failure = ::posix_spawn_file_actions_adddup2(actions.get(), pipeFds[1], STDERR_FILENO);
+    if (failure == 0 && outputFd >= 0) {
+        failure = ::posix_spawn_file_actions_adddup2(actions.get(), outputFd, STDERR_FILENO);
     }
-    pid_t pid = -1;
     if (failure == 0) {
         failure = program.find('/') == std::string::npos
                       ? ::posix_spawnp(&pid, program.c_str(), actions.get(), nullptr,
@@ -102,13 +95,37 @@ std::unique_ptr<Process> Process::Start(const std::string& commandLine,
                       : ::posix_spawn(&pid, program.c_str(), actions.get(), nullptr,
                                       argv.data(), environ);
     }
+    if (failure != 0) {
+        Report(error, failure, "cannot start " + program + " in " + folder);
+    }
+    return failure;
+}
+
+}  // namespace
+
+std::unique_ptr<Process> Process::Start(const std::string& commandLine,
+                                        const std::string& workingFolder, StartError* error) {
+    // Both ends close on exec; the child gets the write end only as its descriptors 1
+    // and 2 (dup2 clears the flag on the copies).
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        Report(error, errno, "pipe");
+        return nullptr;
+    }
+    pid_t pid = -1;
+    const int failure = Spawn(commandLine, workingFolder, pipeFds[1], pid, error);
     ::close(pipeFds[1]);
     if (failure != 0) {
         ::close(pipeFds[0]);
-        Report(error, failure, "cannot start " + program + " in " + folder);
         return nullptr;
     }
     return std::unique_ptr<Process>(new Process(pid, pipeFds[0]));
+}
+
+bool StartDetached(const std::string& commandLine, const std::string& workingFolder,
+                   Process::StartError* error) {
+    pid_t pid = -1;
+    return Spawn(commandLine, workingFolder, -1, pid, error) == 0;
 }
 
 Process::~Process() {
