@@ -130,9 +130,9 @@ std::optional<LaunchOutcome> LaunchProcedure::DownloadMissingFiles() {
     if (outcome.result == kDownloadIncomplete) {
         // The game would start without its files and fail in ways the user cannot place.
         receiver_.ShowMessage(FailedFilesText(outcome.failedNames), MB_ICONHAND);
-        return LaunchOutcome::kDownloadIncomplete;
+        return LaunchOutcome::kFilesStillMissing;
     }
-    return LaunchOutcome::kDownloadCancelled;
+    return LaunchOutcome::kCancelledInDownload;
 }
 
 std::optional<LaunchOutcome> LaunchProcedure::BuildGameCommand() {

@@ -206,9 +206,9 @@ TEST_F(LaunchProcedureTest, MissingFilesGoThroughTheDownloadWindow) {
         Events events;
     };
     const std::vector<Case> cases = {
-        {{kDownloadCancelled, {}}, LaunchOutcome::kDownloadCancelled, {"end busy", "download 1"}},
+        {{kDownloadCancelled, {}}, LaunchOutcome::kCancelledInDownload, {"end busy", "download 1"}},
         {{kDownloadIncomplete, {"t1.jar"}},
-         LaunchOutcome::kDownloadIncomplete,
+         LaunchOutcome::kFilesStillMissing,
          {"end busy", "download 1", "message 16 以下文件下载失败,无法启动游戏:\nt1.jar"}},
         // The window put the file in place; the launch goes on without looking again.
         {{kDownloadComplete, {}},
