@@ -1,18 +1,22 @@
 // The launch's local work for one version: loading its two JSON files, checking that every
 // file of a fully installed version exists, building the command line, and the whole
-// launch from the click to the started game process.
+// launch from the click to the started game process, and the launcher's memory after a
+// game has printed 1 GB.
 #include <benchmark/benchmark.h>
 #include <json/json.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "common/FileUtil.h"
 #include "launcher/launch/CommandLineBuilder.h"
+#include "launcher/launch/GameProcess.h"
 #include "launcher/launch/LaunchProcedure.h"
+#include "launcher/launch/LogBuffer.h"
 #include "launcher/launch/LaunchReceiver.h"
 #include "launcher/net/DownloadReceiver.h"
 #include "launcher/launch/Libraries.h"
@@ -208,6 +212,51 @@ void FromClickToGameStarted(benchmark::State& state) {
     state.counters["libraries"] = double(data.versionDescriptor.libraries.size());
 }
 BENCHMARK(FromClickToGameStarted)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Keeps the output the way the log window does.
+class LogKeeper : public LaunchReceiver {
+public:
+    void EndBusy() override {}
+    void ShowMessage(const std::string&, int) override {}
+    DownloadOutcome RunDownloadWindow(const DownloadList&) override { return {}; }
+    void GameStarted(bool) override { view.Clear(); }
+    void GameOutput(const std::string& text) override {
+        view.Append(text);
+        bytes += double(text.size());
+    }
+    void GameEnded(bool) override {}
+
+    LogBuffer view;
+    double bytes = 0;
+};
+
+// The resident set of this process in MiB, from the kernel's own figure.
+double ResidentMiB(const char* key) {
+    const std::string status = platform::ReadFile("/proc/self/status").value_or("");
+    const std::size_t at = status.find(key);
+    return at == std::string::npos ? -1.0 : std::atof(status.c_str() + at + std::strlen(key)) / 1024;
+}
+
+// A game that prints 1 GB of log lines, shown in the log window and kept in the log file;
+// the figures are the peak and final resident memory of the launcher.
+void GameOutputOfOneGigabyte(benchmark::State& state) {
+    const InstalledVersion& version = Version();
+    const std::string folder = version.root + "Instance/Output/";
+    MakeDirectories(folder);
+    const GameRun run{"/bin/sh -c \"yes '[12:00:00] [Client thread/INFO]: Setting user: Steve' | "
+                      "head -c 1073741824\"",
+                      folder, true, "0123456789abcdef"};
+    LogKeeper keeper;
+    for (auto _ : state) {
+        RunGameProcess(run, keeper);
+    }
+    state.counters["output_MiB"] = keeper.bytes / (1 << 20);
+    state.counters["kept_lines"] = double(keeper.view.LineCount());
+    state.counters["peak_rss_MiB"] = ResidentMiB("VmHWM:");
+    state.counters["rss_MiB"] = ResidentMiB("VmRSS:");
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(GameOutputOfOneGigabyte)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
