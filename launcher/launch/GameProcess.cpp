@@ -63,7 +63,9 @@ bool RunGameProcess(const GameRun& run, LaunchReceiver& receiver) {
         Deliver(mask.Feed(chunk), file.get(), run.showLog, receiver);
     }
     Deliver(mask.Flush(), file.get(), run.showLog, receiver);
-    game->Wait();
+    // The end of the output is the end of the game for the user. A game that closed its
+    // output but still runs is left to finish and then collected, never ended from here.
     receiver.GameEnded(run.showLog);
+    game->Wait();
     return true;
 }

@@ -72,6 +72,7 @@ std::optional<LaunchOutcome> LaunchProcedure::CountLaunch() {
 
 std::optional<LaunchOutcome> LaunchProcedure::LogIn() {
     const CLauncherConfig settings = LoadSettings();
+    // The files of this launch live in the game folder read here.
     gamePath_ = settings.GamePath();
     if (settings.IsGenuine() != "true") {
         return std::nullopt;
