@@ -37,6 +37,47 @@ private:
     bool ok_ = false;
 };
 
+// The program starts with every signal at its default and none blocked, whatever the
+// launcher's threads ignore or block for themselves (an ignored SIGPIPE, for one, would
+// otherwise be inherited through exec).
+class SpawnAttributes {
+public:
+    SpawnAttributes() {
+        error_ = ::posix_spawnattr_init(&attributes_);
+        if (error_ != 0) {
+            return;
+        }
+        initialised_ = true;
+        sigset_t all;
+        sigset_t none;
+        sigfillset(&all);
+        sigemptyset(&none);
+        error_ = ::posix_spawnattr_setsigdefault(&attributes_, &all);
+        if (error_ == 0) {
+            error_ = ::posix_spawnattr_setsigmask(&attributes_, &none);
+        }
+        if (error_ == 0) {
+            error_ = ::posix_spawnattr_setflags(&attributes_,
+                                                POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        }
+    }
+    ~SpawnAttributes() {
+        if (initialised_) {
+            ::posix_spawnattr_destroy(&attributes_);
+        }
+    }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+
+    int error() const { return error_; }
+    posix_spawnattr_t* get() { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_{};
+    bool initialised_ = false;
+    int error_ = 0;
+};
+
 void Report(Process::StartError* error, int code, const std::string& what) {
     if (error != nullptr) {
         error->code = code;
@@ -88,11 +129,15 @@ int Spawn(const std::string& commandLine, const std::string& workingFolder, int 
     if (failure == 0 && outputFd >= 0) {
         failure = ::posix_spawn_file_actions_adddup2(actions.get(), outputFd, STDERR_FILENO);
     }
+    SpawnAttributes attributes;
+    if (failure == 0) {
+        failure = attributes.error();
+    }
     if (failure == 0) {
         failure = program.find('/') == std::string::npos
-                      ? ::posix_spawnp(&pid, program.c_str(), actions.get(), nullptr,
+                      ? ::posix_spawnp(&pid, program.c_str(), actions.get(), attributes.get(),
                                        argv.data(), environ)
-                      : ::posix_spawn(&pid, program.c_str(), actions.get(), nullptr,
+                      : ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(),
                                       argv.data(), environ);
     }
     if (failure != 0) {

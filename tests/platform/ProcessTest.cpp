@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <thread>
@@ -100,6 +102,34 @@ TEST(ProcessTest, TheChildHoldsOnlyTheWriteEnd) {
         ++pipes;
     }
     EXPECT_EQ(pipes, 3u) << output;  // fd 1 once more, then fds 1 and 2
+}
+
+TEST(ProcessTest, TheProgramStartsWithDefaultSignals) {
+    TempFolder folder;
+    // What the launcher's own threads ignore or block must not reach the program.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &before), 0);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    sigset_t mask;
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &mask), 0);
+
+    auto process = Process::Start("/bin/cat /proc/self/status", folder.Path());
+
+    ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, &mask, nullptr), 0);
+    ASSERT_EQ(::sigaction(SIGPIPE, &before, nullptr), 0);
+    ASSERT_NE(process, nullptr);
+    const std::string status = RunToEnd(*process).output;
+    const auto signals = [&status](const std::string& key) {
+        const std::size_t at = status.find(key + ":\t");
+        return at == std::string::npos ? ~0ULL
+                                       : std::stoull(status.substr(at + key.size() + 2, 16), nullptr, 16);
+    };
+    EXPECT_EQ(signals("SigBlk"), 0u) << status;
+    EXPECT_EQ(signals("SigIgn") & (1ULL << (SIGPIPE - 1)), 0u) << status;
 }
 
 TEST(ProcessTest, OutputEndsOnlyWhenEveryHolderOfThePipeHasEnded) {
