@@ -19,7 +19,8 @@ using OutputFile = std::unique_ptr<std::FILE, FileCloser>;
 
 OutputFile OpenOutputLog(const std::string& workingFolder) {
     const std::string path = platform::NormalizePath(workingFolder + "/" + kGameOutputLog);
-    OutputFile file(std::fopen(path.c_str(), "wb"));
+    // Closed on exec ("e"), so no other program the launcher starts holds it open.
+    OutputFile file(std::fopen(path.c_str(), "wbe"));
     if (!file) {
         DiagnosticLog::Instance().Write(DiagnosticLog::kError, "cannot write the game log %s",
                                         path.c_str());
