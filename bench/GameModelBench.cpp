@@ -1,18 +1,29 @@
 // The launch's local work for one version: loading its two JSON files, checking that every
-// file of a fully installed version exists, and building the command line.
+// file of a fully installed version exists, building the command line, and the whole
+// launch from the click to the started game process, and the launcher's memory after a
+// game has printed 1 GB.
 #include <benchmark/benchmark.h>
 #include <json/json.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "common/FileUtil.h"
 #include "launcher/launch/CommandLineBuilder.h"
+#include "launcher/launch/GameProcess.h"
+#include "launcher/launch/LaunchProcedure.h"
+#include "launcher/launch/LogBuffer.h"
+#include "launcher/launch/LaunchReceiver.h"
+#include "launcher/net/DownloadReceiver.h"
 #include "launcher/launch/Libraries.h"
 #include "launcher/meta/AssetIndex.h"
 #include "launcher/store/CLauncherConfig.h"
+#include "platform/FileSystem.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace {
 
@@ -149,6 +160,103 @@ void BuildTheCommandLine(benchmark::State& state) {
     state.counters["chars"] = double(length);
 }
 BENCHMARK(BuildTheCommandLine)->Unit(benchmark::kMicrosecond);
+
+// Times a launch up to the moment the game process runs; the "game" ends at once.
+class StartTimer : public LaunchReceiver {
+public:
+    void EndBusy() override {}
+    void ShowMessage(const std::string& text, int) override { failure = text; }
+    DownloadOutcome RunDownloadWindow(const DownloadList& list) override {
+        failure = std::to_string(list.size()) + " files missing";
+        return {kDownloadCancelled, {}};
+    }
+    void GameStarted(bool) override { started = std::chrono::steady_clock::now(); }
+    void GameOutput(const std::string&) override {}
+    void GameEnded(bool) override {}
+
+    std::chrono::steady_clock::time_point started;
+    std::string failure;
+};
+
+// The whole launch of the installed version, offline, with the mirror on the loopback
+// holding the same two JSON files (so both refreshes ask and keep the local copies) and
+// the usage request answered there too.
+void FromClickToGameStarted(benchmark::State& state) {
+    const InstalledVersion& version = Version();
+    LoopbackServer server;
+    for (const char* file : {"versions/1.7.10/1.7.10.json", "assets/indexes/1.7.10.json"}) {
+        const std::string served = std::string(file).starts_with("assets/")
+                                       ? std::string(file).substr(std::string("assets/").size())
+                                       : std::string(file);
+        server.Mirror().Write(served, platform::ReadFile(version.game + file).value_or(""));
+    }
+    CLauncherConfig settings(version.root);
+    settings.Load();
+    settings.SetGamePath(version.game);
+    settings.SetJavaPath("/bin/true");
+    settings.SetIsShowCmd("false");
+    settings.Save();
+    StartTimer timer;
+    LaunchData data;
+    for (auto _ : state) {
+        const auto click = std::chrono::steady_clock::now();
+        LaunchProcedure launch(timer, {"Survival", "1.7.10"}, data, version.root,
+                               server.MakeEndpoints(), version.host);
+        if (launch.Run() != LaunchOutcome::kGameEnded) {
+            state.SkipWithError(timer.failure.c_str());
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(timer.started - click).count());
+    }
+    state.counters["assets"] = double(data.assetObjects.size());
+    state.counters["libraries"] = double(data.versionDescriptor.libraries.size());
+}
+BENCHMARK(FromClickToGameStarted)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Keeps the output the way the log window does.
+class LogKeeper : public LaunchReceiver {
+public:
+    void EndBusy() override {}
+    void ShowMessage(const std::string&, int) override {}
+    DownloadOutcome RunDownloadWindow(const DownloadList&) override { return {}; }
+    void GameStarted(bool) override { view.Clear(); }
+    void GameOutput(const std::string& text) override {
+        view.Append(text);
+        bytes += double(text.size());
+    }
+    void GameEnded(bool) override {}
+
+    LogBuffer view;
+    double bytes = 0;
+};
+
+// The resident set of this process in MiB, from the kernel's own figure.
+double ResidentMiB(const char* key) {
+    const std::string status = platform::ReadFile("/proc/self/status").value_or("");
+    const std::size_t at = status.find(key);
+    return at == std::string::npos ? -1.0 : std::atof(status.c_str() + at + std::strlen(key)) / 1024;
+}
+
+// A game that prints 1 GB of log lines, shown in the log window and kept in the log file;
+// the figures are the peak and final resident memory of the launcher.
+void GameOutputOfOneGigabyte(benchmark::State& state) {
+    const InstalledVersion& version = Version();
+    const std::string folder = version.root + "Instance/Output/";
+    MakeDirectories(folder);
+    const GameRun run{"/bin/sh -c \"yes '[12:00:00] [Client thread/INFO]: Setting user: Steve' | "
+                      "head -c 1073741824\"",
+                      folder, true, "0123456789abcdef"};
+    LogKeeper keeper;
+    for (auto _ : state) {
+        RunGameProcess(run, keeper);
+    }
+    state.counters["output_MiB"] = keeper.bytes / (1 << 20);
+    state.counters["kept_lines"] = double(keeper.view.LineCount());
+    state.counters["peak_rss_MiB"] = ResidentMiB("VmHWM:");
+    state.counters["rss_MiB"] = ResidentMiB("VmRSS:");
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(GameOutputOfOneGigabyte)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "launcher/launch/GameFiles.h"
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -138,6 +140,27 @@ std::optional<std::string> EntryOutsideGame(const DownloadList& list, const std:
     return std::nullopt;
 }
 
+// The asset objects already in the game folder. A version has thousands of them in at most
+// 256 folders named after the hash's first two digits: reading each folder once costs far
+// fewer system calls than one look-up per object.
+class ObjectFolders {
+public:
+    explicit ObjectFolders(std::string root) : root_(std::move(root)) {}
+
+    bool Holds(const std::string& hash) {
+        const std::string prefix = hash.substr(0, 2);
+        auto listed = folders_.find(prefix);
+        if (listed == folders_.end()) {
+            listed = folders_.emplace(prefix, platform::ListFolder(root_ + prefix)).first;
+        }
+        return std::binary_search(listed->second.begin(), listed->second.end(), hash);
+    }
+
+private:
+    std::string root_;
+    std::map<std::string, std::vector<std::string>> folders_;  // names sorted
+};
+
 }  // namespace
 
 bool BuildDownloadList(const LaunchFiles& launch, const Endpoints& endpoints, DownloadList& list,
@@ -182,10 +205,11 @@ bool BuildDownloadList(const LaunchFiles& launch, const Endpoints& endpoints, Do
                               archive, folder, ""});
         }
     } else {
+        ObjectFolders present(game + "/assets/objects/");
         for (const AssetObject& asset : launch.assetObjects) {
             const std::string path =
                 game + "/assets/objects/" + asset.hash.substr(0, 2) + "/" + asset.hash;
-            if (!FileExists(path)) {
+            if (!present.Holds(asset.hash)) {
                 // An object is stored under the SHA-1 of its content, so the name checks it.
                 wanted.push_back({asset.name, path, endpoints.AssetObjectUrl(asset.hash), false,
                                   "", "", asset.hash});

@@ -131,6 +131,23 @@ TEST_F(GameFilesTest, NothingMissingMeansAnEmptyList) {
     EXPECT_TRUE(List("1.7.10", descriptor, assets).empty());
 }
 
+TEST_F(GameFilesTest, AnObjectCountsAsPresentOnlyUnderItsWholeHash) {
+    const VersionDescriptor descriptor = Fixture("1.7.10");
+    const std::string sameFolder = "aa99" + std::string(36, '0');
+    const std::string partial = "aa55" + std::string(36, '0');
+    folder_.Write(".minecraft/assets/objects/aa/" + kHashA, "a");
+    folder_.Write(".minecraft/assets/objects/aa/" + partial + ".tmp", "half");
+    const std::vector<AssetObject> assets = {
+        {"a.ogg", kHashA, 1}, {"b.ogg", sameFolder, 1}, {"c.ogg", partial, 1}, {"d.ogg", kHashB, 1}};
+    std::vector<std::string> missing;
+    for (const DownloadEntry& entry : List("1.7.10", descriptor, assets)) {
+        if (entry.name.ends_with(".ogg")) {
+            missing.push_back(entry.name);
+        }
+    }
+    EXPECT_EQ(missing, (std::vector<std::string>{"b.ogg", "c.ogg", "d.ogg"}));
+}
+
 // Names from the mirror that would put a file outside the game folder: the whole list is
 // refused with a reason, and nothing is written anywhere.
 TEST_F(GameFilesTest, RefusesDescriptorNamesThatLeaveTheGameFolder) {

@@ -1,0 +1,72 @@
+#include "launcher/launch/GameProcess.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "common/DiagnosticLog.h"
+#include "launcher/app/LauncherMessages.h"
+#include "launcher/launch/LaunchReceiver.h"
+#include "launcher/launch/SecretMask.h"
+#include "platform/Path.h"
+#include "platform/Process.h"
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using OutputFile = std::unique_ptr<std::FILE, FileCloser>;
+
+OutputFile OpenOutputLog(const std::string& workingFolder) {
+    const std::string path = platform::NormalizePath(workingFolder + "/" + kGameOutputLog);
+    // Closed on exec ("e"), so no other program the launcher starts holds it open.
+    OutputFile file(std::fopen(path.c_str(), "wbe"));
+    if (!file) {
+        DiagnosticLog::Instance().Write(DiagnosticLog::kError, "cannot write the game log %s",
+                                        path.c_str());
+    }
+    return file;
+}
+
+// Passes one safe piece of output on; written through at once, so the file is complete
+// up to the last piece even if the launcher dies while the game runs.
+void Deliver(const std::string& text, std::FILE* file, bool showLog, LaunchReceiver& receiver) {
+    if (text.empty()) {
+        return;
+    }
+    if (file != nullptr) {
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fflush(file);
+    }
+    if (showLog) {
+        receiver.GameOutput(text);
+    }
+}
+
+}  // namespace
+
+bool RunGameProcess(const GameRun& run, LaunchReceiver& receiver) {
+    platform::Process::StartError error;
+    std::unique_ptr<platform::Process> game =
+        platform::Process::Start(run.commandLine, run.workingFolder, &error);
+    if (!game) {
+        DiagnosticLog::Instance().Write(DiagnosticLog::kError, "CreateProcess fail,errorcode = %d %s",
+                                        error.code, error.text.c_str());
+        receiver.GameEnded(false);
+        receiver.ShowMessage(std::string(kGameStartFailed) + "\n" + error.text, MB_ICONHAND);
+        return false;
+    }
+    const OutputFile file = OpenOutputLog(run.workingFolder);
+    receiver.GameStarted(run.showLog);
+    SecretMask mask(run.accessToken);
+    std::string chunk;
+    while (game->ReadOutput(chunk)) {
+        Deliver(mask.Feed(chunk), file.get(), run.showLog, receiver);
+    }
+    Deliver(mask.Flush(), file.get(), run.showLog, receiver);
+    // The end of the output is the end of the game for the user. A game that closed its
+    // output but still runs is left to finish and then collected, never ended from here.
+    receiver.GameEnded(run.showLog);
+    game->Wait();
+    return true;
+}
