@@ -16,7 +16,7 @@ namespace {
 
 // The SHA-1 of a file in lowercase hex; empty when it cannot be read.
 std::string FileSha1(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = std::fopen(path.c_str(), "rbe");
     if (file == nullptr) {
         return {};
     }

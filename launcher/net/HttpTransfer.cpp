@@ -49,7 +49,7 @@ bool PerformGet(const CurlHandle& handle) {
 bool DownloadToFile(const std::string& path, const std::string& url) {
     MakeDirectories(path);
     const std::string partial = path + ".part";
-    std::FILE* file = std::fopen(partial.c_str(), "wb+");
+    std::FILE* file = std::fopen(partial.c_str(), "wb+e");
     if (file == nullptr) {
         return false;
     }

@@ -50,7 +50,7 @@ std::string ResumableTransfer::Open() {
     }
     MakeDirectories(entry_.path);
     partialLength_ = std::int64_t(FileLength(partialPath_));
-    file_ = std::fopen(partialPath_.c_str(), "ab+");
+    file_ = std::fopen(partialPath_.c_str(), "ab+e");
     if (file_ == nullptr) {
         return "无法写入文件 " + partialPath_;
     }

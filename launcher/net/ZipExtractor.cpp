@@ -46,7 +46,7 @@ bool ExtractCurrentItem(unzFile archive, const std::string& target) {
         return false;
     }
     const std::string partial = target + ".unzip";
-    std::FILE* out = std::fopen(partial.c_str(), "wb");
+    std::FILE* out = std::fopen(partial.c_str(), "wbe");
     bool ok = out != nullptr;
     std::vector<char> buffer(64 * 1024);
     while (ok) {

@@ -142,7 +142,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, unsign
         return false;
     }
     std::string temp = target + std::string(kTemporaryInfix) + "XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
@@ -164,7 +164,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, unsign
         return false;
     }
     const std::string folder = fs::path(target).parent_path().string();
-    const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
@@ -175,7 +175,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, unsign
 bool WriteNewFile(const std::string& path, const std::string& content, unsigned mode) {
     const std::string target = NormalizePath(path);
     std::string temp = target + std::string(kTemporaryInfix) + "XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
