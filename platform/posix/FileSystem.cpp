@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "platform/Path.h"
@@ -134,20 +135,18 @@ void RemoveStaleTemporaryCopies(const std::string& path) {
     }
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& content, unsigned mode) {
-    const std::string target = FinalLinkTarget(path);
-    struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
-        return false;
-    }
+namespace {
+
+// Writes content to a new temporary file beside target, with the given mode, flushed to
+// the disk; its path, or nothing (and no file left) when any step failed.
+std::optional<std::string> WriteTemporaryCopy(const std::string& target, const std::string& content,
+                                              mode_t mode) {
     std::string temp = target + std::string(kTemporaryInfix) + "XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return std::nullopt;
     }
-    const mode_t finalMode = exists ? (existing.st_mode & 07777) : mode_t(mode);
-    bool ok = ::fchmod(fd, finalMode) == 0;
+    bool ok = ::fchmod(fd, mode) == 0;
     for (std::size_t written = 0; ok && written < content.size();) {
         const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
         if (n < 0 && errno == EINTR) {
@@ -158,13 +157,34 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, unsign
     }
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(temp.c_str());
+        return std::nullopt;
+    }
+    return temp;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, const std::string& content, unsigned mode) {
+    const std::string target = FinalLinkTarget(path);
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+        return false;
+    }
+    const mode_t finalMode = exists ? (existing.st_mode & 07777) : mode_t(mode);
+    const std::optional<std::string> temp = WriteTemporaryCopy(target, content, finalMode);
+    if (!temp) {
+        return false;
+    }
+    if (::rename(temp->c_str(), target.c_str()) != 0) {
+        ::unlink(temp->c_str());
         return false;
     }
     const std::string folder = fs::path(target).parent_path().string();
-    const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
@@ -174,25 +194,13 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, unsign
 
 bool WriteNewFile(const std::string& path, const std::string& content, unsigned mode) {
     const std::string target = NormalizePath(path);
-    std::string temp = target + std::string(kTemporaryInfix) + "XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
+    const std::optional<std::string> temp = WriteTemporaryCopy(target, content, mode_t(mode));
+    if (!temp) {
         return false;
     }
-    bool ok = ::fchmod(fd, mode_t(mode)) == 0;
-    for (std::size_t written = 0; ok && written < content.size();) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        ok = n > 0;
-        written += ok ? static_cast<std::size_t>(n) : 0;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
     // link() fails when the name exists, so the complete file appears at once or not at all.
-    ok = ok && ::link(temp.c_str(), target.c_str()) == 0;
-    ::unlink(temp.c_str());
+    const bool ok = ::link(temp->c_str(), target.c_str()) == 0;
+    ::unlink(temp->c_str());
     return ok;
 }
 
