@@ -44,7 +44,8 @@ public:
     // Adds a row (owned by the list) and returns its index; a list with a row builder
     // deletes the row and returns -1.
     int AddRow(CControlUI* row);
-    // Removes and deletes rows; safe from the rows' own notifications.
+    // Removes rows (deletes added ones, keeps built ones for reuse); safe from the rows'
+    // own notifications.
     bool RemoveRow(int index);
     void RemoveAllRows();
     int GetCount() const { return int(rows_.size()); }
