@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "launcher/app/LauncherMessages.h"
@@ -115,8 +116,8 @@ void RegisterListSkin() {
                          bytes.size());
 }
 
-// A row shaped like the mod page's: an icon button and a label in a padded row.
-CControlUI* ModRow(int index) {
+// An empty row shaped like the mod page's: an icon button and a label in a padded row.
+CControlUI* ModRow() {
     auto* row = new CListContainerElementUI;
     row->SetAttribute("height", "45");
     auto* layout = new CHorizontalLayoutUI;
@@ -129,11 +130,15 @@ CControlUI* ModRow(int index) {
     icon->SetAttribute("bkimage", "file='image\\Mark.png' dest='2,2,37,37'");
     icon->SetAttribute("normalimage", "file='image\\Mark.png' dest='27,27,39,39'");
     auto* label = new CLabelUI;
-    label->SetAttribute("text", QString("mod-%1").arg(index));
     row->Add(layout);
     layout->Add(icon);
     layout->Add(label);
     return row;
+}
+
+void FillModRow(CControlUI& row, int index) {
+    auto& layout = dynamic_cast<CContainerUI&>(*dynamic_cast<CContainerUI&>(row).Children()[0]);
+    layout.Children()[1]->SetText("mod-" + std::to_string(index));
 }
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -141,8 +146,9 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
-// 2,000 mod-page rows: the time to append them, the memory they add and the time to
-// scroll from the top to the bottom one wheel notch at a time, painting every step.
+// 2,000 mod-page rows, built by the list as they come into view: the time to append them
+// one at a time, the memory they add and the time to scroll from the top to the bottom one
+// wheel notch at a time, painting every step.
 void ModListRows(benchmark::State& state) {
     static const bool registered = (RegisterListSkin(), true);
     (void)registered;
@@ -160,8 +166,9 @@ void ModListRows(benchmark::State& state) {
         const long before = ResidentKiB();
 
         auto start = std::chrono::steady_clock::now();
+        list->SetRowBuilder(ModRow, FillModRow);
         for (int i = 0; i < rows; ++i) {
-            list->AddRow(ModRow(i));
+            list->SetRowCount(i + 1);
         }
         QApplication::processEvents();
         appendMs = MillisecondsSince(start);

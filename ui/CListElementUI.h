@@ -17,6 +17,8 @@ protected:
     // The row's background from the list's item colours.
     void PaintRowBackground(QWidget& row) const;
     int index_ = -1;
+    // Changes whenever the list gives the row another item to show.
+    int fill_ = 0;
     bool selected_ = false;
     bool hot_ = false;
     CListUI* list_ = nullptr;

@@ -52,6 +52,11 @@ bool CListUI::SetAttribute(const QString& name, const QString& value) {
 void CListUI::SetManager(CPaintManagerUI* manager) {
     CVerticalLayoutUI::SetManager(manager);
     for (CControlUI* row : rows_) {
+        if (row != nullptr) {
+            row->SetManager(manager);
+        }
+    }
+    for (CControlUI* row : spareRows_) {
         row->SetManager(manager);
     }
 }
@@ -66,13 +71,17 @@ CListHeaderUI* CListUI::GetHeader() const {
 }
 
 int CListUI::RowHeight(const CControlUI* row) const {
-    return row->FixedSize().height() > 0 ? row->FixedSize().height() : itemHeight_;
+    // Built rows take turns showing any index, so they share one height.
+    if (BuildsRows() || row == nullptr || row->FixedSize().height() <= 0) {
+        return itemHeight_;
+    }
+    return row->FixedSize().height();
 }
 
-int CListUI::AddRow(CControlUI* row) {
+void CListUI::AdoptRow(CControlUI* row) {
     auto* element = dynamic_cast<CListElementUI*>(row);
     element->list_ = this;
-    element->index_ = int(rows_.size());
+    element->fill_ = ++fills_;
     row->SetManager(GetManager());
     row->setParent(stash_);
     // Buttons keep the presses they get; a press on one inside the row (an icon) selects
@@ -82,16 +91,101 @@ int CListUI::AddRow(CControlUI* row) {
             inside->installEventFilter(this);
         }
     }
+}
+
+int CListUI::AddRow(CControlUI* row) {
+    if (BuildsRows()) {
+        DeleteWhenSafe(row);
+        return -1;
+    }
+    AdoptRow(row);
+    dynamic_cast<CListElementUI*>(row)->index_ = int(rows_.size());
     rows_.push_back(row);
     tops_.push_back(tops_.back() + RowHeight(row));
-    // Only a scroll bar coming into view changes the layout; otherwise the new row shows
-    // if it lies in view and nothing else moves.
+    RowsAdded();
+    return int(rows_.size()) - 1;
+}
+
+void CListUI::RowsAdded() {
+    // Only a scroll bar coming into view changes the layout; otherwise the new rows show
+    // if they lie in view and nothing else moves.
     if (wantsScrollBar_ && scrollBar_->isHidden() && ContentHeight() > view_.height()) {
         SetPos(geometry());
     } else {
         ScrollTo(scroll_);
     }
-    return element->index_;
+}
+
+void CListUI::SetRowBuilder(RowBuilder build, RowFiller fill) {
+    RemoveAllRows();
+    for (CControlUI* row : spareRows_) {
+        DetachRow(row);
+    }
+    spareRows_.clear();
+    buildRow_ = std::move(build);
+    fillRow_ = std::move(fill);
+}
+
+void CListUI::SetRowCount(int count) {
+    const int before = GetCount();
+    if (!BuildsRows() || count < 0 || count == before) {
+        return;
+    }
+    if (count > before) {
+        rows_.resize(std::size_t(count), nullptr);
+        for (int i = before; i < count; ++i) {
+            tops_.push_back(tops_.back() + itemHeight_);
+        }
+        RowsAdded();
+        return;
+    }
+    for (int i = count; i < before; ++i) {
+        if (rows_[std::size_t(i)] != nullptr) {
+            SpareRow(i);
+        }
+    }
+    rows_.resize(std::size_t(count));
+    tops_.resize(std::size_t(count) + 1);
+    current_ = current_ < count ? current_ : -1;
+    shown_ = {std::min(shown_.first, count), std::min(shown_.second, count)};
+    SetPos(geometry());
+}
+
+void CListUI::RefreshRow(int index) {
+    if (CControlUI* row = GetRow(index); row != nullptr && BuildsRows()) {
+        fillRow_(*row, index);
+        row->update();
+    }
+}
+
+CControlUI* CListUI::BuiltRow(int index) {
+    CControlUI* row = nullptr;
+    if (!spareRows_.empty()) {
+        row = spareRows_.back();
+        spareRows_.pop_back();
+    } else {
+        row = buildRow_();
+        if (dynamic_cast<CListElementUI*>(row) == nullptr) {
+            delete row;
+            return nullptr;
+        }
+        AdoptRow(row);
+    }
+    auto* element = dynamic_cast<CListElementUI*>(row);
+    element->index_ = index;
+    element->selected_ = index == current_;
+    element->fill_ = ++fills_;
+    fillRow_(*row, index);
+    rows_[std::size_t(index)] = row;
+    return row;
+}
+
+void CListUI::SpareRow(int index) {
+    CControlUI* row = rows_[std::size_t(index)];
+    row->setParent(stash_);
+    dynamic_cast<CListElementUI*>(row)->index_ = -1;
+    rows_[std::size_t(index)] = nullptr;
+    spareRows_.push_back(row);
 }
 
 void CListUI::DetachRow(CControlUI* row) {
@@ -101,16 +195,23 @@ void CListUI::DetachRow(CControlUI* row) {
 }
 
 bool CListUI::RemoveRow(int index) {
-    CControlUI* row = GetRow(index);
-    if (row == nullptr) {
+    if (index < 0 || index >= GetCount()) {
         return false;
     }
-    DetachRow(row);
+    if (BuildsRows()) {
+        if (rows_[std::size_t(index)] != nullptr) {
+            SpareRow(index);
+        }
+    } else {
+        DetachRow(rows_[std::size_t(index)]);
+    }
     rows_.erase(rows_.begin() + index);
     tops_.erase(tops_.begin() + index + 1);
     for (std::size_t i = std::size_t(index); i < rows_.size(); ++i) {
         tops_[i + 1] = tops_[i] + RowHeight(rows_[i]);
-        dynamic_cast<CListElementUI*>(rows_[i])->index_ = int(i);
+        if (auto* element = dynamic_cast<CListElementUI*>(rows_[i])) {
+            element->index_ = int(i);
+        }
     }
     current_ = current_ == index ? -1 : current_ > index ? current_ - 1 : current_;
     // The rows after it moved up one place.
@@ -125,8 +226,12 @@ bool CListUI::RemoveRow(int index) {
 }
 
 void CListUI::RemoveAllRows() {
-    for (CControlUI* row : rows_) {
-        DetachRow(row);
+    for (int i = 0; i < GetCount(); ++i) {
+        if (!BuildsRows()) {
+            DetachRow(rows_[std::size_t(i)]);
+        } else if (rows_[std::size_t(i)] != nullptr) {
+            SpareRow(i);
+        }
     }
     rows_.clear();
     tops_ = {0};
@@ -150,15 +255,18 @@ bool CListUI::SelectItem(int index) {
         previous->update();
     }
     current_ = index;
-    dynamic_cast<CListElementUI*>(rows_[std::size_t(index)])->selected_ = true;
-    rows_[std::size_t(index)]->update();
+    // A built row out of view is marked when it comes into view.
+    if (CControlUI* row = GetRow(index)) {
+        dynamic_cast<CListElementUI*>(row)->selected_ = true;
+        row->update();
+    }
     EnsureVisible(index);
     Notify("itemselect", index);
     return true;
 }
 
 void CListUI::EnsureVisible(int index) {
-    if (GetRow(index) == nullptr) {
+    if (index < 0 || index >= GetCount()) {
         return;
     }
     const int top = tops_[std::size_t(index)];
@@ -233,12 +341,22 @@ void CListUI::UpdateShownRows() {
     const std::pair<int, int> wanted{std::min(first, count),
                                      std::clamp(last, std::min(first, count), count)};
     for (int i = shown_.first; i < std::min(shown_.second, count); ++i) {
-        if (i < wanted.first || i >= wanted.second) {
-            rows_[std::size_t(i)]->setParent(stash_);
+        if ((i < wanted.first || i >= wanted.second) && rows_[std::size_t(i)] != nullptr) {
+            if (BuildsRows()) {
+                SpareRow(i);
+            } else {
+                rows_[std::size_t(i)]->setParent(stash_);
+            }
         }
     }
     for (int i = wanted.first; i < wanted.second; ++i) {
         CControlUI* row = rows_[std::size_t(i)];
+        if (row == nullptr && BuildsRows()) {
+            row = BuiltRow(i);
+        }
+        if (row == nullptr) {
+            continue;
+        }
         const QRect place(0, tops_[std::size_t(i)] - scroll_, view_.width(),
                           tops_[std::size_t(i) + 1] - tops_[std::size_t(i)]);
         if (row->parentWidget() != canvas_) {
@@ -282,12 +400,13 @@ bool CListUI::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CListUI::RowPressed(CListElementUI* row, bool doubleClick) {
-    const int index = row->index_;
-    if (index != current_) {
-        SelectItem(index);
+    const int fill = row->fill_;
+    if (row->index_ != current_) {
+        SelectItem(row->index_);
     }
-    // The "itemselect" handler may have removed the row, or rebuilt the list.
-    if (row->list_ == this) {
-        Notify(doubleClick ? "itemdbclick" : "itemclick", index);
+    // The "itemselect" handler may have removed the row, rebuilt the list, or moved the
+    // row (now showing another item) elsewhere.
+    if (row->list_ == this && row->fill_ == fill && row->index_ >= 0) {
+        Notify(doubleClick ? "itemdbclick" : "itemclick", row->index_);
     }
 }

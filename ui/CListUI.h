@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QScrollBar>
+#include <functional>
 
 #include "ui/CListElementUI.h"
 #include "ui/CListHeaderUI.h"
@@ -12,6 +13,13 @@
 // Only the rows in view are shown and laid out, so appending a row and scrolling cost the
 // same however long the list is. Selecting a row notifies "itemselect" (wParam = index), a
 // click "itemclick", a double click "itemdbclick"; the notifications come from the list.
+//
+// Long lists build their rows on demand instead of holding one control per row: the window
+// gives a builder (makes an empty row, a list element, owned by the list), a filler (shows
+// row index in a built row) and the row count. The list builds controls only for the rows in
+// view and hands a row that leaves the view to the next one that enters it, so a list of
+// thousands of rows holds a screenful of controls. Such rows are all "itemheight" high;
+// GetRow is null for a row out of view. Small lists add their rows with AddRow instead.
 class CListUI : public CVerticalLayoutUI {
 public:
     CListUI();
@@ -23,12 +31,25 @@ public:
     IListCallbackUI* GetTextCallback() const { return callback_; }
     CListHeaderUI* GetHeader() const;
 
-    // Adds a row (owned by the list) and returns its index.
+    using RowBuilder = std::function<CControlUI*()>;
+    using RowFiller = std::function<void(CControlUI& row, int index)>;
+    // Switches the list to rows built on demand, with no rows yet; drops the rows it had.
+    // Empty functions switch it back to rows added one by one.
+    void SetRowBuilder(RowBuilder build, RowFiller fill);
+    // Sets how many rows a list with a row builder has: rows are added or dropped at the end.
+    void SetRowCount(int count);
+    // Fills row index again if it is built (its data changed).
+    void RefreshRow(int index);
+
+    // Adds a row (owned by the list) and returns its index; a list with a row builder
+    // deletes the row and returns -1.
     int AddRow(CControlUI* row);
-    // Removes and deletes rows; safe from the rows' own notifications.
+    // Removes rows (deletes added ones, keeps built ones for reuse); safe from the rows'
+    // own notifications.
     bool RemoveRow(int index);
     void RemoveAllRows();
     int GetCount() const { return int(rows_.size()); }
+    // The row's control; null for a row out of view in a list with a row builder.
     CControlUI* GetRow(int index) const;
     int GetCurSel() const { return current_; }
     bool SelectItem(int index);
@@ -57,6 +78,14 @@ private:
     // Shows and places the rows that meet the view, hides the ones that left it.
     void UpdateShownRows();
     void DetachRow(CControlUI* row);
+    // Makes row a row of this list, built or added, taking the presses of buttons inside it.
+    void AdoptRow(CControlUI* row);
+    // A row for index, from the spare rows or newly built, filled; null if none was built.
+    CControlUI* BuiltRow(int index);
+    // Takes a built row out of view and keeps it for another index.
+    void SpareRow(int index);
+    bool BuildsRows() const { return bool(buildRow_); }
+    void RowsAdded();
 
     QWidget* canvas_;  // holds the rows in view
     // Holds the other rows, hidden: Qt looks through a widget's children for the one under
@@ -64,10 +93,14 @@ private:
     QWidget* stash_;
     QScrollBar* scrollBar_;
     bool wantsScrollBar_ = false;
-    std::vector<CControlUI*> rows_;
-    std::vector<int> tops_{0};         // tops_[i]: row i's top in the canvas; the last: the end
-    std::pair<int, int> shown_{0, 0};  // the rows now shown, first and one past the last
-    QRect view_;                       // where rows show, in the list's coordinates
+    std::vector<CControlUI*> rows_;  // with a row builder: null for the rows not built
+    RowBuilder buildRow_;
+    RowFiller fillRow_;
+    std::vector<CControlUI*> spareRows_;  // built rows out of view, in the stash
+    int fills_ = 0;                       // counts rows given an index, to tell them apart
+    std::vector<int> tops_{0};            // tops_[i]: row i's top in the canvas; the last: the end
+    std::pair<int, int> shown_{0, 0};     // the rows now shown, first and one past the last
+    QRect view_;                          // where rows show, in the list's coordinates
     IListCallbackUI* callback_ = nullptr;
     int itemHeight_ = 25;
     int current_ = -1;

@@ -17,6 +17,12 @@ namespace {
 
 std::atomic<bool> quitRequested{false};
 
+// A Wayland compositor places every window itself and ignores a program's moves (the
+// platform is "wayland" or a variant such as "wayland-egl").
+bool WindowsCanBeMoved() {
+    return !QGuiApplication::platformName().startsWith("wayland");
+}
+
 // Calls waiting for the GUI thread, woken when one finishes or the program quits.
 std::mutex guiCallMutex;
 std::condition_variable guiCallDone;
@@ -102,7 +108,9 @@ void CWindowWnd::Close(int result) {
 }
 
 void CWindowWnd::CenterWindow() {
-    if (!host_) {
+    // Where windows cannot be moved, the compositor places them: an owned window over its
+    // owner (it is transient for it), others where it sees fit.
+    if (!host_ || !WindowsCanBeMoved()) {
         return;
     }
     QRect area;
@@ -119,7 +127,7 @@ void CWindowWnd::CenterWindow() {
 
 void CWindowWnd::RightWindow() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr || !host_) {
+    if (screen == nullptr || !host_ || !WindowsCanBeMoved()) {
         return;
     }
     const QRect area = screen->availableGeometry();

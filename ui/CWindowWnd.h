@@ -37,8 +37,11 @@ public:
     // first, 0 when the Qt window is gone or the program quits.
     int ShowModal();
     void Close(int result = 1);
+    // Centres the window over its owner's window, or on the screen; where the platform
+    // cannot move windows (Wayland) the compositor places it and this does nothing.
     void CenterWindow();
-    // Places the window at the right edge of the screen's work area, centred vertically.
+    // Places the window at the right edge of the screen's work area, centred vertically
+    // (where windows can be moved).
     void RightWindow();
     void ResizeClient(int width, int height);
     void SetTopMost(bool topMost);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <atomic>
 #include <map>
 #include <numeric>
@@ -137,6 +138,21 @@ TEST(CWindowWndTest, RightWindowPlacesItAtTheRightOfTheWorkArea) {
     const QRect frame = window.Widget()->frameGeometry();
     EXPECT_EQ(frame.right(), area.right());
     EXPECT_EQ(frame.top(), area.top() + (area.height() - frame.height()) / 2);
+}
+
+// Where windows cannot be moved (Wayland), the compositor places a window over the one it
+// is transient for; the tie must hold even when the owner was shown after the owned window.
+TEST(CWindowWndTest, OwnedWindowsAreTransientForTheirOwner) {
+    RecordingWindow owner;
+    RecordingWindow owned;
+    ASSERT_TRUE(owner.Create(nullptr, "owner"));
+    ASSERT_TRUE(owned.Create(&owner, "owned"));
+    owned.ShowWindow(true);
+    owned.ShowWindow(false);
+    owner.ShowWindow(true);
+    owned.ShowWindow(true);
+    ASSERT_NE(owned.Widget()->windowHandle(), nullptr);
+    EXPECT_EQ(owned.Widget()->windowHandle()->transientParent(), owner.Widget()->windowHandle());
 }
 
 TEST(CWindowWndTest, AWindowMayOutliveItsOwnersWindow) {

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "platform/FileSystem.h"
 #include "tests/support/TempFolder.h"
@@ -256,6 +257,172 @@ TEST_F(ListAndMenuTest, ListAttributes) {
     EXPECT_EQ(list_->GetRow(0)->width(), list_->width() - scrollBar->width());
     scrollBar->setValue(scrollBar->maximum());
     EXPECT_EQ(list_->ScrollPosition(), scrollBar->maximum());
+}
+
+// A long list whose rows the list builds as they come into view, like the mod page's: an
+// icon button and a label showing the item.
+class BuiltRows {
+public:
+    explicit BuiltRows(CListUI* list) : list_(list) {
+        list->SetRowBuilder(
+            [this] {
+                ++built;
+                auto* row = new CListContainerElementUI;
+                auto* icon = new CButtonUI;
+                icon->SetName("MODICON");
+                row->Add(icon);
+                row->Add(new CLabelUI);
+                return row;
+            },
+            [this](CControlUI& row, int index) { Label(row)->SetText(items[std::size_t(index)]); });
+    }
+    ~BuiltRows() { list_->SetRowBuilder(nullptr, nullptr); }
+    BuiltRows(const BuiltRows&) = delete;
+    BuiltRows& operator=(const BuiltRows&) = delete;
+    void Append(int count) {
+        for (int i = 0; i < count; ++i) {
+            items.push_back("mod" + std::to_string(items.size()));
+            list_->SetRowCount(int(items.size()));
+        }
+    }
+    std::string Shown(int index) const {
+        CControlUI* row = list_->GetRow(index);
+        return row == nullptr || !row->isVisible() ? "" : Label(*row)->GetText();
+    }
+    // The controls are not Qt meta-objects, so they are told apart with dynamic_cast.
+    static CControlUI* Label(CControlUI& row) {
+        return dynamic_cast<CContainerUI&>(row).Children()[1];
+    }
+    static CButtonUI* Icon(CControlUI& row) {
+        return dynamic_cast<CButtonUI*>(dynamic_cast<CContainerUI&>(row).Children()[0]);
+    }
+    std::size_t LiveRows() const {
+        const QList<QWidget*> widgets = list_->findChildren<QWidget*>();
+        return std::size_t(std::count_if(widgets.begin(), widgets.end(), [](QWidget* widget) {
+            return dynamic_cast<CListContainerElementUI*>(widget) != nullptr;
+        }));
+    }
+    std::vector<std::string> items;
+    int built = 0;
+
+private:
+    CListUI* list_;
+};
+
+TEST_F(ListAndMenuTest, BuiltRowsAppearAsYouScrollAndStayFew) {
+    BuiltRows rows(list_);
+    rows.Append(2000);
+    const int view = list_->height() - 20;  // below the header
+    const std::size_t screenful = std::size_t(view / 20 + 2);
+    EXPECT_EQ(list_->GetCount(), 2000);
+    EXPECT_EQ(rows.Shown(0), "mod0");
+    EXPECT_EQ(list_->GetRow(1999), nullptr);
+    EXPECT_LE(rows.LiveRows(), screenful);
+
+    Wheel(list_, QPoint(0, -120));  // three rows down
+    EXPECT_EQ(rows.Shown(3), "mod3");
+    EXPECT_EQ(list_->GetRow(0), nullptr);
+    Wheel(list_, QPoint(0, -120 * 1000));
+    EXPECT_EQ(rows.Shown(1999), "mod1999");
+    EXPECT_EQ(list_->GetRow(1999)->mapTo(list_, QPoint(0, 20)).y(), list_->height());
+    EXPECT_EQ(rows.Shown(0), "");
+    EXPECT_TRUE(list_->SetAttribute("vscrollbar", "true"));
+    auto* scrollBar = list_->findChild<QScrollBar*>();
+    ASSERT_TRUE(scrollBar->isVisible());
+    scrollBar->setValue(0);
+    EXPECT_EQ(rows.Shown(0), "mod0");
+    EXPECT_LE(rows.LiveRows(), screenful) << "rows leaving the view show the ones entering it";
+    EXPECT_LE(std::size_t(rows.built), screenful);
+
+    rows.items[1] = "renamed";
+    list_->RefreshRow(1);
+    EXPECT_EQ(rows.Shown(1), "renamed");
+    EXPECT_EQ(list_->AddRow(new CListTextElementUI), -1) << "rows come from the builder only";
+    list_->SetRowCount(1);
+    EXPECT_EQ(list_->GetCount(), 1);
+    EXPECT_EQ(rows.Shown(0), "mod0");
+    EXPECT_EQ(rows.Shown(1), "");
+}
+
+TEST_F(ListAndMenuTest, BuiltRowsKeepTheSelectionAndNotifyForTheirItem) {
+    BuiltRows rows(list_);
+    rows.Append(2000);
+    QCoreApplication::processEvents();  // "windowinit"
+    window_.notes.clear();
+    QTest::mouseClick(list_->GetRow(2), Qt::LeftButton);
+    QTest::mouseDClick(list_->GetRow(2), Qt::LeftButton);
+    QTest::mouseClick(BuiltRows::Icon(*list_->GetRow(1)), Qt::LeftButton);
+    EXPECT_EQ(window_.notes,
+              (std::vector<std::string>{"itemselect 2", "itemclick 2", "itemdbclick 2",
+                                        "itemselect 1", "itemclick 1", "click 0"}));
+
+    auto selected = [&] {
+        std::vector<int> indexes;
+        for (int i = 0; i < list_->GetCount(); ++i) {
+            auto* row = dynamic_cast<CListElementUI*>(list_->GetRow(i));
+            if (row != nullptr && row->IsSelected()) {
+                indexes.push_back(i);
+            }
+        }
+        return indexes;
+    };
+    Wheel(list_, QPoint(0, -120 * 10));
+    EXPECT_EQ(list_->GetRow(1), nullptr);
+    EXPECT_EQ(selected(), std::vector<int>{}) << "the row that showed item 1 shows another";
+    Wheel(list_, QPoint(0, 120 * 10));
+    EXPECT_EQ(selected(), std::vector<int>{1});
+    EXPECT_EQ(list_->GetCurSel(), 1);
+
+    window_.notes.clear();
+    EXPECT_TRUE(list_->SelectItem(1500));
+    EXPECT_EQ(rows.Shown(1500), "mod1500") << "selecting a row brings it into view";
+    EXPECT_EQ(selected(), std::vector<int>{1500});
+    EXPECT_EQ(window_.notes, std::vector<std::string>{"itemselect 1500"});
+}
+
+// A handler may remove the pressed row, whose control then shows another item: the click
+// is not reported for that item.
+TEST_F(ListAndMenuTest, HandlersMayRemoveBuiltRowsFromTheirNotifications) {
+    struct Case {
+        const char* notification;
+        bool removeAll;
+        std::vector<std::string> notes;
+        int count;
+    };
+    const std::vector<Case> cases = {
+        {"itemselect", false, {"itemselect 1"}, 99},
+        {"itemclick", false, {"itemselect 1", "itemclick 1"}, 99},
+        {"itemselect", true, {"itemselect 1"}, 0},
+        {"itemclick", true, {"itemselect 1", "itemclick 1"}, 0},
+    };
+    QCoreApplication::processEvents();  // "windowinit"
+    for (const Case& c : cases) {
+        BuiltRows rows(list_);
+        rows.Append(100);
+        window_.notes.clear();
+        window_.onNotify = [&](TNotifyUI& msg) {
+            if (msg.sType.toStdString() != c.notification) {
+                return;
+            }
+            if (c.removeAll) {
+                rows.items.clear();
+                list_->SetRowCount(0);
+            } else {
+                rows.items.erase(rows.items.begin() + 1);
+                list_->RemoveRow(1);
+            }
+        };
+        QTest::mouseClick(list_->GetRow(1), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        window_.onNotify = nullptr;
+        EXPECT_EQ(window_.notes, c.notes) << c.notification << c.removeAll;
+        EXPECT_EQ(list_->GetCount(), c.count);
+        EXPECT_EQ(list_->GetCurSel(), -1);
+        if (c.count > 0) {
+            EXPECT_EQ(rows.Shown(1), "mod2") << "the rows below moved up";
+            EXPECT_EQ(rows.Shown(0), "mod0");
+        }
+    }
 }
 
 // The instance panel: one column of fixed 100 x 100 tiles that scrolls, and tiles that go.
