@@ -98,8 +98,8 @@ TEST_F(LaunchProcedureTest, OfflineGameRunsInItsInstanceFolderWithItsOutputShown
     EXPECT_NE(receiver_.output.find("--username\nSteve\n--accessToken\n{}\n--userType\nlegacy\n"),
               std::string::npos)
         << receiver_.output;
-    EXPECT_TRUE(receiver_.output.ends_with(InstanceFolder().substr(0, InstanceFolder().size() - 1) +
-                                           "\n"));
+    EXPECT_TRUE(
+        receiver_.output.ends_with(InstanceFolder().substr(0, InstanceFolder().size() - 1) + "\n"));
     EXPECT_EQ(platform::ReadFile(InstanceFolder() + kGameOutputLog), receiver_.output);
     EXPECT_EQ(platform::ReadFile(InstanceFolder() + "options.txt"), "lang:zh_CN");
     EXPECT_EQ(server_.StatisticsHits().size(), 1u);
@@ -131,8 +131,9 @@ TEST_F(LaunchProcedureTest, TheAccountsTokenReachesTheGameButIsMaskedInItsOutput
 
     EXPECT_EQ(Launch(), LaunchOutcome::kGameEnded);
     EXPECT_EQ(receiver_.events, (Events{"end busy", "started with log", "ended with log"}));
-    EXPECT_NE(receiver_.output.find("--username\nNotch\n--accessToken\n********\n--userType\nmojang\n"),
-              std::string::npos)
+    EXPECT_NE(
+        receiver_.output.find("--username\nNotch\n--accessToken\n********\n--userType\nmojang\n"),
+        std::string::npos)
         << receiver_.output;
     const auto log = platform::ReadFile(InstanceFolder() + kGameOutputLog);
     ASSERT_TRUE(log);
@@ -150,28 +151,37 @@ TEST_F(LaunchProcedureTest, FailuresBeforeTheGameEndTheBusyStateWithOneMessage) 
     };
     const std::vector<Case> cases = {
         {"Survival", "", [] {}, LaunchOutcome::kNoInstance, {"end busy"}},
-        {"Survival", "missing", [] {}, LaunchOutcome::kVersionUnreadable,
+        {"Survival",
+         "missing",
+         [] {},
+         LaunchOutcome::kVersionUnreadable,
          {"end busy", "message 16 错误信息：获取启动参数失败\n错误代码:ERROR_LoadVersionObj"}},
-        {"Survival", "t1",
+        {"Survival",
+         "t1",
          [&] {
              program_.Write(".minecraft/versions/t1/t1.json",
                             R"({"id":"t1","assets":"idx","libraries":[],"mainClass":"m"})");
          },
          LaunchOutcome::kAssetsUnreadable,
          {"end busy", "message 16 错误信息：获取启动参数失败\n错误代码:ERROR_LoadAssertObj"}},
-        {"Survival", "t1",
+        {"Survival",
+         "t1",
          [&] {
              SaveSettings([](CLauncherConfig& settings) {
                  settings.SetIsGenuine("true");
                  settings.SetPWD("wrong");
              });
              server_.SetAuthAnswer(
-                 403, R"({"error":"ForbiddenOperationException","errorMessage":"Invalid credentials."})");
+                 403,
+                 R"({"error":"ForbiddenOperationException","errorMessage":"Invalid credentials."})");
          },
          LaunchOutcome::kLoginFailed,
          {"end busy",
           "message 48 验证失败!错误:ForbiddenOperationException 错误信息:Invalid credentials."}},
-        {"../../outside", "t1", [] {}, LaunchOutcome::kInstanceNameUnsafe,
+        {"../../outside",
+         "t1",
+         [] {},
+         LaunchOutcome::kInstanceNameUnsafe,
          {"end busy", "message 16 实例名称无效,无法创建实例文件夹:../../outside"}},
     };
     for (const Case& c : cases) {
@@ -224,7 +234,8 @@ TEST_F(LaunchProcedureTest, MissingFilesGoThroughTheDownloadWindow) {
     }
 }
 
-TEST_F(LaunchProcedureTest, AGameThatCannotStartIsLoggedAndToldAndTheMainWindowComesBack) {
+TEST_F(LaunchProcedureTest,
+       AGameThatCannotStartIsToldWrittenToTheDiagnosticLogAndTheMainWindowComesBack) {
     SaveSettings([&](CLauncherConfig& settings) {
         settings.SetJavaPath(program_.Path() + "no-such-java/bin/java");
     });
@@ -234,20 +245,10 @@ TEST_F(LaunchProcedureTest, AGameThatCannotStartIsLoggedAndToldAndTheMainWindowC
     EXPECT_TRUE(receiver_.events[2].starts_with(std::string("message 16 ") + kGameStartFailed))
         << receiver_.events[2];
 
-    // The diagnostic log is shared with every test program running beside this one, and
-    // each empties it when it first writes; a start is repeated only when the entry was
-    // wiped that way before it could be read.
     const std::string entry = "CreateProcess fail,errorcode = 2 cannot start " + program_.Path() +
                               "no-such-java/bin/java";
-    bool logged = false;
-    for (int attempt = 0; attempt < 20 && !logged; ++attempt) {
-        RunGameProcess({program_.Path() + "no-such-java/bin/java -version", program_.Path(), true, ""},
-                       receiver_);
-        logged = platform::ReadFile(GetProgramFolder() + "log/log.log")
-                     .value_or("")
-                     .find(entry) != std::string::npos;
-    }
-    EXPECT_TRUE(logged);
+    EXPECT_NE(platform::ReadFile(GetProgramFolder() + "log/log.log").value_or("").find(entry),
+              std::string::npos);
 }
 
 }  // namespace
