@@ -31,7 +31,7 @@ WindowHost::~WindowHost() {
 }
 
 void WindowHost::Detach() {
-    mailbox_->SetTarget(nullptr);
+    mailbox_->ClearTarget(this);
     window_ = nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -9,6 +10,7 @@
 #include <numeric>
 #include <thread>
 
+#include "ui/SafeDelete.h"
 #include "ui/WindowImplBase.h"
 
 namespace {
@@ -225,6 +227,25 @@ TEST(CWindowWndTest, CloseBeforeTheModalLoopEndsItAtOnce) {
     EXPECT_EQ(closing.ShowModal(), 4);
     QApplication::processEvents();
     EXPECT_EQ(closing.notes, std::vector<std::string>{"windowinit"}) << "once per window";
+}
+
+// A handler may re-create its window while a notification runs: the old Qt window goes
+// later, and must not take the new one's messages with it.
+TEST(CWindowWndTest, ARecreatedWindowKeepsGettingMessages) {
+    RecordingWindow window;
+    ASSERT_TRUE(window.Create(nullptr, "first"));
+    const QPointer<QWidget> first = window.Widget();
+    {
+        const NotificationScope notifying;
+        ASSERT_TRUE(window.Create(nullptr, "second"));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(first, nullptr);
+
+    std::thread worker([&] { PostMessage(window, kRecord, 0, std::make_unique<Counted>(0, 7)); });
+    worker.join();
+    QApplication::processEvents();
+    EXPECT_EQ(window.received[0], std::vector<int>{7});
 }
 
 // The quit request ends the application's loops for good, so it runs in a child process.
