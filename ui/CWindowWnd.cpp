@@ -37,9 +37,7 @@ void WakeGuiCallers() {
 CWindowWnd::CWindowWnd() : mailbox_(std::make_shared<WindowMailbox>()) {}
 
 CWindowWnd::~CWindowWnd() {
-    if (modalLoop_ != nullptr) {
-        modalLoop_->exit(0);
-    }
+    EndModalLoop(0);
     if (host_) {
         host_->Detach();
         DeleteWhenSafe(host_.data());
@@ -104,6 +102,13 @@ void CWindowWnd::Close(int result) {
     } else {
         // A close asked before the modal loop starts ends that loop at once.
         closeRequested_ = true;
+    }
+}
+
+void CWindowWnd::EndModalLoop(int result) {
+    if (modalLoop_ != nullptr) {
+        modalResult_ = result;
+        modalLoop_->exit(result);
     }
 }
 

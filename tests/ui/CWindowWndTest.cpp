@@ -248,6 +248,21 @@ TEST(CWindowWndTest, ARecreatedWindowKeepsGettingMessages) {
     EXPECT_EQ(window.received[0], std::vector<int>{7});
 }
 
+TEST(CWindowWndTest, AModalLoopEndsWhenQtDeletesItsWindow) {
+    auto owner = std::make_unique<RecordingWindow>();
+    RecordingWindow owned;
+    ASSERT_TRUE(owner->Create(nullptr, "owner"));
+    ASSERT_TRUE(owned.Create(owner.get(), "owned"));
+    const QObject fallbackScope;
+    QTimer::singleShot(0, [&] {
+        owner.reset();  // Qt deletes the owned window with it
+        // Were the loop left running, this would end it with a result the test rejects.
+        QTimer::singleShot(0, &fallbackScope, [&] { owned.Close(-1); });
+    });
+    EXPECT_EQ(owned.ShowModal(), 0);
+    EXPECT_EQ(owned.Widget(), nullptr);
+}
+
 // The quit request ends the application's loops for good, so it runs in a child process.
 TEST(CWindowWndDeathTest, QuitEndsEveryModalLoopAndReleasesWaitingWorkers) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
