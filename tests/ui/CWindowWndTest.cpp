@@ -288,4 +288,32 @@ TEST(CWindowWndDeathTest, QuitEndsEveryModalLoopAndReleasesWaitingWorkers) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// The application's loop may also end without a quit request (QCoreApplication::quit, the
+// last window closed); a worker must not wait for the GUI thread after that either.
+TEST(CWindowWndDeathTest, AnyEndOfTheApplicationsLoopReleasesWaitingWorkers) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+            QCoreApplication::exec();
+            std::atomic<bool> released = false;
+            std::atomic<bool> ran = false;
+            std::atomic<bool> done = false;
+            std::thread worker([&] {
+                released = !RunOnGuiThread([&] { ran = true; });
+                done = true;
+                // Wakes the loop below.
+                QMetaObject::invokeMethod(
+                    qApp, [] {}, Qt::QueuedConnection);
+            });
+            // Serve a call the worker might queue, so a fault shows as a failure, not a hang.
+            while (!done) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
+            worker.join();
+            std::_Exit(QuitRequested() && released && !ran ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
