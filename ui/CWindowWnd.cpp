@@ -32,14 +32,23 @@ void WakeGuiCallers() {
     guiCallDone.notify_all();
 }
 
+// The application's loop may end without PostQuitMessage (QCoreApplication::quit, the last
+// window closed). The watcher is connected when the application starts, on its thread: one
+// connected later, from a worker, would miss a quit that has already happened.
+void WatchForQuit() {
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+        quitRequested = true;
+        WakeGuiCallers();
+    });
+}
+Q_COREAPP_STARTUP_FUNCTION(WatchForQuit)
+
 }  // namespace
 
 CWindowWnd::CWindowWnd() : mailbox_(std::make_shared<WindowMailbox>()) {}
 
 CWindowWnd::~CWindowWnd() {
-    if (modalLoop_ != nullptr) {
-        modalLoop_->exit(0);
-    }
+    EndModalLoop(0);
     if (host_) {
         host_->Detach();
         DeleteWhenSafe(host_.data());
@@ -104,6 +113,13 @@ void CWindowWnd::Close(int result) {
     } else {
         // A close asked before the modal loop starts ends that loop at once.
         closeRequested_ = true;
+    }
+}
+
+void CWindowWnd::EndModalLoop(int result) {
+    if (modalLoop_ != nullptr) {
+        modalResult_ = result;
+        modalLoop_->exit(result);
     }
 }
 
@@ -207,13 +223,10 @@ bool RunOnGuiThread(const std::function<void()>& work) {
         work();
         return true;
     }
-    static std::once_flag watchingQuit;
-    std::call_once(watchingQuit, [] {
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
-            quitRequested = true;
-            WakeGuiCallers();
-        });
-    });
+    // Once the application's loop has ended, nothing would run a queued call.
+    if (quitRequested) {
+        return false;
+    }
 
     enum class State { Waiting, Running, Done, Abandoned };
     // Shared with the queued call, which may outlive this frame when the caller gives up.

@@ -75,6 +75,9 @@ protected:
     QPointer<WindowHost> host_;
 
 private:
+    // Ends a running modal loop, which then returns result.
+    void EndModalLoop(int result);
+
     const std::shared_ptr<WindowMailbox> mailbox_;
     CWindowWnd* owner_ = nullptr;
     QEventLoop* modalLoop_ = nullptr;

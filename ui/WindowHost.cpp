@@ -25,13 +25,17 @@ WindowHost::WindowHost(CWindowWnd& window, std::shared_ptr<WindowMailbox> mailbo
     mailbox_->SetTarget(this);
 }
 
-// Workers stop reaching this object before any of it is torn down.
+// Workers stop reaching this object before any of it is torn down. Qt may delete this
+// window with its owner's while the window object runs it modally; that loop must end.
 WindowHost::~WindowHost() {
+    if (window_ != nullptr) {
+        window_->EndModalLoop(0);
+    }
     Detach();
 }
 
 void WindowHost::Detach() {
-    mailbox_->SetTarget(nullptr);
+    mailbox_->ClearTarget(this);
     window_ = nullptr;
 }
 

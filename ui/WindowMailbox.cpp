@@ -8,6 +8,13 @@ void WindowMailbox::SetTarget(QObject* target) {
     target_ = target;
 }
 
+void WindowMailbox::ClearTarget(const QObject* expected) {
+    const std::lock_guard lock(mutex_);
+    if (target_ == expected) {
+        target_ = nullptr;
+    }
+}
+
 bool WindowMailbox::Post(QEvent* event) {
     const std::lock_guard lock(mutex_);
     if (target_ == nullptr) {

@@ -11,8 +11,11 @@ class QObject;
 // object that is being deleted. Once the target is gone, posted events are dropped.
 class WindowMailbox {
 public:
-    // Sets or clears (nullptr) the object events go to. GUI thread only.
+    // Sets the object events go to. GUI thread only.
     void SetTarget(QObject* target);
+    // Stops delivery to expected, unless another object has taken its place: a re-created
+    // window's new Qt object takes over the mailbox before the old one is deleted.
+    void ClearTarget(const QObject* expected);
 
     // Queues event (taking ownership) for the target; false, and the event deleted, when
     // the target is gone. Any thread.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -9,6 +10,7 @@
 #include <numeric>
 #include <thread>
 
+#include "ui/SafeDelete.h"
 #include "ui/WindowImplBase.h"
 
 namespace {
@@ -227,6 +229,40 @@ TEST(CWindowWndTest, CloseBeforeTheModalLoopEndsItAtOnce) {
     EXPECT_EQ(closing.notes, std::vector<std::string>{"windowinit"}) << "once per window";
 }
 
+// A handler may re-create its window while a notification runs: the old Qt window goes
+// later, and must not take the new one's messages with it.
+TEST(CWindowWndTest, ARecreatedWindowKeepsGettingMessages) {
+    RecordingWindow window;
+    ASSERT_TRUE(window.Create(nullptr, "first"));
+    const QPointer<QWidget> first = window.Widget();
+    {
+        const NotificationScope notifying;
+        ASSERT_TRUE(window.Create(nullptr, "second"));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(first, nullptr);
+
+    std::thread worker([&] { PostMessage(window, kRecord, 0, std::make_unique<Counted>(0, 7)); });
+    worker.join();
+    QApplication::processEvents();
+    EXPECT_EQ(window.received[0], std::vector<int>{7});
+}
+
+TEST(CWindowWndTest, AModalLoopEndsWhenQtDeletesItsWindow) {
+    auto owner = std::make_unique<RecordingWindow>();
+    RecordingWindow owned;
+    ASSERT_TRUE(owner->Create(nullptr, "owner"));
+    ASSERT_TRUE(owned.Create(owner.get(), "owned"));
+    const QObject fallbackScope;
+    QTimer::singleShot(0, [&] {
+        owner.reset();  // Qt deletes the owned window with it
+        // Were the loop left running, this would end it with a result the test rejects.
+        QTimer::singleShot(0, &fallbackScope, [&] { owned.Close(-1); });
+    });
+    EXPECT_EQ(owned.ShowModal(), 0);
+    EXPECT_EQ(owned.Widget(), nullptr);
+}
+
 // The quit request ends the application's loops for good, so it runs in a child process.
 TEST(CWindowWndDeathTest, QuitEndsEveryModalLoopAndReleasesWaitingWorkers) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -248,6 +284,34 @@ TEST(CWindowWndDeathTest, QuitEndsEveryModalLoopAndReleasesWaitingWorkers) {
             std::thread worker([&] { ok = ok && !RunOnGuiThread([&] { ran = true; }); });
             worker.join();
             std::_Exit(ok && !ran ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The application's loop may also end without a quit request (QCoreApplication::quit, the
+// last window closed); a worker must not wait for the GUI thread after that either.
+TEST(CWindowWndDeathTest, AnyEndOfTheApplicationsLoopReleasesWaitingWorkers) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+            QCoreApplication::exec();
+            std::atomic<bool> released = false;
+            std::atomic<bool> ran = false;
+            std::atomic<bool> done = false;
+            std::thread worker([&] {
+                released = !RunOnGuiThread([&] { ran = true; });
+                done = true;
+                // Wakes the loop below.
+                QMetaObject::invokeMethod(
+                    qApp, [] {}, Qt::QueuedConnection);
+            });
+            // Serve a call the worker might queue, so a fault shows as a failure, not a hang.
+            while (!done) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
+            worker.join();
+            std::_Exit(QuitRequested() && released && !ran ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
