@@ -365,6 +365,31 @@ TEST_F(DownloadJobTest, ArchivesAreUnpackedIntoTheirFolder) {
     EXPECT_FALSE(platform::PathExists(local_.Path() + "outside.so"));
 }
 
+TEST_F(DownloadJobTest, AnArchiveThatCannotBeUnpackedIsGivenUpAndRemoved) {
+    TempFolder build;
+    WriteZip(build.Path() + "blocked.jar", {{"blocked.so", "1"}});
+    WriteZip(build.Path() + "good.jar", {{"good.so", "2"}});
+    DownloadList entries;
+    for (const char* name : {"blocked.jar", "good.jar"}) {
+        DownloadEntry entry = Entry(name, *platform::ReadFile(build.Path() + name));
+        entry.path = local_.Path() + "game/natives/" + name;
+        entry.extract = true;
+        entry.archivePath = entry.path;
+        entry.extractFolder = local_.Path() + "game/natives/" + name + ".d/";
+        entries.push_back(entry);
+    }
+    // A file where the item's folder must be created fails the unpacking, even for root.
+    local_.Write("game/natives/blocked.jar.d", "");
+
+    Recorder recorder;
+    EXPECT_EQ(Run(entries, recorder), kDownloadIncomplete);
+    EXPECT_EQ(recorder.FailedNames(), std::vector<std::string>{"blocked.jar"});
+    EXPECT_EQ(recorder.Events({"FAILED"}), std::vector<std::string>{"FAILED 文件解压失败: blocked.jar"});
+    EXPECT_FALSE(platform::PathExists(entries[0].path)) << "the next launch fetches it again";
+    EXPECT_EQ(platform::ReadFile(entries[1].extractFolder + "good.so"), "2");
+    EXPECT_TRUE(platform::PathExists(entries[1].path));
+}
+
 TEST_F(DownloadJobTest, EntriesWithOneTargetRunOneAfterTheOther) {
     // Both would otherwise append to one partial file at the same time.
     const std::string content = Pattern(300000, 10);
