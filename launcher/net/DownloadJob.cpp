@@ -218,6 +218,13 @@ void DownloadJob::FinishTransfer(CURLM* multi, CURL* handle, CURLcode code) {
     }
     if (outcome.kind == TransferOutcome::kComplete) {
         EndEntry(index, Stage::kInPlace);
+        // A server busy for a moment takes more again later: after as many transfers in a
+        // row as run at once have gone through, one more may run.
+        if (transferLimit_ < std::size_t(kMaxTransfers) &&
+            ++completedAtLimit_ >= transferLimit_) {
+            ++transferLimit_;
+            completedAtLimit_ = 0;
+        }
         return;
     }
     EntryRun& run = runs_[index];
@@ -235,6 +242,7 @@ void DownloadJob::FinishTransfer(CURLM* multi, CURL* handle, CURLcode code) {
         // connections the server does accept.
         if (fewerConnections) {
             --transferLimit_;
+            completedAtLimit_ = 0;
         }
         run.stage = Stage::kWaiting;
         run.notBefore = Clock::time_point{};

@@ -23,7 +23,8 @@ class DownloadReceiver;
 // attempt is reported and retried after a pause that doubles (RetryPolicy), while other
 // entries go on; an entry that fails every try is given up, and the run ends naming the
 // entries given up. A server that turns connections away while others are open lowers the
-// number of transfers at once instead of costing a try. Two entries with the same target
+// number of transfers at once instead of costing a try; every run of as many transfers
+// done as run at once raises it again by one. Two entries with the same target
 // never run at once. Cancel ends the run within about a second, even while requests wait
 // on a silent server. The job owns its threads: the destructor cancels and waits for
 // them. Start, Cancel and the destructor belong to the thread that owns the job; the
@@ -95,6 +96,7 @@ private:
     std::vector<EntryRun> runs_;
     std::vector<InFlight> inFlight_;
     std::size_t transferLimit_ = kMaxTransfers;
+    std::size_t completedAtLimit_ = 0;  // transfers done in a row since the limit changed
     std::size_t ended_ = 0;
     std::size_t firstOpen_ = 0;  // every entry before it has ended
     std::size_t nextToExtract_ = 0;

@@ -456,4 +456,32 @@ TEST_F(DownloadJobTest, AServerThatAllowsTwoConnectionsDeliversEveryFile) {
     EXPECT_GT(server_.TurnedAwayRequests(), 0) << "the job opened more connections than allowed";
 }
 
+TEST_F(DownloadJobTest, TransfersAtOnceRiseAgainAfterTheServerWasBusy) {
+    SetRequestTimeLimits({std::chrono::seconds(10), std::chrono::hours(1)});
+    // Each busy answer lowers the transfers at once by one, so seven bring them down to
+    // one; the files that go through next must bring them back up, or the stalled files
+    // at the end never all run at once (more files than the busy phase can use up).
+    const int busyAnswers = DownloadJob::kMaxTransfers - 1;
+    DownloadList entries = {Entry("busy.bin", "x")};
+    server_.SendErrorStatus("/files/busy.bin", 503, "busy", busyAnswers);
+    for (int i = 0; i < 100; ++i) {
+        entries.push_back(Entry("f" + std::to_string(i) + ".bin", Pattern(1000, unsigned(i))));
+    }
+    for (int i = 0; i < DownloadJob::kMaxTransfers; ++i) {
+        const std::string name = "stall" + std::to_string(i) + ".bin";
+        entries.push_back(Entry(name, "x"));
+        server_.Stall("/files/" + name);
+    }
+    Recorder recorder;
+    DownloadJob job(entries, recorder);
+    job.SetRetryPolicy({1, std::chrono::milliseconds(1)});
+    job.Start();
+    server_.WaitForStalls(DownloadJob::kMaxTransfers);
+    job.Cancel();
+    EXPECT_EQ(recorder.WaitForResult(), kDownloadCancelled);
+    EXPECT_EQ(recorder.Events({"FAILED"}), std::vector<std::string>{});
+    EXPECT_EQ(server_.GetCount("/files/busy.bin"), busyAnswers + 1);
+    EXPECT_EQ(platform::ReadFile(entries[0].path), "x");
+}
+
 }  // namespace
