@@ -258,6 +258,26 @@ void GameOutputOfOneGigabyte(benchmark::State& state) {
 }
 BENCHMARK(GameOutputOfOneGigabyte)->Iterations(1)->Unit(benchmark::kSecond);
 
+// 100 MB of output in 4 KB pieces, with and without line breaks, kept by the log window's
+// buffer: one endless line must cost about as much as ordinary lines.
+void KeepOutputInTheLogBuffer(benchmark::State& state) {
+    const bool lineBreaks = state.range(0) != 0;
+    std::string piece(4096, 'x');
+    if (lineBreaks) {
+        for (std::size_t at = 99; at < piece.size(); at += 100) {
+            piece[at] = '\n';
+        }
+    }
+    for (auto _ : state) {
+        LogBuffer buffer;
+        for (int i = 0; i < 100 * 256; ++i) {
+            buffer.Append(piece);
+        }
+        benchmark::DoNotOptimize(buffer.Bytes());
+    }
+}
+BENCHMARK(KeepOutputInTheLogBuffer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

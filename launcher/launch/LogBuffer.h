@@ -34,6 +34,7 @@ private:
     std::size_t maxLines_;
     std::size_t maxBytes_;
     std::deque<std::string> lines_;  // each ends with "\n" except perhaps the last
-    std::size_t bytes_ = 0;
+    std::size_t hiddenFront_ = 0;    // leading bytes of the first line no longer kept
+    std::size_t bytes_ = 0;          // the kept bytes
     std::size_t dropped_ = 0;
 };

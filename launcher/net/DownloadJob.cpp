@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <utility>
 
 #include "common/FileUtil.h"
 #include "launcher/net/DownloadReceiver.h"
@@ -217,6 +218,13 @@ void DownloadJob::FinishTransfer(CURLM* multi, CURL* handle, CURLcode code) {
     }
     if (outcome.kind == TransferOutcome::kComplete) {
         EndEntry(index, Stage::kInPlace);
+        // A server busy for a moment takes more again later: after as many transfers in a
+        // row as run at once have gone through, one more may run.
+        if (transferLimit_ < std::size_t(kMaxTransfers) &&
+            ++completedAtLimit_ >= transferLimit_) {
+            ++transferLimit_;
+            completedAtLimit_ = 0;
+        }
         return;
     }
     EntryRun& run = runs_[index];
@@ -234,6 +242,7 @@ void DownloadJob::FinishTransfer(CURLM* multi, CURL* handle, CURLcode code) {
         // connections the server does accept.
         if (fewerConnections) {
             --transferLimit_;
+            completedAtLimit_ = 0;
         }
         run.stage = Stage::kWaiting;
         run.notBefore = Clock::time_point{};
@@ -298,19 +307,22 @@ void DownloadJob::ExtractReadyArchives(bool drain) {
         if (!drain && !extractDone_.IsSet()) {
             return;
         }
-        StartExtraction(entry);
+        StartExtraction(nextToExtract_);
     }
     if (drain) {
         WaitForExtraction();
     }
 }
 
-void DownloadJob::StartExtraction(const DownloadEntry& entry) {
+void DownloadJob::StartExtraction(std::size_t index) {
     WaitForExtraction();
+    const DownloadEntry& entry = entries_[index];
+    extracting_ = index;
+    extractionFailed_ = false;
     extractDone_.Reset();
     extractionThread_ =
         std::thread([this, archive = entry.archivePath, folder = entry.extractFolder] {
-            ExtractArchive(archive, folder);
+            extractionFailed_ = !ExtractArchive(archive, folder);
             extractDone_.Set();
         });
 }
@@ -320,6 +332,20 @@ void DownloadJob::WaitForExtraction() {
     if (extractionThread_.joinable()) {
         extractionThread_.join();
     }
+    if (extracting_ == kNoEntry) {
+        return;
+    }
+    const std::size_t index = std::exchange(extracting_, kNoEntry);
+    if (!extractionFailed_) {
+        return;
+    }
+    // The archive in place would keep it off every later download list, so the game
+    // would start without what it holds: removing it has the next launch fetch and
+    // unpack it again.
+    const DownloadEntry& entry = entries_[index];
+    receiver_.DownloadFailed("文件解压失败: " + entry.name);
+    platform::RemoveAll(entry.archivePath);
+    runs_[index].stage = Stage::kGaveUp;
 }
 
 void DownloadJob::Report(bool force) {

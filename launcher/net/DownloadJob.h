@@ -17,12 +17,14 @@ class DownloadReceiver;
 // thread fetches the entries, up to kMaxTransfers at once over reused connections, in list
 // order as transfers free up; a speed thread reports the bytes of each second, and
 // archives are unpacked on an extraction thread, one at a time and in list order, while
-// later entries download. A file goes into place only when its hash matches (when the
+// later entries download; an archive that cannot be unpacked is removed and its entry
+// given up. A file goes into place only when its hash matches (when the
 // entry names one) and, for a jar or zip, when it reads back as an archive. A failed
 // attempt is reported and retried after a pause that doubles (RetryPolicy), while other
 // entries go on; an entry that fails every try is given up, and the run ends naming the
 // entries given up. A server that turns connections away while others are open lowers the
-// number of transfers at once instead of costing a try. Two entries with the same target
+// number of transfers at once instead of costing a try; every run of as many transfers
+// done as run at once raises it again by one. Two entries with the same target
 // never run at once. Cancel ends the run within about a second, even while requests wait
 // on a silent server. The job owns its threads: the destructor cancels and waits for
 // them. Start, Cancel and the destructor belong to the thread that owns the job; the
@@ -58,7 +60,6 @@ private:
         int failedTries = 0;
         std::chrono::milliseconds nextPause{0};
         Clock::time_point notBefore{};
-        bool extracted = false;
     };
     struct InFlight {
         std::size_t index;
@@ -78,7 +79,8 @@ private:
     // Starts the next archive in list order when no extraction runs; with drain, waits for
     // every archive in place to be unpacked, whatever earlier entries did.
     void ExtractReadyArchives(bool drain);
-    void StartExtraction(const DownloadEntry& entry);
+    void StartExtraction(std::size_t index);
+    // Waits for the running extraction, if any, and gives its entry up when it failed.
     void WaitForExtraction();
     // Reports the finished count, the file shown and its progress, at most once per
     // kReportInterval unless forced.
@@ -94,9 +96,15 @@ private:
     std::vector<EntryRun> runs_;
     std::vector<InFlight> inFlight_;
     std::size_t transferLimit_ = kMaxTransfers;
+    std::size_t completedAtLimit_ = 0;  // transfers done in a row since the limit changed
     std::size_t ended_ = 0;
     std::size_t firstOpen_ = 0;  // every entry before it has ended
     std::size_t nextToExtract_ = 0;
+    // The entry the extraction thread unpacks; kNoEntry when none was started since the
+    // last wait. Its result is written before extractDone_ is set.
+    static constexpr std::size_t kNoEntry = std::size_t(-1);
+    std::size_t extracting_ = kNoEntry;
+    bool extractionFailed_ = false;
     // What the receiver was last told.
     const ResumableTransfer* shown_ = nullptr;
     int reportedEnded_ = -1;

@@ -9,10 +9,12 @@
 namespace {
 
 // A caller's response buffer: never holds more than capacity - 1 bytes, like a
-// zero-filled C buffer of that size.
+// zero-filled C buffer of that size. Once more arrives than fits, the transfer stops:
+// reading on would only let a server hold the request for as long as it keeps sending.
 struct ResponseBuffer {
     std::string* text;
     std::size_t capacity;
+    bool full = false;
 };
 
 std::size_t OnBufferWrite(char* data, std::size_t size, std::size_t count, void* user) {
@@ -21,7 +23,17 @@ std::size_t OnBufferWrite(char* data, std::size_t size, std::size_t count, void*
     const std::size_t room =
         buffer->capacity > buffer->text->size() + 1 ? buffer->capacity - buffer->text->size() - 1 : 0;
     buffer->text->append(data, std::min(bytes, room));
+    if (bytes > room) {
+        buffer->full = true;
+        return 0;
+    }
     return bytes;
+}
+
+// A buffer that filled up ends the transfer with a write error; the answer cut at the
+// buffer is still the result.
+bool Succeeded(CURLcode code, const ResponseBuffer& buffer) {
+    return code == CURLE_OK || (code == CURLE_WRITE_ERROR && buffer.full);
 }
 
 std::size_t OnFileWrite(char* data, std::size_t size, std::size_t count, void* file) {
@@ -33,15 +45,24 @@ bool PerformToBuffer(const CurlHandle& handle, std::string& text, std::size_t ca
     ResponseBuffer buffer{&text, capacity};
     curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, OnBufferWrite);
     curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &buffer);
-    return curl_easy_perform(handle.get()) == CURLE_OK;
+    return Succeeded(curl_easy_perform(handle.get()), buffer);
 }
 
-// A GET that follows redirects: anything but a final 200 (a redirect without a target, a
-// page of another kind) is not the file asked for.
-bool PerformGet(const CurlHandle& handle) {
+// A GET follows redirects: anything but a final 200 (a redirect without a target, a page
+// of another kind) is not the file asked for.
+void PrepareGet(const CurlHandle& handle) {
     handle.FollowRedirects();
     curl_easy_setopt(handle.get(), CURLOPT_FAILONERROR, 1L);
+}
+
+bool PerformGet(const CurlHandle& handle) {
+    PrepareGet(handle);
     return curl_easy_perform(handle.get()) == CURLE_OK && handle.Status() == 200;
+}
+
+bool PerformGetToBuffer(const CurlHandle& handle, std::string& text, std::size_t capacity) {
+    PrepareGet(handle);
+    return PerformToBuffer(handle, text, capacity) && handle.Status() == 200;
 }
 
 }  // namespace
@@ -68,17 +89,15 @@ bool DownloadToFile(const std::string& path, const std::string& url) {
     return true;
 }
 
-bool FetchToBuffer(std::string& text, std::size_t capacity, const std::string& url) {
+bool FetchToBuffer(std::string& text, std::size_t capacity, const std::string& url,
+                   std::chrono::milliseconds totalLimit) {
     const CurlHandle handle;
     if (!handle) {
         return false;
     }
-    text.clear();
-    ResponseBuffer buffer{&text, capacity};
     curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, OnBufferWrite);
-    curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &buffer);
-    return PerformGet(handle);
+    handle.LimitTotalTime(totalLimit);
+    return PerformGetToBuffer(handle, text, capacity);
 }
 
 bool PostJson(std::string& text, std::size_t capacity, const std::string& body,
@@ -105,14 +124,10 @@ bool GetWithReferer(std::string& text, std::size_t capacity, const std::string& 
     if (!handle) {
         return false;
     }
-    text.clear();
-    ResponseBuffer buffer{&text, capacity};
     curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle.get(), CURLOPT_REFERER, referer.c_str());
-    curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, OnBufferWrite);
-    curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &buffer);
     handle.LimitTotalTime(totalLimit);
-    const bool ok = PerformGet(handle);
+    const bool ok = PerformGetToBuffer(handle, text, capacity);
     platform::DebugOutput(text);
     return ok;
 }

@@ -15,8 +15,10 @@
 // after a complete, successful transfer, so a failure keeps the earlier copy.
 bool DownloadToFile(const std::string& path, const std::string& url);
 
-// Fetches the URL's body into text, keeping at most capacity - 1 bytes.
-bool FetchToBuffer(std::string& text, std::size_t capacity, const std::string& url);
+// Fetches the URL's body into text, keeping at most capacity - 1 bytes; a longer body is
+// cut there and the transfer ends. The request ends after totalLimit.
+bool FetchToBuffer(std::string& text, std::size_t capacity, const std::string& url,
+                   std::chrono::milliseconds totalLimit);
 
 // Posts a JSON body to url and collects the answer, whatever its status, cut as above.
 // The request ends after totalLimit.

@@ -10,6 +10,8 @@ namespace {
 // The version file is tiny; a longer reply is no version text.
 constexpr std::size_t kReplyCapacity = 255;
 constexpr std::size_t kLongestVersion = 229;
+// The check runs while the launcher starts, so a slow server must not hold it up for long.
+constexpr std::chrono::seconds kVersionCheckTimeLimit{5};
 
 std::vector<unsigned long long> VersionParts(std::string_view text) {
     std::vector<unsigned long long> parts;
@@ -63,7 +65,8 @@ std::optional<std::string> ReadVersionReply(std::string_view body) {
 std::optional<std::string> FetchNewerLauncherVersion(const Endpoints& endpoints,
                                                      std::string_view ownVersion) {
     std::string body;
-    if (!FetchToBuffer(body, kReplyCapacity, endpoints.LauncherVersionUrl())) {
+    if (!FetchToBuffer(body, kReplyCapacity, endpoints.LauncherVersionUrl(),
+                       kVersionCheckTimeLimit)) {
         return std::nullopt;
     }
     std::optional<std::string> version = ReadVersionReply(body);

@@ -137,16 +137,9 @@ void RemoveStaleTemporaryCopies(const std::string& path) {
 
 namespace {
 
-// Writes content to a new temporary file beside target, with the given mode, flushed to
-// the disk; its path, or nothing (and no file left) when any step failed.
-std::optional<std::string> WriteTemporaryCopy(const std::string& target, const std::string& content,
-                                              mode_t mode) {
-    std::string temp = target + std::string(kTemporaryInfix) + "XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    bool ok = ::fchmod(fd, mode) == 0;
+// Writes all of content to fd, flushes it to the disk and closes fd (also on failure).
+bool WriteAndClose(int fd, const std::string& content) {
+    bool ok = true;
     for (std::size_t written = 0; ok && written < content.size();) {
         const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
         if (n < 0 && errno == EINTR) {
@@ -156,7 +149,19 @@ std::optional<std::string> WriteTemporaryCopy(const std::string& target, const s
         written += ok ? static_cast<std::size_t>(n) : 0;
     }
     ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+    return (::close(fd) == 0) && ok;
+}
+
+// Writes content to a new temporary file beside target, with the given mode, flushed to
+// the disk; its path, or nothing (and no file left) when any step failed.
+std::optional<std::string> WriteTemporaryCopy(const std::string& target, const std::string& content,
+                                              mode_t mode) {
+    std::string temp = target + std::string(kTemporaryInfix) + "XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    const bool ok = ::fchmod(fd, mode) == 0 && WriteAndClose(fd, content);
     if (!ok) {
         ::unlink(temp.c_str());
         return std::nullopt;
@@ -199,9 +204,28 @@ bool WriteNewFile(const std::string& path, const std::string& content, unsigned 
         return false;
     }
     // link() fails when the name exists, so the complete file appears at once or not at all.
-    const bool ok = ::link(temp->c_str(), target.c_str()) == 0;
+    const bool linked = ::link(temp->c_str(), target.c_str()) == 0;
+    const int linkError = errno;
     ::unlink(temp->c_str());
-    return ok;
+    if (linked) {
+        return true;
+    }
+    // FAT, exFAT and many FUSE mounts have no hard links. There the exclusive create still
+    // lets only the first writer succeed, though another process may see the file while it
+    // is being written.
+    if (linkError != EPERM && linkError != ENOTSUP && linkError != EOPNOTSUPP &&
+        linkError != EXDEV && linkError != ENOSYS) {
+        return false;
+    }
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
+    if (fd < 0) {
+        return false;
+    }
+    if (!WriteAndClose(fd, content)) {
+        ::unlink(target.c_str());
+        return false;
+    }
+    return true;
 }
 
 std::vector<std::string> ListFolder(const std::string& path) {

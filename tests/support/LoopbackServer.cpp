@@ -132,6 +132,9 @@ void LoopbackServer::Configure(ServerType& server) {
                 if (request.method == "GET" && rule.dropTimes > 0) {
                     --found->second.dropTimes;
                 }
+                if (rule.statusTimes > 0 && --found->second.statusTimes == 0) {
+                    found->second.status = 0;
+                }
             }
         }
         if (delay.count() > 0) {
@@ -249,10 +252,12 @@ void LoopbackServer::SendNoContentLength(const std::string& path) {
     misbehaviour_[path].noLength = true;
 }
 
-void LoopbackServer::SendErrorStatus(const std::string& path, int status, const std::string& body) {
+void LoopbackServer::SendErrorStatus(const std::string& path, int status, const std::string& body,
+                                     int times) {
     const std::lock_guard lock(mutex_);
     misbehaviour_[path].status = status;
     misbehaviour_[path].body = body;
+    misbehaviour_[path].statusTimes = times;
 }
 
 void LoopbackServer::SendRedirect(const std::string& path, const std::string& location,

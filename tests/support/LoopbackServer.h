@@ -46,8 +46,9 @@ public:
     // Misbehaviour of one path (as requested, e.g. "/libs/a.jar").
     void SendNoContentLength(const std::string& path);
     // Every request of the path gets this status and body (an error page, or with 200 a
-    // captive portal's page).
-    void SendErrorStatus(const std::string& path, int status, const std::string& body);
+    // captive portal's page); with times, only the next that many, then the path behaves.
+    void SendErrorStatus(const std::string& path, int status, const std::string& body,
+                         int times = 0);
     // A 302 answer with this Location (empty: none) and body.
     void SendRedirect(const std::string& path, const std::string& location,
                       const std::string& body);
@@ -95,6 +96,7 @@ private:
     struct Misbehaviour {
         bool noLength = false;
         int status = 0;
+        int statusTimes = 0;
         std::string body;
         std::size_t dropAfter = 0;
         int dropTimes = 0;

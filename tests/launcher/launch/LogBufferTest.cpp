@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "launcher/launch/LogBuffer.h"
 
 namespace {
@@ -29,6 +31,25 @@ TEST(LogBufferTest, StaysWithinItsBytesWhateverTheLines) {
     buffer.Append(std::string(25, 'x') + "end");
     EXPECT_EQ(buffer.Text(), "xxxxxxxend");
     EXPECT_EQ(buffer.Bytes(), 10u);
+}
+
+TEST(LogBufferTest, ALineThatGrowsInPiecesKeepsItsLastBytes) {
+    LogBuffer buffer(100, 10);
+    std::string line;
+    for (int piece = 0; piece < 40; ++piece) {
+        const std::string text(1 + piece % 3, char('a' + piece % 26));
+        line += text;
+        buffer.Append(text);
+        ASSERT_EQ(buffer.Text(), line.substr(line.size() - std::min<std::size_t>(line.size(), 10)))
+            << piece;
+        ASSERT_EQ(buffer.Bytes(), std::min<std::size_t>(line.size(), 10)) << piece;
+    }
+    buffer.Append("\n");
+    EXPECT_EQ(buffer.Text(), line.substr(line.size() - 9) + "\n");
+    buffer.Append("next\n");
+    EXPECT_EQ(buffer.Text(), "next\n");
+    EXPECT_EQ(buffer.Bytes(), 5u);
+    EXPECT_EQ(buffer.DroppedLines(), 1u);
 }
 
 TEST(LogBufferTest, TheDefaultKeepsAtLeastTenThousandLines) {

@@ -365,6 +365,31 @@ TEST_F(DownloadJobTest, ArchivesAreUnpackedIntoTheirFolder) {
     EXPECT_FALSE(platform::PathExists(local_.Path() + "outside.so"));
 }
 
+TEST_F(DownloadJobTest, AnArchiveThatCannotBeUnpackedIsGivenUpAndRemoved) {
+    TempFolder build;
+    WriteZip(build.Path() + "blocked.jar", {{"blocked.so", "1"}});
+    WriteZip(build.Path() + "good.jar", {{"good.so", "2"}});
+    DownloadList entries;
+    for (const char* name : {"blocked.jar", "good.jar"}) {
+        DownloadEntry entry = Entry(name, *platform::ReadFile(build.Path() + name));
+        entry.path = local_.Path() + "game/natives/" + name;
+        entry.extract = true;
+        entry.archivePath = entry.path;
+        entry.extractFolder = local_.Path() + "game/natives/" + name + ".d/";
+        entries.push_back(entry);
+    }
+    // A file where the item's folder must be created fails the unpacking, even for root.
+    local_.Write("game/natives/blocked.jar.d", "");
+
+    Recorder recorder;
+    EXPECT_EQ(Run(entries, recorder), kDownloadIncomplete);
+    EXPECT_EQ(recorder.FailedNames(), std::vector<std::string>{"blocked.jar"});
+    EXPECT_EQ(recorder.Events({"FAILED"}), std::vector<std::string>{"FAILED 文件解压失败: blocked.jar"});
+    EXPECT_FALSE(platform::PathExists(entries[0].path)) << "the next launch fetches it again";
+    EXPECT_EQ(platform::ReadFile(entries[1].extractFolder + "good.so"), "2");
+    EXPECT_TRUE(platform::PathExists(entries[1].path));
+}
+
 TEST_F(DownloadJobTest, EntriesWithOneTargetRunOneAfterTheOther) {
     // Both would otherwise append to one partial file at the same time.
     const std::string content = Pattern(300000, 10);
@@ -429,6 +454,34 @@ TEST_F(DownloadJobTest, AServerThatAllowsTwoConnectionsDeliversEveryFile) {
         EXPECT_TRUE(platform::ReadFile(entries[i].path) == Pattern(30000, unsigned(i))) << i;
     }
     EXPECT_GT(server_.TurnedAwayRequests(), 0) << "the job opened more connections than allowed";
+}
+
+TEST_F(DownloadJobTest, TransfersAtOnceRiseAgainAfterTheServerWasBusy) {
+    SetRequestTimeLimits({std::chrono::seconds(10), std::chrono::hours(1)});
+    // Each busy answer lowers the transfers at once by one, so seven bring them down to
+    // one; the files that go through next must bring them back up, or the stalled files
+    // at the end never all run at once (more files than the busy phase can use up).
+    const int busyAnswers = DownloadJob::kMaxTransfers - 1;
+    DownloadList entries = {Entry("busy.bin", "x")};
+    server_.SendErrorStatus("/files/busy.bin", 503, "busy", busyAnswers);
+    for (int i = 0; i < 100; ++i) {
+        entries.push_back(Entry("f" + std::to_string(i) + ".bin", Pattern(1000, unsigned(i))));
+    }
+    for (int i = 0; i < DownloadJob::kMaxTransfers; ++i) {
+        const std::string name = "stall" + std::to_string(i) + ".bin";
+        entries.push_back(Entry(name, "x"));
+        server_.Stall("/files/" + name);
+    }
+    Recorder recorder;
+    DownloadJob job(entries, recorder);
+    job.SetRetryPolicy({1, std::chrono::milliseconds(1)});
+    job.Start();
+    server_.WaitForStalls(DownloadJob::kMaxTransfers);
+    job.Cancel();
+    EXPECT_EQ(recorder.WaitForResult(), kDownloadCancelled);
+    EXPECT_EQ(recorder.Events({"FAILED"}), std::vector<std::string>{});
+    EXPECT_EQ(server_.GetCount("/files/busy.bin"), busyAnswers + 1);
+    EXPECT_EQ(platform::ReadFile(entries[0].path), "x");
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ protected:
     LoopbackServer server_;
     TempFolder local_;
     std::string data_ = std::string(70000, 'd') + "end";
+    // Long enough that only what a test sets up can end the request.
+    static constexpr std::chrono::hours kNoTotalLimit{1};
 };
 
 TEST_F(HttpTransferTest, QueryRemoteSize) {
@@ -62,12 +64,12 @@ TEST_F(HttpTransferTest, GetsFollowRedirectsAndTakeOnlyTheFinalAnswer) {
     for (const std::string path : {"/files/nowhere.bin", "/files/loop.bin", "/files/local.bin"}) {
         std::string text = "untouched";
         EXPECT_FALSE(DownloadToFile(target, Url(path))) << path;
-        EXPECT_FALSE(FetchToBuffer(text, 1 << 20, Url(path))) << path;
+        EXPECT_FALSE(FetchToBuffer(text, 1 << 20, Url(path), kNoTotalLimit)) << path;
     }
     EXPECT_FALSE(platform::PathExists(target));
     std::string text;
     ASSERT_TRUE(DownloadToFile(target, Url("/files/moved.bin")));
-    ASSERT_TRUE(FetchToBuffer(text, 1 << 20, Url("/files/moved.bin")));
+    ASSERT_TRUE(FetchToBuffer(text, 1 << 20, Url("/files/moved.bin"), kNoTotalLimit));
     EXPECT_EQ(platform::ReadFile(target), data_);
     EXPECT_EQ(text, data_);
     EXPECT_EQ(platform::ListFolder(local_.Path()), std::vector<std::string>{"data.bin"});
@@ -87,6 +89,7 @@ TEST_F(HttpTransferTest, RequestsToASilentServerEnd) {
                           std::chrono::milliseconds(500)));
     EXPECT_FALSE(GetWithReferer(text, 2048, Url("/wapstat.php?siteid=1"), "http://client.test",
                                 std::chrono::milliseconds(500)));
+    EXPECT_FALSE(FetchToBuffer(text, 256, silent, std::chrono::milliseconds(500)));
     std::atomic<int> cancel{0};
     std::thread canceller([&] {
         server_.WaitForRequests("/files/silent.bin", 1);
@@ -99,7 +102,7 @@ TEST_F(HttpTransferTest, RequestsToASilentServerEnd) {
     SetRequestTimeLimits({std::chrono::seconds(10), std::chrono::seconds(1)});
     EXPECT_EQ(QueryRemoteSize(silent), -1.0);
     EXPECT_FALSE(DownloadToFile(local_.Path() + "silent.bin", silent));
-    EXPECT_FALSE(FetchToBuffer(text, 256, silent));
+    EXPECT_FALSE(FetchToBuffer(text, 256, silent, kNoTotalLimit));
     EXPECT_TRUE(platform::ListFolder(local_.Path()).empty());
 }
 
@@ -117,13 +120,22 @@ TEST_F(HttpTransferTest, DownloadToFileKeepsTheLocalCopyOnFailure) {
 
 TEST_F(HttpTransferTest, BufferRequestsCutAtTheBuffer) {
     std::string text;
-    ASSERT_TRUE(FetchToBuffer(text, 256, Url("/files/data.bin")));
+    ASSERT_TRUE(FetchToBuffer(text, 256, Url("/files/data.bin"), kNoTotalLimit));
     EXPECT_EQ(text, std::string(255, 'd'));
-    ASSERT_TRUE(FetchToBuffer(text, 1 << 20, Url("/files/data.bin")));
+    ASSERT_TRUE(FetchToBuffer(text, 1 << 20, Url("/files/data.bin"), kNoTotalLimit));
     EXPECT_EQ(text, data_);
 
     server_.SendErrorStatus("/launcher/version.txt", 503, "busy");
-    EXPECT_FALSE(FetchToBuffer(text, 256, Url("/launcher/version.txt")));
+    EXPECT_FALSE(FetchToBuffer(text, 256, Url("/launcher/version.txt"), kNoTotalLimit));
+
+    // A body that goes on past the buffer ends the request there instead of holding it
+    // for as long as the server keeps it open.
+    server_.Stall("/files/data.bin", 1000);
+    ASSERT_TRUE(FetchToBuffer(text, 256, Url("/files/data.bin"), kNoTotalLimit));
+    EXPECT_EQ(text, std::string(255, 'd'));
+    ASSERT_TRUE(GetWithReferer(text, 256, Url("/files/data.bin"), "http://client.test",
+                               kNoTotalLimit));
+    EXPECT_EQ(text, std::string(255, 'd'));
 }
 
 TEST_F(HttpTransferTest, PostJsonReturnsTheServiceAnswerWhateverItsStatus) {
@@ -139,12 +151,12 @@ TEST_F(HttpTransferTest, PostJsonReturnsTheServiceAnswerWhateverItsStatus) {
 TEST_F(HttpTransferTest, HttpsTrustsOnlyTheConfiguredAuthorities) {
     const std::string url = "https://" + server_.HttpsHost() + "/files/data.bin";
     std::string text;
-    EXPECT_TRUE(FetchToBuffer(text, 16, url));
+    EXPECT_TRUE(FetchToBuffer(text, 16, url, kNoTotalLimit));
     EXPECT_EQ(text, std::string(15, 'd'));
 
     TempFolder other;
     SetTrustedCertificates(TestCertificates::Create(other.Path(), "other-").caFile);
-    EXPECT_FALSE(FetchToBuffer(text, 16, url));
+    EXPECT_FALSE(FetchToBuffer(text, 16, url, kNoTotalLimit));
     EXPECT_EQ(QueryRemoteSize(url), -1.0);
 }
 
