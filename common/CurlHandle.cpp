@@ -90,6 +90,10 @@ void CurlHandle::CancelWhen(const std::atomic<int>& flag) const {
     curl_easy_setopt(handle_, CURLOPT_XFERINFODATA, const_cast<std::atomic<int>*>(&flag));
 }
 
-HttpLibrary::HttpLibrary() { curl_global_init(CURL_GLOBAL_ALL); }
+HttpLibrary::HttpLibrary() : ready_(curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK) {}
 
-HttpLibrary::~HttpLibrary() { curl_global_cleanup(); }
+HttpLibrary::~HttpLibrary() {
+    if (ready_) {
+        curl_global_cleanup();
+    }
+}

@@ -48,6 +48,12 @@ public:
     ~HttpLibrary();
     HttpLibrary(const HttpLibrary&) = delete;
     HttpLibrary& operator=(const HttpLibrary&) = delete;
+
+    // False when libcurl could not be initialised: no request can be made.
+    bool Ready() const { return ready_; }
+
+private:
+    bool ready_;
 };
 
 // The certificate authorities HTTPS requests accept: a bundle file, or the system's when

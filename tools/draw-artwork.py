@@ -191,8 +191,208 @@ def close_button():
     write_png(SKIN / "Close.png", 45, 17, rounded_rect(45, 17, 3, (200, 70, 60, 255)))
 
 
+# Main window ------------------------------------------------------------------------------
+
+
+def composite(shapes, width, height, background=(0, 0, 0, 0)):
+    """Paints (inside, colour) shapes in order over a background, anti-aliased."""
+    rows = [[background] * width for _ in range(height)]
+    for inside, colour in shapes:
+        cover = coverage(width, height, inside)
+        for y in range(height):
+            row = rows[y]
+            for x in range(width):
+                a = cover[y][x] * colour[3] / 255
+                if a == 0:
+                    continue
+                under = row[x]
+                out_a = a + under[3] / 255 * (1 - a)
+                mix = [
+                    (colour[i] * a + under[i] * under[3] / 255 * (1 - a)) / out_a for i in range(3)
+                ]
+                row[x] = (*(round(c) for c in mix), round(out_a * 255))
+    return rows
+
+
+def box(left, top, right, bottom, radius=0):
+    def inside(x, y):
+        if not (left <= x <= right and top <= y <= bottom):
+            return False
+        cx = min(max(x, left + radius), right - radius)
+        cy = min(max(y, top + radius), bottom - radius)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2 + 1e-9
+
+    return inside
+
+
+def disc(cx, cy, radius):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
+
+
+def line(x0, y0, x1, y1, width):
+    """A stroke with round ends."""
+
+    def inside(x, y):
+        dx, dy = x1 - x0, y1 - y0
+        t = max(0, min(1, ((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy)))
+        return math.hypot(x - x0 - t * dx, y - y0 - t * dy) <= width / 2
+
+    return inside
+
+
+def side_by_side(*images):
+    return [sum((image[y] for image in images), []) for y in range(len(images[0]))]
+
+
+TITLE_INK = (74, 63, 16, 255)
+STATE_BACKGROUNDS = [(0, 0, 0, 0), (255, 255, 255, 90), (0, 0, 0, 40)]
+
+
+def title_buttons():
+    """30 x 30 buttons of the title bar, each a strip of normal, hot and pushed states."""
+    s = 30
+
+    def gear(x, y):
+        r = math.hypot(x - 15, y - 15)
+        a = math.atan2(y - 15, x - 15)
+        tooth = 8 <= r <= 11 and math.cos(8 * a) > 0.3
+        return (4.5 <= r <= 9) or tooth
+
+    def frame(left, top, right, bottom, bar):
+        outer = box(left, top, right, bottom, 1)
+        inner = box(left + 2, top + bar, right - 2, bottom - 2)
+        return lambda x, y: outer(x, y) and not inner(x, y)
+
+    front, back = frame(7.5, 11.5, 18.5, 22.5, 3), frame(11.5, 7.5, 22.5, 18.5, 3)
+    cross = [line(10, 10, 20, 20, 2.4), line(20, 10, 10, 20, 2.4)]
+    glyphs = {
+        "Btn_Set": gear,
+        "Btn_Min": line(9, 20, 21, 20, 2.2),
+        "Btn_Max": frame(8.5, 8.5, 21.5, 21.5, 3.5),
+        "Btn_Restore": lambda x, y: front(x, y) or (back(x, y) and not box(7.5, 11.5, 18.5, 22.5)(x, y)),
+        "Btn_Close": lambda x, y: any(part(x, y) for part in cross),
+    }
+    for name, glyph in glyphs.items():
+        states = []
+        for state, background in enumerate(STATE_BACKGROUNDS):
+            ink = TITLE_INK
+            if name == "Btn_Close" and state > 0:
+                background = (200, 70, 60, 255) if state == 1 else (160, 50, 40, 255)
+                ink = (255, 255, 255, 255)
+            states.append(composite([(box(1, 1, s - 1, s - 1, 4), background), (glyph, ink)], s, s))
+        write_png(SKIN / (name + ".png"), 3 * s, s, side_by_side(*states))
+
+
+def login_status():
+    """15 x 15 dots: online green, offline grey."""
+    for name, colour in [("Menu_Online", (76, 175, 80, 255)), ("Menu_Offline", (150, 150, 150, 255))]:
+        shapes = [(disc(7.5, 7.5, 7), (255, 255, 255, 255)), (disc(7.5, 7.5, 5.5), colour)]
+        write_png(SKIN / (name + ".png"), 15, 15, composite(shapes, 15, 15))
+
+
+def block_logo(size):
+    """A grass block seen from the front: green top, earth below, a few darker specks."""
+    unit = size / 8
+    shapes = [(box(0, 0, size, size, unit / 2), (134, 96, 67, 255)),
+              (box(0, 0, size, 3 * unit, unit / 2), (106, 170, 64, 255)),
+              (box(0, 2 * unit, size, 3 * unit), (106, 170, 64, 255))]
+    for gx, gy in [(1, 3), (2, 3), (5, 3), (6, 3), (0, 3), (3, 5), (6, 6), (1, 6), (4, 4)]:
+        colour = (106, 170, 64, 255) if gy == 3 else (110, 78, 54, 255)
+        shapes.append((box(gx * unit, gy * unit, (gx + 1) * unit, (gy + 1) * unit), colour))
+    return composite(shapes, size, size)
+
+
+def tiles():
+    write_png(SKIN / "logo.png", 60, 60, block_logo(60))
+    write_png(SKIN / "ListItem_Hover.png", 90, 90,
+              composite([(box(0, 0, 90, 90, 8), (255, 255, 255, 110))], 90, 90))
+    write_png(SKIN / "ListItem_Pushed.png", 96, 96,
+              composite([(box(0, 0, 96, 96, 8), (184, 174, 106, 255)),
+                         (box(2, 2, 94, 94, 7), (235, 228, 176, 255))], 96, 96))
+    plus = [(box(0, 0, 60, 60, 10), (184, 174, 106, 255)), (box(3, 3, 57, 57, 8), (243, 243, 225, 255)),
+            (box(27, 14, 33, 46, 2), (140, 128, 70, 255)), (box(14, 27, 46, 33, 2), (140, 128, 70, 255))]
+    write_png(SKIN / "Btn_Add.png", 60, 60, composite(plus, 60, 60))
+
+
+def program_icon():
+    """The window and desktop icon: the grass block on a rounded plate."""
+    size = 128
+    plate = composite([(box(0, 0, size, size, 22), (243, 243, 225, 255))], size, size)
+    logo = block_logo(96)
+    for y in range(96):
+        for x in range(96):
+            if logo[y][x][3]:
+                plate[y + 16][x + 16] = logo[y][x]
+    write_png(SKIN / "icon.png", size, size, plate)
+
+
+def game_page():
+    """The game page's picture: sky, sun, blocky hills."""
+    width, height = 670, 510
+    rows = []
+    for y in range(height):
+        t = y / height
+        sky = (round(120 + 90 * t), round(180 + 50 * t), round(235 + 10 * t), 255)
+        rows.append([sky] * width)
+    sun = coverage(80, 80, disc(40, 40, 32))
+    for y in range(80):
+        for x in range(80):
+            if sun[y][x]:
+                r, g, b, _ = rows[60 + y][480 + x]
+                c = sun[y][x]
+                rows[60 + y][480 + x] = (round(255 * c + r * (1 - c)), round(236 * c + g * (1 - c)),
+                                         round(150 * c + b * (1 - c)), 255)
+    step = 30
+    for layer, (base, amplitude, grass, earth) in enumerate([
+            (300, 60, (120, 178, 90), (150, 120, 90)), (380, 40, (96, 160, 64), (134, 96, 67))]):
+        for column in range(0, width, step):
+            top = base - round(amplitude * (0.5 + 0.5 * math.sin(column / (90 + 40 * layer) + layer * 2)))
+            top -= top % 10
+            for y in range(top, height):
+                colour = grass if y < top + 20 else earth
+                for x in range(column, min(column + step, width)):
+                    rows[y][x] = (*colour, 255)
+    write_png(SKIN / "Game_Bk.png", width, height, rows)
+
+
+def start_button():
+    """180 x 52 start button: normal, hot and pushed side by side."""
+    states = []
+    for colour in [(109, 155, 58, 255), (126, 176, 70, 255), (88, 128, 44, 255)]:
+        states.append(composite([(box(0, 0, 180, 52, 8), (60, 90, 30, 255)),
+                                 (box(2, 2, 178, 50, 7), colour)], 180, 52))
+    write_png(SKIN / "Btn_Start.png", 540, 52, side_by_side(*states))
+
+
+def mod_page():
+    """The mod page's buttons and the installed marks of its rows."""
+    ink = (74, 63, 16, 255)
+    for name, glyph in [
+            ("Mod_Add", [(box(34, 18, 41, 57, 2), ink), (box(18, 34, 57, 41, 2), ink)]),
+            ("Mod_Del", [(line(24, 24, 51, 51, 7), ink), (line(51, 24, 24, 51, 7), ink)])]:
+        shapes = [(box(0, 0, 75, 75, 12), (184, 174, 106, 255)),
+                  (box(3, 3, 72, 72, 10), (243, 243, 225, 255))] + glyph
+        write_png(SKIN / (name + ".png"), 75, 75, composite(shapes, 75, 75))
+    write_png(SKIN / "ModInstalled.png", 12, 12,
+              composite([(disc(6, 6, 6), (76, 175, 80, 255)), (line(3, 6, 5.2, 8.5, 1.6), (255, 255, 255, 255)),
+                         (line(5.2, 8.5, 9, 3.8, 1.6), (255, 255, 255, 255))], 12, 12))
+    write_png(SKIN / "ModNotInstalled.png", 12, 12,
+              composite([(disc(6, 6, 6), (150, 150, 150, 255)), (box(3, 5, 9, 7), (255, 255, 255, 255))], 12, 12))
+
+
+def main_window():
+    title_buttons()
+    login_status()
+    tiles()
+    program_icon()
+    game_page()
+    start_button()
+    mod_page()
+
+
 if __name__ == "__main__":
     message_background()
     loading_gif()
     buttons()
     close_button()
+    main_window()

@@ -171,6 +171,12 @@ void CWindowWnd::Maximize() {
     }
 }
 
+void CWindowWnd::Minimize() {
+    if (host_) {
+        host_->showMinimized();
+    }
+}
+
 void CWindowWnd::Restore() {
     if (host_) {
         host_->showNormal();

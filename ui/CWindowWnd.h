@@ -46,6 +46,7 @@ public:
     void ResizeClient(int width, int height);
     void SetTopMost(bool topMost);
     void Maximize();
+    void Minimize();
     void Restore();
     bool IsMaximized() const;
 

@@ -1,5 +1,8 @@
 #include "ui/WindowImplBase.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QtGlobal>
 
 #include "ui/CButtonUI.h"
@@ -91,4 +94,14 @@ void WindowImplBase::Notify(TNotifyUI& msg) {
 
 void WindowImplBase::MissingControl(const char* name) const {
     qFatal("skin %s has no control '%s' of the expected type", qPrintable(GetSkinFile()), name);
+}
+
+void WindowImplBase::SetIcon(const QString& skinImage) {
+    const QImage* image = m_PaintManager.GetImage(skinImage);
+    if (image == nullptr || !host_) {
+        return;
+    }
+    const QIcon icon(QPixmap::fromImage(*image));
+    host_->setWindowIcon(icon);
+    QApplication::setWindowIcon(icon);
 }

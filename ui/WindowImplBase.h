@@ -20,6 +20,9 @@ public:
 
     void Notify(TNotifyUI& msg) override;
 
+    // Gives the window (and the program's later windows) a picture of the skin as icon.
+    void SetIcon(const QString& skinImage);
+
     CPaintManagerUI m_PaintManager;
 
     // The control of that name and type; a missing one stops the program with a message

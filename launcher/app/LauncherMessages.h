@@ -35,6 +35,9 @@ enum LauncherMessage : unsigned {
     // To the main window from the pop-up menu: wParam the clicked item's name, lParam its
     // check state.
     WM_MENU_CLICK = 1145,
+    // To the main window from the launch thread, as its last act: wParam how the launch
+    // ended (a LaunchOutcome). The window joins the thread then.
+    WM_LAUNCH_ENDED = 1146,
 };
 
 // The icon types of the message box, as Windows numbers them; a warning is

@@ -1,17 +1,22 @@
-#include <cstdio>
+#include <QApplication>
 
-#include "launcher/store/CLauncherConfig.h"
+#include "common/CurlHandle.h"
+#include "launcher/app/CFrameWnd.h"
 
-// The launcher's window comes with the UI layer; until then the program reports the
-// settings it would start with, so the build can be run end to end.
-int main() {
-    CLauncherConfig config;
-    config.Load();
-    std::printf("Vorlane: the launcher window is not there yet.\n");
-    std::printf("Settings file: %s\n", config.File().c_str());
-    std::printf("Player: %s\nGame folder: %s\nJava: %s (%s)\n", config.UserName().c_str(),
-                config.GamePath().c_str(),
-                config.JavaPath().empty() ? "none found" : config.JavaPath().c_str(),
-                config.JavaVer().c_str());
+int main(int argc, char** argv) {
+    const HttpLibrary http;
+    if (!http.Ready()) {
+        return -1;
+    }
+    QApplication application(argc, argv);
+    CFrameWnd frame;
+    if (!frame.Create(nullptr, "VorlaneFrame")) {
+        return 1;
+    }
+    frame.SetIcon("image\\icon.png");
+    frame.ShowModal();
+    // Ends every modal loop a launch may still open, so the launch thread, joined with the
+    // window, runs to its end without waiting for this thread.
+    PostQuitMessage(0);
     return 0;
 }

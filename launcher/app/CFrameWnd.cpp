@@ -1,0 +1,184 @@
+#include "launcher/app/CFrameWnd.h"
+
+#include "common/ProgramFolder.h"
+#include "launcher/account/UsagePing.h"
+#include "launcher/app/InstancePanel.h"
+#include "launcher/app/LauncherMessages.h"
+#include "launcher/app/WindowLaunchReceiver.h"
+#include "launcher/app/WindowUpdaterHost.h"
+#include "launcher/dialogs/CSetWnd.h"
+#include "launcher/java/JavaDiscovery.h"
+#include "launcher/update/UpdaterHandOff.h"
+#include "ui/CButtonUI.h"
+#include "ui/CCheckBoxUI.h"
+#include "ui/CLabelUI.h"
+#include "ui/CListUI.h"
+#include "ui/COptionUI.h"
+#include "ui/CTabLayoutUI.h"
+
+FrameEnvironment FrameEnvironment::Installed() {
+    const std::string programFolder = GetProgramFolder();
+    return {programFolder, Endpoints::BuiltIn(), DefaultJavaRoots(programFolder), HostOs::Current()};
+}
+
+CFrameWnd::CFrameWnd(FrameEnvironment environment) : environment_(std::move(environment)) {}
+
+CFrameWnd::~CFrameWnd() {
+    // A game still running keeps the launch thread until its output ends; the program
+    // only gets here after its quit request, so the thread's windows no longer wait for
+    // this thread.
+    if (launchThread_.joinable()) {
+        launchThread_.join();
+    }
+}
+
+void CFrameWnd::InitWindow() {
+    CenterWindow();
+    PingOpen(environment_.endpoints);
+    WindowUpdaterHost updaterHost(this);
+    CheckForLauncherUpdate(updaterHost, environment_.endpoints, environment_.programFolder);
+
+    maxButton_ = FindControl<CButtonUI>("Btn_Max");
+    restoreButton_ = FindControl<CButtonUI>("Btn_Restore");
+    loginStatusButton_ = FindControl<CButtonUI>("Btn_Login_Status");
+    userNameLabel_ = FindControl<CLabelUI>("LB_UserName");
+    gameList_ = FindControl<CContainerUI>("TileLayout_GameList");
+    modList_ = FindControl<CListUI>("List_Mod");
+    installedOnlyBox_ = FindControl<CCheckBoxUI>("CB_IsInstanll");
+    instancePanel_ = std::make_unique<InstancePanel>(*gameList_, environment_.programFolder);
+
+    if (loadingWnd_.Widget() == nullptr) {
+        loadingWnd_.CreateFor(*this);
+    }
+    if (logWnd_.Widget() == nullptr && logWnd_.Create(nullptr, "日志")) {
+        logWnd_.RightWindow();
+        loadingWnd_.ShowWindow(false);
+    }
+}
+
+void CFrameWnd::Notify(TNotifyUI& msg) {
+    const std::string name = msg.pSender != nullptr ? msg.pSender->GetName() : std::string();
+    if (msg.sType == "windowinit") {
+        OnWindowInit();
+    } else if (msg.sType == "click") {
+        if (name == "Btn_Close") {
+            PostQuitMessage(0);
+        } else if (name == "Btn_Min") {
+            Minimize();
+        } else if (name == "Btn_Max") {
+            Maximize();
+        } else if (name == "Btn_Restore") {
+            Restore();
+        } else if (name == "Btn_Set") {
+            OpenSettings();
+        } else if (name == "Btn_StartGame") {
+            OnStartClicked();
+        }
+    } else if (msg.sType == "selectchanged") {
+        auto* tabs = dynamic_cast<CTabLayoutUI*>(m_PaintManager.FindControl("Tab_Switch"));
+        if (name == "Option_Game" && tabs != nullptr) {
+            tabs->SelectItem(0);
+        } else if (name == "Option_Mod" && tabs != nullptr) {
+            tabs->SelectItem(1);
+        } else if (instancePanel_ && instancePanel_->Holds(msg.pSender) && msg.wParam == 1) {
+            if (auto* tile = dynamic_cast<COptionUI*>(msg.pSender)) {
+                SelectTile(*tile);
+            }
+        }
+    }
+}
+
+void CFrameWnd::OnWindowInit() {
+    CLauncherConfig settings(environment_.programFolder);
+    settings.Load();
+    ShowUserName(settings);
+    instancePanel_->BuildInstanceTiles();
+    RefreshLoginStatus(settings);
+}
+
+void CFrameWnd::ShowUserName(const CLauncherConfig& settings) {
+    userNameLabel_->SetAttribute("text", QString::fromStdString(settings.UserName()));
+}
+
+void CFrameWnd::RefreshLoginStatus(const CLauncherConfig& settings) {
+    const bool online = settings.IsGenuine() == "true";
+    loginStatusButton_->SetBkImage(online ? "image\\Menu_Online.png" : "image\\Menu_Offline.png");
+    loginStatusButton_->SetAttribute("tooltip", online ? "在线状态" : "离线状态");
+}
+
+void CFrameWnd::SelectTile(COptionUI& tile) {
+    currentInstanceVersion_ = instancePanel_->VersionOf(tile.GetName());
+    currentInstanceName_ = tile.GetName();
+}
+
+void CFrameWnd::OnStartClicked() {
+    WindowUpdaterHost updaterHost(this);
+    if (EnsureJavaRuntime(updaterHost, environment_.javaRoots, environment_.programFolder)) {
+        return;
+    }
+    StartGame();
+}
+
+void CFrameWnd::StartGame() {
+    // The last launch's game still runs (its thread has not reported its end).
+    if (launchThread_.joinable()) {
+        return;
+    }
+    loadingWnd_.BeginBusy();
+    launchThread_ = std::thread([this, selection = LaunchSelection{currentInstanceName_,
+                                                                   currentInstanceVersion_}] {
+        WindowLaunchReceiver receiver(*this);
+        LaunchProcedure launch(receiver, selection, launchData_, environment_.programFolder,
+                               environment_.endpoints, environment_.host);
+        const LaunchOutcome outcome = launch.Run();
+        PostMessage(*this, WM_LAUNCH_ENDED, static_cast<std::intptr_t>(outcome));
+    });
+    loadingWnd_.WaitWhileBusy();
+}
+
+void CFrameWnd::OpenSettings() {
+    CSetWnd settingsDialog(environment_.programFolder, environment_.endpoints,
+                           environment_.javaRoots);
+    if (!settingsDialog.Create(this, "设置")) {
+        return;
+    }
+    settingsDialog.CenterWindow();
+    if (settingsDialog.ShowModal() == 1) {
+        CLauncherConfig settings(environment_.programFolder);
+        settings.Load();
+        ShowUserName(settings);
+        RefreshLoginStatus(settings);
+    }
+}
+
+std::intptr_t CFrameWnd::HandleMessage(UiMessage& message, bool& handled) {
+    switch (message.id) {
+        case WM_SHOW_SELF:
+            ShowWindow(message.wParam == 1);
+            break;
+        case WM_SHOW_LOG:
+            logWnd_.ShowWindow(message.wParam == 1);
+            break;
+        case WM_LAUNCH_ENDED:
+            if (launchThread_.joinable()) {
+                launchThread_.join();
+            }
+            if (launchEnded_) {
+                launchEnded_(static_cast<LaunchOutcome>(message.wParam));
+            }
+            break;
+        default:
+            break;
+    }
+    return WindowImplBase::HandleMessage(message, handled);
+}
+
+void CFrameWnd::OnSystemClose() {
+    Close(0);
+}
+
+void CFrameWnd::OnWindowStateChanged() {
+    const bool maximized = IsMaximized();
+    maxButton_->SetVisible(!maximized);
+    restoreButton_->SetVisible(maximized);
+}

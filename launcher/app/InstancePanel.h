@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+class CContainerUI;
+class COptionUI;
+class CControlUI;
+
+// The instance column of the main window: one tile per registered instance, in registry
+// order, and the add tile last. A tile's control name is its instance's name; the tiles
+// form one option group, so at most one is selected.
+class InstancePanel {
+public:
+    static constexpr const char* kAddTileName = "AddInstanceBtn";
+
+    // panel: the window's "TileLayout_GameList"; programFolder: where the registry lives.
+    InstancePanel(CContainerUI& panel, std::string programFolder);
+
+    // Fills the panel from the registry and selects the first instance, when there is one;
+    // selecting raises "selectchanged" as a click would.
+    void BuildInstanceTiles();
+    void AddInstanceTile(const std::string& name);
+    // Moves the add tile to the end (creating it when missing).
+    void AppendAddTile();
+
+    // The first selected instance tile, or nullptr.
+    COptionUI* SelectedTile() const;
+    // True when the control is one of the panel's tiles (the add tile included).
+    bool Holds(const CControlUI* control) const;
+    // The version the registry holds for the instance, empty when it has none.
+    std::string VersionOf(const std::string& name) const;
+
+private:
+    CContainerUI& panel_;
+    const std::string programFolder_;
+};

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QTest>
+
+#include "launcher/app/CFrameWnd.h"
+#include "launcher/app/LauncherMessages.h"
+#include "launcher/dialogs/CMessageDialog.h"
+#include "launcher/store/CInstanceList.h"
+#include "launcher/update/UpdaterHandOff.h"
+#include "ui/CButtonUI.h"
+#include "ui/CLabelUI.h"
+#include "ui/COptionUI.h"
+#include "ui/CTabLayoutUI.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+class CFrameWndTest : public ::testing::Test {
+protected:
+    void TearDown() override { SetMessageDialogObserver(nullptr); }
+
+    void Register(const std::vector<InstanceInfo>& instances) const {
+        CInstanceList registry(true, program_.Path());
+        registry.Load();
+        for (const InstanceInfo& instance : instances) {
+            registry.Add(instance);
+        }
+    }
+    void Set(void (CLauncherConfig::*setter)(std::string), const std::string& value) const {
+        CLauncherConfig settings(program_.Path());
+        settings.Load();
+        (settings.*setter)(value);
+        ASSERT_TRUE(settings.Save());
+    }
+
+    // The main window as the program opens it, laid out ("windowinit" handled).
+    std::unique_ptr<CFrameWnd> Open(std::vector<std::string> javaRoots = {"/usr/lib/jvm"}) {
+        auto frame = std::make_unique<CFrameWnd>(FrameEnvironment{
+            program_.Path(), server_.MakeEndpoints(), std::move(javaRoots), HostOs::Linux(64)});
+        EXPECT_TRUE(frame->Create(nullptr, "VorlaneFrame"));
+        frame->ShowWindow();
+        QApplication::processEvents();
+        return frame;
+    }
+
+    static CControlUI* Control(CFrameWnd& frame, const char* name) {
+        CControlUI* control = frame.m_PaintManager.FindControl(name);
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    static void Click(CControlUI* control) { QTest::mouseClick(control, Qt::LeftButton); }
+
+    static std::vector<std::string> TileNames(CFrameWnd& frame) {
+        std::vector<std::string> names;
+        for (CControlUI* tile : dynamic_cast<CContainerUI*>(Control(frame, "TileLayout_GameList"))->Children()) {
+            names.push_back(tile->GetName());
+        }
+        return names;
+    }
+    static std::string SelectedTile(CFrameWnd& frame) {
+        for (CControlUI* tile : dynamic_cast<CContainerUI*>(Control(frame, "TileLayout_GameList"))->Children()) {
+            auto* option = dynamic_cast<COptionUI*>(tile);
+            if (option != nullptr && option->IsSelected()) {
+                return option->GetName();
+            }
+        }
+        return "";
+    }
+
+    LoopbackServer server_;
+    TempFolder program_;
+};
+
+TEST_F(CFrameWndTest, ShowsTheRegistryAsTilesAndSelectsTheFirst) {
+    Register({{"Alpha", "1.7.10"}, {"Beta", "1.12.2"}, {"Gamma", "1.8.9"}});
+    Set(&CLauncherConfig::SetUserName, "Steve");
+    auto frame = Open();
+
+    EXPECT_EQ(TileNames(*frame), (std::vector<std::string>{"Alpha", "Beta", "Gamma", "AddInstanceBtn"}));
+    EXPECT_EQ(SelectedTile(*frame), "Alpha");
+    EXPECT_EQ(frame->CurrentInstanceName(), "Alpha");
+    EXPECT_EQ(frame->CurrentInstanceVersion(), "1.7.10");
+    EXPECT_EQ(Control(*frame, "LB_UserName")->GetText(), "Steve");
+    EXPECT_EQ(Control(*frame, "Gamma")->GetText(), "Gamma");
+    EXPECT_EQ(Control(*frame, "Gamma")->toolTip(), "Gamma");
+    EXPECT_EQ(Control(*frame, "AddInstanceBtn")->toolTip(), "添加游戏实例");
+
+    Click(Control(*frame, "Gamma"));
+    EXPECT_EQ(SelectedTile(*frame), "Gamma");
+    EXPECT_EQ(frame->CurrentInstanceName(), "Gamma");
+    EXPECT_EQ(frame->CurrentInstanceVersion(), "1.8.9");
+}
+
+TEST_F(CFrameWndTest, AnEmptyRegistryLeavesOnlyTheAddTileAndNothingToStart) {
+    auto frame = Open();
+    EXPECT_EQ(TileNames(*frame), std::vector<std::string>{"AddInstanceBtn"});
+    EXPECT_EQ(frame->CurrentInstanceName(), "");
+
+    std::optional<LaunchOutcome> outcome;
+    frame->SetLaunchEndedObserver([&](LaunchOutcome ended) { outcome = ended; });
+    Click(Control(*frame, "Btn_StartGame"));
+    while (!outcome) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    EXPECT_EQ(*outcome, LaunchOutcome::kNoInstance);
+    EXPECT_TRUE(frame->LoadingWnd().IsIdle());
+}
+
+TEST_F(CFrameWndTest, LoginStatusFollowsIsGenuineExactly) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"true", true}, {"false", false}, {"TRUE", false}, {"", false}};
+    for (const auto& [value, online] : cases) {
+        Set(&CLauncherConfig::SetIsGenuine, value);
+        auto frame = Open();
+        CControlUI* status = Control(*frame, "Btn_Login_Status");
+        EXPECT_EQ(status->toolTip().toStdString(), online ? "在线状态" : "离线状态") << value;
+        EXPECT_EQ(status->ImageFiles().value(0).toStdString(),
+                  online ? "image\\Menu_Online.png" : "image\\Menu_Offline.png")
+            << value;
+    }
+}
+
+TEST_F(CFrameWndTest, TheTopBarSwitchesPages) {
+    auto frame = Open();
+    auto* tabs = dynamic_cast<CTabLayoutUI*>(Control(*frame, "Tab_Switch"));
+    EXPECT_EQ(tabs->GetCurSel(), 0);
+    Click(Control(*frame, "Option_Mod"));
+    EXPECT_EQ(tabs->GetCurSel(), 1);
+    EXPECT_TRUE(Control(*frame, "List_Mod")->isVisible());
+    Click(Control(*frame, "Option_Game"));
+    EXPECT_EQ(tabs->GetCurSel(), 0);
+    EXPECT_TRUE(Control(*frame, "Btn_StartGame")->isVisible());
+}
+
+TEST_F(CFrameWndTest, MaximiseAndRestoreSwapTheirButtons) {
+    auto frame = Open();
+    CControlUI* max = Control(*frame, "Btn_Max");
+    CControlUI* restore = Control(*frame, "Btn_Restore");
+    EXPECT_TRUE(max->IsVisible());
+    EXPECT_FALSE(restore->IsVisible());
+
+    Click(max);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->IsMaximized());
+    EXPECT_FALSE(max->IsVisible());
+    EXPECT_TRUE(restore->IsVisible());
+
+    Click(restore);
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->IsMaximized());
+    EXPECT_TRUE(max->IsVisible());
+    EXPECT_FALSE(restore->IsVisible());
+
+    // The same through the window manager's own commands.
+    frame->Maximize();
+    QApplication::processEvents();
+    EXPECT_TRUE(restore->IsVisible());
+    frame->Restore();
+    QApplication::processEvents();
+    EXPECT_TRUE(max->IsVisible());
+}
+
+TEST_F(CFrameWndTest, ACloseRequestFromOutsideEndsTheModalLoop) {
+    auto frame = Open();
+    QMetaObject::invokeMethod(
+        frame->Widget(), [&] { frame->Widget()->close(); }, Qt::QueuedConnection);
+    EXPECT_EQ(frame->ShowModal(), 0);
+}
+
+TEST_F(CFrameWndTest, StartWithoutJavaOffersTheInstallerAndLaunchesNothing) {
+    Register({{"Alpha", "1.7.10"}});
+    const TempFolder noJava;
+    auto frame = Open({noJava.Path()});
+    std::vector<std::string> asked;
+    SetMessageDialogObserver([&](CMessageDialog& box) {
+        asked.push_back(box.m_PaintManager.FindControl("text")->GetText());
+        box.Close(2);
+    });
+    bool launched = false;
+    frame->SetLaunchEndedObserver([&](LaunchOutcome) { launched = true; });
+    Click(Control(*frame, "Btn_StartGame"));
+    EXPECT_EQ(asked, std::vector<std::string>{kNoJavaQuestion});
+    QApplication::processEvents();
+    EXPECT_FALSE(launched);
+    EXPECT_TRUE(frame->LoadingWnd().IsIdle());
+}
+
+TEST_F(CFrameWndTest, TheLoginStatusButtonDoesNothing) {
+    auto frame = Open();
+    Click(Control(*frame, "Btn_Login_Status"));
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->Widget()->isVisible());
+    EXPECT_EQ(dynamic_cast<CTabLayoutUI*>(Control(*frame, "Tab_Switch"))->GetCurSel(), 0);
+}
+
+}  // namespace
