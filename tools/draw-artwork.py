@@ -306,9 +306,12 @@ def tiles():
     write_png(SKIN / "logo.png", 60, 60, block_logo(60))
     write_png(SKIN / "ListItem_Hover.png", 90, 90,
               composite([(box(0, 0, 90, 90, 8), (255, 255, 255, 110))], 90, 90))
+    # The selected frame lies over the tile's picture: an opaque rim around a light veil.
+    rim = box(0, 0, 96, 96, 8)
+    veil = box(2, 2, 94, 94, 7)
     write_png(SKIN / "ListItem_Pushed.png", 96, 96,
-              composite([(box(0, 0, 96, 96, 8), (184, 174, 106, 255)),
-                         (box(2, 2, 94, 94, 7), (235, 228, 176, 255))], 96, 96))
+              composite([(lambda x, y: rim(x, y) and not veil(x, y), (184, 174, 106, 255)),
+                         (veil, (214, 204, 140, 80))], 96, 96))
     plus = [(box(0, 0, 60, 60, 10), (184, 174, 106, 255)), (box(3, 3, 57, 57, 8), (243, 243, 225, 255)),
             (box(27, 14, 33, 46, 2), (140, 128, 70, 255)), (box(14, 27, 46, 33, 2), (140, 128, 70, 255))]
     write_png(SKIN / "Btn_Add.png", 60, 60, composite(plus, 60, 60))

@@ -8,9 +8,12 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "launcher/app/CFrameWnd.h"
 #include "launcher/app/LauncherMessages.h"
 #include "launcher/dialogs/CLoadingWnd.h"
 #include "launcher/dialogs/CMessageDialog.h"
+#include "launcher/store/CInstanceList.h"
+#include "ui/COptionUI.h"
 
 namespace {
 
@@ -34,6 +37,44 @@ void Save(QWidget* window, const QString& path) {
     } else {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     }
+}
+
+// The main window on a throw-away program folder with three instances. Its services point
+// at a closed loopback port, so the start-up checks fail at once.
+void MainWindowShots(const QString& folder) {
+    const QString program = QDir::temp().filePath("vorlane-ui-shots/");
+    QDir(program).removeRecursively();
+    QDir().mkpath(program);
+    {
+        CInstanceList registry(true, program.toStdString());
+        registry.Load();
+        for (const char* name : {"生存模式", "1.7.10-Forge 模组包", "创造"}) {
+            registry.Add({name, "1.7.10"});
+        }
+    }
+    {
+        CLauncherConfig settings(program.toStdString());
+        settings.Load();
+        settings.SetUserName("Steve");
+        settings.Save();
+    }
+    const std::string closed = "127.0.0.1:1";
+    CFrameWnd frame(FrameEnvironment{program.toStdString(),
+                                     {closed, closed, closed, closed, closed, "0"},
+                                     {},
+                                     HostOs::Current()});
+    if (!frame.Create(nullptr, "VorlaneFrame")) {
+        return;
+    }
+    frame.SetIcon("image\\icon.png");
+    frame.ShowWindow();
+    QApplication::processEvents();
+    Save(frame.Widget(), folder + "/main-game.png");
+    if (auto* mod = dynamic_cast<COptionUI*>(frame.m_PaintManager.FindControl("Option_Mod"))) {
+        mod->Selected(true);
+    }
+    Save(frame.Widget(), folder + "/main-mod.png");
+    QDir(program).removeRecursively();
 }
 
 }  // namespace
@@ -86,6 +127,8 @@ int main(int argc, char** argv) {
         path = folder + "/" + shot.file + ".png";
         ShowMessageDialog(nullptr, shot.text, shot.icon, "提示", shot.cancel);
     }
+
+    MainWindowShots(folder);
 
     ShotOwner owner;
     if (!owner.Create(nullptr, "Vorlane")) {
