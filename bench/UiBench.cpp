@@ -11,8 +11,10 @@
 #include <string>
 #include <thread>
 
+#include "launcher/app/CFrameWnd.h"
 #include "launcher/app/LauncherMessages.h"
 #include "launcher/dialogs/CMessageDialog.h"
+#include "launcher/store/CInstanceList.h"
 #include "platform/FileSystem.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZipWriter.h"
@@ -193,6 +195,67 @@ void ModListRows(benchmark::State& state) {
     state.counters["scroll_steps"] = steps;
 }
 BENCHMARK(ModListRows)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Runs the event loop until the widget has been painted once.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(QWidget* widget) { widget->installEventFilter(this); }
+    void Wait() const {
+        while (!painted_) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        painted_ = painted_ || event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    bool painted_ = false;
+};
+
+// From nothing to the first paint of the main window (skin read, controls built, three
+// instance tiles, the start-up checks against a closed port), next to a plain Qt window of
+// the same size; and the process's resident memory with the main window up and idle.
+void MainWindowFirstPaint(benchmark::State& state) {
+    const TempFolder program;
+    {
+        CInstanceList registry(true, program.Path());
+        registry.Load();
+        for (const char* name : {"生存模式", "1.7.10-Forge", "创造"}) {
+            registry.Add({name, "1.7.10"});
+        }
+    }
+    const std::string closed = "127.0.0.1:1";
+    long resident = 0;
+    for (auto _ : state) {
+        CFrameWnd frame(FrameEnvironment{
+            program.Path(), {closed, closed, closed, closed, closed, "0"}, {}, HostOs::Current()});
+        frame.Create(nullptr, "VorlaneFrame");
+        FirstPaint painted(frame.Widget());
+        frame.ShowWindow();
+        painted.Wait();
+        state.PauseTiming();
+        QApplication::processEvents();
+        resident = ResidentKiB();
+        state.ResumeTiming();
+    }
+    state.counters["rss_kib"] = double(resident);
+}
+BENCHMARK(MainWindowFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void PlainWindowFirstPaint(benchmark::State& state) {
+    for (auto _ : state) {
+        QWidget window;
+        window.resize(800, 600);
+        FirstPaint painted(&window);
+        window.show();
+        painted.Wait();
+    }
+}
+BENCHMARK(PlainWindowFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
