@@ -1,12 +1,10 @@
 #include "launcher/net/DownloadJob.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <utility>
 
+#include "common/FileHash.h"
 #include "common/FileUtil.h"
 #include "launcher/net/DownloadReceiver.h"
 #include "launcher/net/ZipExtractor.h"
@@ -14,37 +12,6 @@
 #include "platform/Path.h"
 
 namespace {
-
-// The SHA-1 of a file in lowercase hex; empty when it cannot be read.
-std::string FileSha1(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rbe");
-    if (file == nullptr) {
-        return {};
-    }
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    EVP_DigestInit_ex(context, EVP_sha1(), nullptr);
-    char buffer[64 * 1024];
-    std::size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        EVP_DigestUpdate(context, buffer, read);
-    }
-    const bool readAll = std::ferror(file) == 0;
-    std::fclose(file);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned length = 0;
-    EVP_DigestFinal_ex(context, digest, &length);
-    EVP_MD_CTX_free(context);
-    if (!readAll) {
-        return {};
-    }
-    std::string hex;
-    for (unsigned i = 0; i < length; ++i) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-        hex += pair;
-    }
-    return hex;
-}
 
 bool EqualsNoCase(const std::string& a, const std::string& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),

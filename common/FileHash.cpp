@@ -1,0 +1,43 @@
+#include "common/FileHash.h"
+
+#include <openssl/evp.h>
+
+#include <cstdio>
+
+namespace {
+
+std::string FileDigest(const std::string& path, const EVP_MD* kind) {
+    std::FILE* file = std::fopen(path.c_str(), "rbe");
+    if (file == nullptr) {
+        return {};
+    }
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    EVP_DigestInit_ex(context, kind, nullptr);
+    char buffer[64 * 1024];
+    std::size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        EVP_DigestUpdate(context, buffer, read);
+    }
+    const bool readAll = std::ferror(file) == 0;
+    std::fclose(file);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned length = 0;
+    EVP_DigestFinal_ex(context, digest, &length);
+    EVP_MD_CTX_free(context);
+    if (!readAll) {
+        return {};
+    }
+    std::string hex;
+    for (unsigned i = 0; i < length; ++i) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
+        hex += pair;
+    }
+    return hex;
+}
+
+}  // namespace
+
+std::string FileSha1(const std::string& path) { return FileDigest(path, EVP_sha1()); }
+
+std::string FileMd5(const std::string& path) { return FileDigest(path, EVP_md5()); }

@@ -1,0 +1,144 @@
+#include "launcher/mods/ModTool.h"
+
+#include <cstring>
+
+#include "common/FileUtil.h"
+#include "launcher/store/CLauncherConfig.h"
+#include "launcher/store/InstanceFolders.h"
+#include "platform/CommandLine.h"
+#include "platform/DebugOutput.h"
+#include "platform/Process.h"
+
+namespace {
+
+constexpr const char* kToolName = "zot";
+
+std::string InfoFile(const std::string& instanceName, const std::string& programFolder,
+                     const char* name) {
+    CLauncherConfig config(programFolder);
+    config.Load();
+    return InstanceFolder(config.GamePath(), instanceName) + "/.zot/.info/" + name;
+}
+
+// " verb" and each argument quoted; empty when an argument cannot stand in quotes (it
+// holds a quote, or ends with a backslash, which would escape the closing quote and join
+// it to the next argument) or the line would be too long.
+std::string CommandLine(const std::string& verb, const std::vector<std::string>& args) {
+    std::string line = " " + verb;
+    for (const std::string& arg : args) {
+        if (arg.find('"') != std::string::npos || (!arg.empty() && arg.back() == '\\')) {
+            return {};
+        }
+        line += " \"" + arg + "\"";
+    }
+    return line.size() <= kModToolCommandLimit ? line : std::string();
+}
+
+bool RunTool(const std::string& verb, const std::vector<std::string>& args,
+             const std::string& programFolder) {
+    const std::string line = CommandLine(verb, args);
+    if (line.empty()) {
+        return false;
+    }
+    std::string output;
+    int exitCode = -1;
+    return RunAndCapture(programFolder + kToolName, line, programFolder, output, &exitCode) &&
+           exitCode == 0 && output.find("badluck") == std::string::npos;
+}
+
+bool ReadInfoFile(const std::string& path, std::string& text) {
+    std::optional<std::string> content = ReadWholeFile(path);
+    if (!content) {
+        return false;
+    }
+    text = std::move(*content);
+    return true;
+}
+
+}  // namespace
+
+bool RunAndCapture(const std::string& applicationPath, const std::string& commandLine,
+                   const std::string& workingFolder, std::string& output, int* exitCode) {
+    const std::unique_ptr<platform::Process> process =
+        platform::Process::Start(platform::QuoteArgument(applicationPath) + commandLine,
+                                 workingFolder);
+    if (!process) {
+        return false;
+    }
+    std::string chunk;
+    while (process->ReadOutput(chunk)) {
+        output.append(chunk.c_str(), std::strlen(chunk.c_str()));
+        platform::DebugOutput(chunk);
+    }
+    const int code = process->Wait();
+    if (exitCode != nullptr) {
+        *exitCode = code;
+    }
+    return true;
+}
+
+std::string ModGameVersion(const std::string& versionName) {
+    const std::size_t forge = versionName.find("-Forge");
+    return forge == std::string::npos ? std::string() : versionName.substr(0, forge);
+}
+
+std::string ModCatalogueFile(const std::string& instanceName, const std::string& programFolder) {
+    return InfoFile(instanceName, programFolder, "Matchmod.info");
+}
+
+std::string InstalledModsFile(const std::string& instanceName, const std::string& programFolder) {
+    return InfoFile(instanceName, programFolder, "InstalledMod.info");
+}
+
+std::string ModIconFile(const std::string& instanceName, const std::string& icon,
+                        const std::string& programFolder) {
+    if (icon.empty() || icon == "." || icon == ".." ||
+        icon.find_first_of("/\\:") != std::string::npos) {
+        return {};
+    }
+    CLauncherConfig config(programFolder);
+    config.Load();
+    return InstanceFolder(config.GamePath(), instanceName) + "/.zot/.cache/" + icon;
+}
+
+bool ModToolInit(const std::string& instanceName, const std::string& versionName,
+                 const std::string& catalogueUrl, const std::string& programFolder) {
+    const std::string mcVersion = ModGameVersion(versionName);
+    return !instanceName.empty() && !mcVersion.empty() &&
+           RunTool("init", {instanceName, catalogueUrl, mcVersion}, programFolder);
+}
+
+bool ModToolInstall(const std::string& instanceName, const std::string& modId,
+                    const std::string& programFolder) {
+    return !instanceName.empty() && !modId.empty() &&
+           RunTool("install", {instanceName, modId}, programFolder);
+}
+
+bool ModToolUninstall(const std::string& instanceName, const std::string& modId,
+                      const std::string& programFolder) {
+    return !instanceName.empty() && !modId.empty() &&
+           RunTool("uninstall", {instanceName, modId}, programFolder);
+}
+
+bool ModToolMatchList(const std::string& instanceName, const std::string& versionName,
+                      std::vector<CatalogueMod>& modCatalogue, const std::string& programFolder) {
+    const std::string mcVersion = ModGameVersion(versionName);
+    std::string text;
+    return !instanceName.empty() && !mcVersion.empty() &&
+           RunTool("matchlist", {instanceName, mcVersion}, programFolder) &&
+           ReadInfoFile(ModCatalogueFile(instanceName, programFolder), text) &&
+           ParseCatalogue(text, modCatalogue);
+}
+
+bool ModToolListInstalled(const std::string& instanceName,
+                          std::vector<InstalledMod>& installedMods,
+                          const std::string& programFolder) {
+    std::string text;
+    return ModToolList(instanceName, programFolder) &&
+           ReadInfoFile(InstalledModsFile(instanceName, programFolder), text) &&
+           ParseInstalledMods(text, installedMods);
+}
+
+bool ModToolList(const std::string& instanceName, const std::string& programFolder) {
+    return !instanceName.empty() && RunTool("list", {instanceName}, programFolder);
+}
