@@ -4,15 +4,14 @@
 #include "launcher/account/UsagePing.h"
 #include "launcher/app/InstancePanel.h"
 #include "launcher/app/LauncherMessages.h"
+#include "launcher/app/ModPage.h"
 #include "launcher/app/WindowLaunchReceiver.h"
 #include "launcher/app/WindowUpdaterHost.h"
 #include "launcher/dialogs/CSetWnd.h"
 #include "launcher/java/JavaDiscovery.h"
 #include "launcher/update/UpdaterHandOff.h"
 #include "ui/CButtonUI.h"
-#include "ui/CCheckBoxUI.h"
 #include "ui/CLabelUI.h"
-#include "ui/CListUI.h"
 #include "ui/COptionUI.h"
 #include "ui/CTabLayoutUI.h"
 
@@ -43,9 +42,9 @@ void CFrameWnd::InitWindow() {
     loginStatusButton_ = FindControl<CButtonUI>("Btn_Login_Status");
     userNameLabel_ = FindControl<CLabelUI>("LB_UserName");
     gameList_ = FindControl<CContainerUI>("TileLayout_GameList");
-    modList_ = FindControl<CListUI>("List_Mod");
-    installedOnlyBox_ = FindControl<CCheckBoxUI>("CB_IsInstanll");
+    modPageOption_ = FindControl<COptionUI>("Option_Mod");
     instancePanel_ = std::make_unique<InstancePanel>(*gameList_, environment_.programFolder);
+    modPage_ = std::make_unique<ModPage>(*this);
 
     if (loadingWnd_.Widget() == nullptr) {
         loadingWnd_.CreateFor(*this);
@@ -73,6 +72,12 @@ void CFrameWnd::Notify(TNotifyUI& msg) {
             OpenSettings();
         } else if (name == "Btn_StartGame") {
             OnStartClicked();
+        } else if (name == "Btn_AddMod") {
+            modPage_->Add();
+        } else if (name == "Btn_DelMod") {
+            modPage_->Delete();
+            PostMessage(*this, WM_MOD_SELECT_FIRST);
+            PostMessage(*this, WM_MOD_PLACEHOLDER, 2);
         }
     } else if (msg.sType == "selectchanged") {
         auto* tabs = dynamic_cast<CTabLayoutUI*>(m_PaintManager.FindControl("Tab_Switch"));
@@ -80,11 +85,17 @@ void CFrameWnd::Notify(TNotifyUI& msg) {
             tabs->SelectItem(0);
         } else if (name == "Option_Mod" && tabs != nullptr) {
             tabs->SelectItem(1);
+            ShowModsOfCurrentInstance();
+        } else if (name == "CB_IsInstanll") {
+            PostMessage(*this, WM_MOD_REFRESH);
         } else if (instancePanel_ && instancePanel_->Holds(msg.pSender) && msg.wParam == 1) {
             if (auto* tile = dynamic_cast<COptionUI*>(msg.pSender)) {
                 SelectTile(*tile);
             }
         }
+    } else if (msg.sType == "itemselect" && name == "List_Mod") {
+        modPage_->ShowDetails(int(msg.wParam));
+        PostMessage(*this, WM_MOD_PLACEHOLDER, 0);
     }
 }
 
@@ -109,6 +120,16 @@ void CFrameWnd::RefreshLoginStatus(const CLauncherConfig& settings) {
 void CFrameWnd::SelectTile(COptionUI& tile) {
     currentInstanceVersion_ = instancePanel_->VersionOf(tile.GetName());
     currentInstanceName_ = tile.GetName();
+    if (modPageOption_->IsSelected()) {
+        ShowModsOfCurrentInstance();
+    }
+}
+
+void CFrameWnd::ShowModsOfCurrentInstance() {
+    if (!modPage_->PrepareTool()) {
+        modPage_->ShowPlaceholder(0);
+    }
+    PostMessage(*this, WM_MOD_REFRESH);
 }
 
 void CFrameWnd::OnStartClicked() {
@@ -158,6 +179,21 @@ std::intptr_t CFrameWnd::HandleMessage(UiMessage& message, bool& handled) {
             break;
         case WM_SHOW_LOG:
             logWnd_.ShowWindow(message.wParam == 1);
+            break;
+        case WM_MOD_ROW:
+            modPage_->AppendCatalogueRow(int(message.wParam));
+            break;
+        case WM_MOD_INSTALLED:
+            modPage_->MarkInstalled(int(message.wParam), true);
+            break;
+        case WM_MOD_SELECT_FIRST:
+            modPage_->SelectFirst();
+            break;
+        case WM_MOD_REFRESH:
+            modPage_->Refresh();
+            break;
+        case WM_MOD_PLACEHOLDER:
+            modPage_->ShowPlaceholder(int(message.wParam));
             break;
         case WM_LAUNCH_ENDED:
             if (launchThread_.joinable()) {

@@ -14,12 +14,11 @@
 #include "launcher/net/Endpoints.h"
 
 class CButtonUI;
-class CCheckBoxUI;
 class CContainerUI;
 class CLabelUI;
-class CListUI;
 class COptionUI;
 class InstancePanel;
+class ModPage;
 
 // Where the main window finds its world: the program folder (settings, registry,
 // instances), the services and the Java runtimes. The installed program uses its own;
@@ -74,6 +73,8 @@ private:
     void OnStartClicked();
     void OpenSettings();
     void SelectTile(COptionUI& tile);
+    // The mod page for the current instance, freshly read.
+    void ShowModsOfCurrentInstance();
 
     const FrameEnvironment environment_;
     CButtonUI* maxButton_ = nullptr;
@@ -81,9 +82,9 @@ private:
     CButtonUI* loginStatusButton_ = nullptr;
     CLabelUI* userNameLabel_ = nullptr;
     CContainerUI* gameList_ = nullptr;
-    CListUI* modList_ = nullptr;
-    CCheckBoxUI* installedOnlyBox_ = nullptr;
+    COptionUI* modPageOption_ = nullptr;
     std::unique_ptr<InstancePanel> instancePanel_;
+    std::unique_ptr<ModPage> modPage_;
 
     std::string currentInstanceName_;
     std::string currentInstanceVersion_;

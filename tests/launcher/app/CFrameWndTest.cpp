@@ -3,17 +3,21 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QTest>
+#include <filesystem>
 
 #include "launcher/app/CFrameWnd.h"
 #include "launcher/app/LauncherMessages.h"
 #include "launcher/dialogs/CMessageDialog.h"
 #include "launcher/store/CInstanceList.h"
 #include "launcher/update/UpdaterHandOff.h"
+#include "platform/FileSystem.h"
 #include "ui/CButtonUI.h"
+#include "ui/CListUI.h"
 #include "ui/CLabelUI.h"
 #include "ui/COptionUI.h"
 #include "ui/CTabLayoutUI.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/ModCatalogueFixture.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -194,6 +198,104 @@ TEST_F(CFrameWndTest, TheLoginStatusButtonDoesNothing) {
     QApplication::processEvents();
     EXPECT_TRUE(frame->Widget()->isVisible());
     EXPECT_EQ(dynamic_cast<CTabLayoutUI*>(Control(*frame, "Tab_Switch"))->GetCurSel(), 0);
+}
+
+// The mod page with the real mod tool in the program folder and the fixture catalogue on
+// the loopback server: "Plain" is a vanilla instance, "Forge" a Forge one.
+class ModPageTest : public CFrameWndTest {
+protected:
+    void SetUp() override {
+        std::filesystem::create_symlink(ZOT_PROGRAM, program_.Path() + "zot");
+        Register({{"Plain", "1.7.10"}, {"Forge", "1.7.10-Forge10.13.4.1558-1.7.10"}});
+    }
+
+    // Handles what the page posted to itself; its workers have ended by then.
+    static void Settle() {
+        for (int round = 0; round < 4; ++round) {
+            QApplication::processEvents();
+        }
+    }
+    static std::string Text(CFrameWnd& frame, const char* name) { return Control(frame, name)->GetText(); }
+    static bool Shown(CFrameWnd& frame, const char* name) {
+        CControlUI* control = frame.m_PaintManager.FindControl(name);
+        return control != nullptr && control->isVisible();
+    }
+    static CListUI& List(CFrameWnd& frame) { return *dynamic_cast<CListUI*>(Control(frame, "List_Mod")); }
+    std::string ModsFolder() const { return program_.Path() + "Instance/Forge/mods/"; }
+
+    const ModCatalogueFixture catalogue_{server_.Mirror().Path()};
+};
+
+TEST_F(ModPageTest, AnInstanceWithoutForgeShowsBothPlaceholders) {
+    auto frame = Open();
+    ASSERT_EQ(frame->CurrentInstanceName(), "Plain");
+    Click(Control(*frame, "Option_Mod"));
+    Settle();
+    EXPECT_TRUE(Shown(*frame, "TEXT_NOMOD"));
+    EXPECT_EQ(Text(*frame, "TEXT_NOMOD"), "不支持Mod");
+    EXPECT_FALSE(Shown(*frame, "VL_ModListChild"));
+    EXPECT_TRUE(Shown(*frame, "TEXT_NOMODINFO"));
+    EXPECT_EQ(Text(*frame, "TEXT_NOMODINFO"), "无Mod信息");
+    EXPECT_FALSE(Shown(*frame, "VL_ModInfoChild"));
+}
+
+TEST_F(ModPageTest, InstallsListsAndRemovesAModOfTheCatalogue) {
+    auto frame = Open();
+    Click(Control(*frame, "Option_Mod"));
+    Settle();
+    Click(Control(*frame, "Forge"));
+    Settle();
+
+    // The catalogue: every mod a row, the first selected with its details.
+    CListUI& list = List(*frame);
+    ASSERT_EQ(list.GetCount(), int(catalogue_.Mods().size()));
+    EXPECT_TRUE(Shown(*frame, "VL_ModListChild"));
+    EXPECT_FALSE(Shown(*frame, "TEXT_NOMOD"));
+    EXPECT_EQ(list.GetCurSel(), 0);
+    EXPECT_TRUE(Shown(*frame, "VL_ModInfoChild"));
+    const std::string first = Text(*frame, "LB_ModName");
+    const auto mod = std::find_if(catalogue_.Mods().begin(), catalogue_.Mods().end(),
+                                  [&](const FixtureMod& m) { return m.id == first; });
+    ASSERT_NE(mod, catalogue_.Mods().end()) << first;
+    std::string authors;
+    for (const std::string& author : mod->authors) {
+        authors += author + "  ";
+    }
+    EXPECT_EQ(Text(*frame, "LB_ModAuthor"), authors);
+    EXPECT_EQ(Text(*frame, "LB_Installed"), "No");
+
+    // Add: the row is marked at once and the files are in the mods folder.
+    Click(Control(*frame, "Btn_AddMod"));
+    Settle();
+    EXPECT_EQ(Text(*frame, "LB_Installed"), "Yes");
+    EXPECT_EQ(list.GetCount(), int(catalogue_.Mods().size()));
+    for (const FixtureMod::File& file : mod->files) {
+        EXPECT_EQ(platform::ReadFile(ModsFolder() + file.name), file.content) << file.name;
+    }
+    auto* icon = list.GetRow(0)->findChild<CButtonUI*>("MODICON");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->ImageFiles().contains("image\\ModInstalled.png")) << icon->ImageFiles().join(",").toStdString();
+    const int requests = server_.GetCount(ModCatalogueFixture::FilePath(mod->files[0].name));
+    Click(Control(*frame, "Btn_AddMod"));
+    Settle();
+    EXPECT_EQ(server_.GetCount(ModCatalogueFixture::FilePath(mod->files[0].name)), requests)
+        << "a second Add installs nothing";
+
+    // The installed view lists it; Delete removes it from the view and the disk.
+    Click(Control(*frame, "CB_IsInstanll"));
+    Settle();
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(Text(*frame, "LB_ModName"), first);
+    EXPECT_EQ(Text(*frame, "LB_Installed"), "Yes");
+    Click(Control(*frame, "Btn_DelMod"));
+    Settle();
+    EXPECT_EQ(list.GetCount(), 0);
+    for (const FixtureMod::File& file : mod->files) {
+        EXPECT_FALSE(platform::ReadFile(ModsFolder() + file.name)) << file.name;
+    }
+    EXPECT_TRUE(Shown(*frame, "TEXT_NOMOD"));
+    EXPECT_EQ(Text(*frame, "TEXT_NOMOD"), "没安装Mod");
+    EXPECT_TRUE(Shown(*frame, "TEXT_NOMODINFO"));
 }
 
 }  // namespace
