@@ -6,6 +6,16 @@
 
 namespace {
 
+std::string Hex(const unsigned char* digest, unsigned length) {
+    std::string hex;
+    for (unsigned i = 0; i < length; ++i) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
+        hex += pair;
+    }
+    return hex;
+}
+
 std::string FileDigest(const std::string& path, const EVP_MD* kind) {
     std::FILE* file = std::fopen(path.c_str(), "rbe");
     if (file == nullptr) {
@@ -24,16 +34,7 @@ std::string FileDigest(const std::string& path, const EVP_MD* kind) {
     unsigned length = 0;
     EVP_DigestFinal_ex(context, digest, &length);
     EVP_MD_CTX_free(context);
-    if (!readAll) {
-        return {};
-    }
-    std::string hex;
-    for (unsigned i = 0; i < length; ++i) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-        hex += pair;
-    }
-    return hex;
+    return readAll ? Hex(digest, length) : std::string();
 }
 
 }  // namespace
@@ -41,3 +42,10 @@ std::string FileDigest(const std::string& path, const EVP_MD* kind) {
 std::string FileSha1(const std::string& path) { return FileDigest(path, EVP_sha1()); }
 
 std::string FileMd5(const std::string& path) { return FileDigest(path, EVP_md5()); }
+
+std::string TextSha1(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned length = 0;
+    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha1(), nullptr);
+    return Hex(digest, length);
+}

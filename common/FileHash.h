@@ -2,6 +2,8 @@
 
 #include <string>
 
-// Digests of a file's content in lowercase hex; empty when the file cannot be read.
+// Digests in lowercase hex of a file's content (empty when the file cannot be read) or of
+// a text.
 std::string FileSha1(const std::string& path);
 std::string FileMd5(const std::string& path);
+std::string TextSha1(const std::string& text);

@@ -1,13 +1,9 @@
-// A whole launch on a loopback mirror: the descriptor, a library, Linux natives, an asset
-// index and its objects, and a client jar whose main class is a tiny Java "game" compiled
-// here with the machine's JDK; the real JVM then runs what the launch built.
+// A whole launch on a loopback mirror with a tiny Java "game"; the real JVM runs what the
+// launch built.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
-#include <cstdio>
 
 #include "common/CurlHandle.h"
-#include "common/FileUtil.h"
 #include "launcher/launch/GameProcess.h"
 #include "launcher/launch/LaunchProcedure.h"
 #include "launcher/launch/LaunchReceiver.h"
@@ -15,26 +11,11 @@
 #include "launcher/net/DownloadReceiver.h"
 #include "platform/FileSystem.h"
 #include "platform/ManualResetEvent.h"
-#include "platform/Process.h"
-#include "tests/support/Fixtures.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
-#include "tests/support/ZipWriter.h"
+#include "tests/support/TinyGameMirror.h"
 
 namespace {
-
-std::string Sha1(const std::string& data) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha1(), nullptr);
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-        hex += pair;
-    }
-    return hex;
-}
 
 // Waits for the download job's end and remembers how it ended.
 class FinishWaiter : public DownloadReceiver {
@@ -83,72 +64,19 @@ class LaunchEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetTrustedCertificates(server_.CaFile());
-        CompileTheGame();
-        const TempFolder& mirror = server_.Mirror();
-        mirror.Write("versions/t1/t1.json", R"({
-  "id": "t1", "assets": "demo", "mainClass": "Main",
-  "minecraftArguments": "--username ${auth_player_name} --gameDir ${game_directory} --assetsDir ${assets_root} --assetIndex ${assets_index_name} --accessToken ${auth_access_token}",
-  "libraries": [
-    {"name": "org.demo:demo:1.0"},
-    {"name": "org.demo:demo-natives:1.0", "natives": {"linux": "natives-linux"}}
-  ]})");
-        Zip("versions/t1/t1.jar", {{"Main.class", Classes("Main.class")}});
-        Zip("libs/org/demo/demo/1.0/demo-1.0.jar",
-                 {{"demo/Library.class", Classes("demo/Library.class")}});
-        Zip("libs/org/demo/demo-natives/1.0/demo-natives-1.0-natives-linux.jar",
-                 {{"libdemo.so", "stands in for a native library"}});
-        std::string index = R"({"objects":{)";
-        for (const std::string content : {"sound one", "texture two"}) {
-            const std::string hash = Sha1(content);
-            mirror.Write("objects/" + hash.substr(0, 2) + "/" + hash, content);
-            index += (index.back() == '{' ? "" : ",") + std::string("\"") + content + "\":{\"hash\":\"" +
-                     hash + "\",\"size\":" + std::to_string(content.size()) + "}";
-        }
-        mirror.Write("indexes/demo.json", index + "}}");
-
-        CLauncherConfig settings(program_.Path());
-        settings.Load();
-        settings.SetJavaPath(platform::RealPath("/usr/bin/java").value_or("/usr/bin/java"));
-        settings.SetGamePath(program_.Path() + ".minecraft/");
-        settings.SetIsShowCmd("true");
-        settings.SetIsAutoMallocMemory("false");
-        settings.SetJVMMemoryMin("32");
-        settings.SetJVMMemoryMax("128");
-        ASSERT_TRUE(settings.Save());
+        ASSERT_EQ(mirror_.Error(), "");
+        ASSERT_TRUE(TinyGameMirror::PrepareSettings(program_.Path()));
     }
     void TearDown() override { SetTrustedCertificates(""); }
 
-    void CompileTheGame() {
-        const std::string line = "javac -d " + classes_.Path() + " " +
-                                 FixturePath("launch/Main.java") + " " +
-                                 FixturePath("launch/Library.java");
-        auto javac = platform::Process::Start(line, classes_.Path());
-        ASSERT_NE(javac, nullptr) << "javac is needed (openjdk-17-jdk-headless)";
-        std::string output;
-        std::string chunk;
-        while (javac->ReadOutput(chunk)) {
-            output += chunk;
-        }
-        ASSERT_EQ(javac->Wait(), 0) << output;
-    }
-    void Zip(const std::string& relative,
-             const std::vector<std::pair<std::string, std::string>>& items) const {
-        const std::string path = server_.Mirror().Path() + relative;
-        MakeDirectories(path);
-        WriteZip(path, items);
-    }
-    std::string Classes(const std::string& name) const {
-        return platform::ReadFile(classes_.Path() + name).value_or("");
-    }
-
     LaunchOutcome Launch() {
-        LaunchProcedure launch(windows_, {"Survival", "t1"}, data_, program_.Path(),
+        LaunchProcedure launch(windows_, {"Survival", TinyGameMirror::kVersion}, data_, program_.Path(),
                                server_.MakeEndpoints(), HostOs::Linux(64));
         return launch.Run();
     }
 
     LoopbackServer server_;
-    TempFolder classes_;
+    const TinyGameMirror mirror_{server_};
     TempFolder program_;
     WindowsStandIn windows_;
     LaunchData data_;
@@ -156,10 +84,10 @@ protected:
 
 TEST_F(LaunchEndToEndTest, FetchesEverythingAndTheRealJvmRunsTheGame) {
     ASSERT_EQ(Launch(), LaunchOutcome::kGameEnded) << ::testing::PrintToString(windows_.messages);
-    EXPECT_EQ(windows_.downloaded, 5u);  // two libraries, the client jar, two objects
+    EXPECT_EQ(windows_.downloaded, TinyGameMirror::kFileCount);
     EXPECT_EQ(windows_.starts, 1);
     EXPECT_EQ(windows_.ends, 1);
-    const std::string checks = "game checks: natives=true library=true assets=true gameDir=true\n";
+    const std::string checks = TinyGameMirror::kChecksLine;
     EXPECT_NE(windows_.output.find("Setting user: Player, session: token:{}\n" + checks),
               std::string::npos)
         << windows_.output;
