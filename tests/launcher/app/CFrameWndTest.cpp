@@ -133,7 +133,7 @@ TEST_F(CFrameWndTest, TheTopBarSwitchesPages) {
     EXPECT_EQ(tabs->GetCurSel(), 0);
     Click(Control(*frame, "Option_Mod"));
     EXPECT_EQ(tabs->GetCurSel(), 1);
-    EXPECT_TRUE(Control(*frame, "List_Mod")->isVisible());
+    EXPECT_TRUE(Control(*frame, "VL_ModList")->isVisible());
     Click(Control(*frame, "Option_Game"));
     EXPECT_EQ(tabs->GetCurSel(), 0);
     EXPECT_TRUE(Control(*frame, "Btn_StartGame")->isVisible());
