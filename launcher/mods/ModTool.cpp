@@ -13,11 +13,11 @@ namespace {
 
 constexpr const char* kToolName = "zot";
 
-std::string InfoFile(const std::string& instanceName, const std::string& programFolder,
-                     const char* name) {
+// The tool's folder in the instance, ending with "/".
+std::string ToolFolder(const std::string& instanceName, const std::string& programFolder) {
     CLauncherConfig config(programFolder);
     config.Load();
-    return InstanceFolder(config.GamePath(), instanceName) + "/.zot/.info/" + name;
+    return InstanceFolder(config.GamePath(), instanceName) + "/.zot/";
 }
 
 // " verb" and each argument quoted; empty when an argument cannot stand in quotes (it
@@ -46,13 +46,11 @@ bool RunTool(const std::string& verb, const std::vector<std::string>& args,
            exitCode == 0 && output.find("badluck") == std::string::npos;
 }
 
-bool ReadInfoFile(const std::string& path, std::string& text) {
-    std::optional<std::string> content = ReadWholeFile(path);
-    if (!content) {
-        return false;
-    }
-    text = std::move(*content);
-    return true;
+// A file that cannot be read or is empty is a failure, whatever the tool printed.
+template <typename Record, typename Parser>
+bool ReadInfoFile(const std::string& path, std::vector<Record>& records, Parser parse) {
+    const std::optional<std::string> text = ReadWholeFile(path);
+    return text && parse(*text, records);
 }
 
 }  // namespace
@@ -83,11 +81,11 @@ std::string ModGameVersion(const std::string& versionName) {
 }
 
 std::string ModCatalogueFile(const std::string& instanceName, const std::string& programFolder) {
-    return InfoFile(instanceName, programFolder, "Matchmod.info");
+    return ToolFolder(instanceName, programFolder) + ".info/Matchmod.info";
 }
 
 std::string InstalledModsFile(const std::string& instanceName, const std::string& programFolder) {
-    return InfoFile(instanceName, programFolder, "InstalledMod.info");
+    return ToolFolder(instanceName, programFolder) + ".info/InstalledMod.info";
 }
 
 std::string ModIconFile(const std::string& instanceName, const std::string& icon,
@@ -96,9 +94,7 @@ std::string ModIconFile(const std::string& instanceName, const std::string& icon
         icon.find_first_of("/\\:") != std::string::npos) {
         return {};
     }
-    CLauncherConfig config(programFolder);
-    config.Load();
-    return InstanceFolder(config.GamePath(), instanceName) + "/.zot/.cache/" + icon;
+    return ToolFolder(instanceName, programFolder) + ".cache/" + icon;
 }
 
 bool ModToolInit(const std::string& instanceName, const std::string& versionName,
@@ -123,20 +119,18 @@ bool ModToolUninstall(const std::string& instanceName, const std::string& modId,
 bool ModToolMatchList(const std::string& instanceName, const std::string& versionName,
                       std::vector<CatalogueMod>& modCatalogue, const std::string& programFolder) {
     const std::string mcVersion = ModGameVersion(versionName);
-    std::string text;
     return !instanceName.empty() && !mcVersion.empty() &&
            RunTool("matchlist", {instanceName, mcVersion}, programFolder) &&
-           ReadInfoFile(ModCatalogueFile(instanceName, programFolder), text) &&
-           ParseCatalogue(text, modCatalogue);
+           ReadInfoFile(ModCatalogueFile(instanceName, programFolder), modCatalogue,
+                        ParseCatalogue);
 }
 
 bool ModToolListInstalled(const std::string& instanceName,
                           std::vector<InstalledMod>& installedMods,
                           const std::string& programFolder) {
-    std::string text;
     return ModToolList(instanceName, programFolder) &&
-           ReadInfoFile(InstalledModsFile(instanceName, programFolder), text) &&
-           ParseInstalledMods(text, installedMods);
+           ReadInfoFile(InstalledModsFile(instanceName, programFolder), installedMods,
+                        ParseInstalledMods);
 }
 
 bool ModToolList(const std::string& instanceName, const std::string& programFolder) {

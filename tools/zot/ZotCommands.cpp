@@ -139,9 +139,18 @@ std::string Init(const ZotInstance& instance, const std::string& url,
     if (!IsSafeGameVersion(mcVersion)) {
         return "游戏版本不可用: " + mcVersion;
     }
+    const Source wanted{url.back() == '/' ? url : url + "/", mcVersion};
+    std::string unused;
+    const std::optional<Source> earlier = LoadSource(instance, unused);
+    // The kept index belongs to the earlier source; install must not take files from it.
+    if (earlier && (earlier->baseUrl != wanted.baseUrl || earlier->mcVersion != mcVersion) &&
+        !platform::RemoveAll(instance.CatalogueFile()) &&
+        platform::PathExists(instance.CatalogueFile())) {
+        return "无法删除文件 " + instance.CatalogueFile();
+    }
     Json::Value source(Json::objectValue);
-    source["url"] = url.back() == '/' ? url : url + "/";
-    source["mcversion"] = mcVersion;
+    source["url"] = wanted.baseUrl;
+    source["mcversion"] = wanted.mcVersion;
     for (const std::string& folder : {instance.InfoFolder(), instance.IconFolder()}) {
         if (!MakeDirectories(folder + "/")) {
             return "无法创建文件夹 " + folder;

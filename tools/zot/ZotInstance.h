@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 // The folders of one game instance that the mod tool works in. The instance folder is
 // found as the launcher finds it: "Instance/<name>" beside the game folder named in the

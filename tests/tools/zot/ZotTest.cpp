@@ -319,6 +319,22 @@ TEST_F(ZotTest, UninstallRemovesOnlyWhatItRecorded) {
     EXPECT_EQ(*platform::ReadFile(record), text.substr(0, text.size() / 2));
 }
 
+TEST_F(ZotTest, InstallTakesItsFilesFromTheCatalogueOfTheLastInit) {
+    ASSERT_EQ(Init("w").exitCode, 0);
+    ASSERT_EQ(Zot({"matchlist", "w", "1.7.10"}).exitCode, 0);
+    std::vector<FixtureMod> moved = catalogue_->Mods();
+    moved[1].files[0].content = "a newer build";
+    const LoopbackServer other;
+    const ModCatalogueFixture otherCatalogue(other.Mirror().Path(), moved);
+    ASSERT_EQ(Zot({"init", "w", ModCatalogueFixture::CatalogueUrl(other.HttpHost()), "1.7.10"})
+                  .exitCode,
+              0);
+    const Run run = Zot({"install", "w", "Waila"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(platform::ReadFile(InstanceFolder("w") + "mods/" + moved[1].files[0].name),
+              "a newer build");
+}
+
 TEST_F(ZotTest, AServerStoppedMidInstallLeavesNothingInModsAndTheNextInstallResumes) {
     const FixtureMod nei = Mod("NotEnoughItems");
     const std::string second = ModCatalogueFixture::FilePath(nei.files[1].name);
