@@ -7,12 +7,17 @@
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
 
 #include "launcher/app/CFrameWnd.h"
 #include "launcher/app/LauncherMessages.h"
 #include "launcher/dialogs/CLoadingWnd.h"
 #include "launcher/dialogs/CMessageDialog.h"
 #include "launcher/store/CInstanceList.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/ModCatalogueFixture.h"
+#include "tests/support/TempFolder.h"
+#include "ui/CButtonUI.h"
 #include "ui/COptionUI.h"
 
 namespace {
@@ -77,6 +82,55 @@ void MainWindowShots(const QString& folder) {
     QDir(program).removeRecursively();
 }
 
+// Clicks a button, selects a grouped option or toggles a check box, then handles what the
+// window posted to itself.
+void Click(CFrameWnd& frame, const char* name) {
+    CControlUI* control = frame.m_PaintManager.FindControl(name);
+    if (auto* option = dynamic_cast<COptionUI*>(control)) {
+        option->Selected(option->Group().isEmpty() ? !option->IsSelected() : true);
+    } else if (auto* button = dynamic_cast<CButtonUI*>(control)) {
+        button->Click();
+    }
+    for (int round = 0; round < 4; ++round) {
+        QApplication::processEvents();
+    }
+}
+
+// The mod page of a Forge and a vanilla instance, with the real mod tool and the test
+// catalogue on a loopback server: the catalogue with rows, the installed view, and the
+// placeholders.
+void ModPageShots(const QString& folder) {
+    const LoopbackServer server;
+    const ModCatalogueFixture catalogue(server.Mirror().Path());
+    const TempFolder program;
+    std::filesystem::create_symlink(ZOT_PROGRAM, program.Path() + "zot");
+    {
+        CInstanceList registry(true, program.Path());
+        registry.Load();
+        registry.Add({"原版", "1.7.10"});
+        registry.Add({"模组包", "1.7.10-Forge10.13.4.1558-1.7.10"});
+    }
+    CFrameWnd frame(FrameEnvironment{program.Path(), server.MakeEndpoints(), {}, HostOs::Current()});
+    if (!frame.Create(nullptr, "VorlaneFrame")) {
+        return;
+    }
+    frame.ShowWindow();
+    QApplication::processEvents();
+    Click(frame, "Option_Mod");
+    Save(frame.Widget(), folder + "/mod-unsupported.png");
+    PostMessage(frame, WM_MOD_PLACEHOLDER, 1);
+    QApplication::processEvents();
+    Save(frame.Widget(), folder + "/mod-loading.png");
+    Click(frame, "模组包");
+    Save(frame.Widget(), folder + "/mod-catalogue.png");
+    Click(frame, "CB_IsInstanll");
+    Save(frame.Widget(), folder + "/mod-none-installed.png");
+    Click(frame, "CB_IsInstanll");
+    Click(frame, "Btn_AddMod");
+    Click(frame, "CB_IsInstanll");
+    Save(frame.Widget(), folder + "/mod-installed.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,6 +183,7 @@ int main(int argc, char** argv) {
     }
 
     MainWindowShots(folder);
+    ModPageShots(folder);
 
     ShotOwner owner;
     if (!owner.Create(nullptr, "Vorlane")) {
