@@ -218,6 +218,11 @@ def dialog_logo():
     write_png(SKIN / "DialogLogo.png", 20, 20, rows)
 
 
+def title_button():
+    """45 x 17: the hot state of a title-bar button other than close."""
+    write_png(SKIN / "TitleButton.png", 45, 17, rounded_rect(45, 17, 3, (205, 196, 132, 255)))
+
+
 def check_boxes():
     """32 x 16: an empty box (source 0,0,16,16) and a ticked one (source 16,0,32,16)."""
     frame = (118, 141, 155, 255)
@@ -270,5 +275,6 @@ if __name__ == "__main__":
     buttons()
     close_button()
     dialog_logo()
+    title_button()
     check_boxes()
     dialog_shadow()
