@@ -391,6 +391,82 @@ def main_window():
     game_page()
     start_button()
     mod_page()
+# The settings, download and log windows.
+
+def dialog_logo():
+    """20 x 20: the title-bar logo of the dialogs, a white V on a green rounded square."""
+    base = rounded_rect(20, 20, 4, (109, 155, 58, 255))
+
+    def vee(x, y):
+        # two strokes meeting at the bottom centre
+        t = (y - 4) / 12
+        if not 0 <= t <= 1:
+            return False
+        left, right = 4 + 6 * t, 16 - 6 * t
+        return abs(x - left) <= 1.6 or abs(x - right) <= 1.6
+
+    glyph = coverage(20, 20, vee)
+    rows = []
+    for y in range(20):
+        row = []
+        for x in range(20):
+            r, g, b, a = base[y][x]
+            k = glyph[y][x] if a else 0
+            row.append((round(r * (1 - k) + 255 * k), round(g * (1 - k) + 255 * k),
+                        round(b * (1 - k) + 255 * k), a))
+        rows.append(row)
+    write_png(SKIN / "DialogLogo.png", 20, 20, rows)
+
+
+def title_button():
+    """45 x 17: the hot state of a title-bar button other than close."""
+    write_png(SKIN / "TitleButton.png", 45, 17, rounded_rect(45, 17, 3, (205, 196, 132, 255)))
+
+
+def check_boxes():
+    """32 x 16: an empty box (source 0,0,16,16) and a ticked one (source 16,0,32,16)."""
+    frame = (118, 141, 155, 255)
+
+    def box(ticked):
+        outer = rounded_rect(16, 16, 3, frame)
+        inner = rounded_rect(14, 14, 2, (109, 155, 58, 255) if ticked else (255, 255, 255, 255))
+        rows = [list(row) for row in outer]
+        for y in range(14):
+            for x in range(14):
+                if inner[y][x][3]:
+                    rows[y + 1][x + 1] = inner[y][x]
+        if ticked:
+            def tick(x, y):
+                # a short stroke down to (6.5, 11.5), a long one up to (12.5, 4.5)
+                def near(ax, ay, bx, by):
+                    dx, dy = bx - ax, by - ay
+                    t = max(0, min(1, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+                    return math.hypot(x - ax - t * dx, y - ay - t * dy) <= 1.3
+                return near(3.5, 8, 6.5, 11.5) or near(6.5, 11.5, 12.5, 4.5)
+
+            cover = coverage(16, 16, tick)
+            for y in range(16):
+                for x in range(16):
+                    k = cover[y][x]
+                    r, g, b, a = rows[y][x]
+                    rows[y][x] = (round(r * (1 - k) + 255 * k), round(g * (1 - k) + 255 * k),
+                                  round(b * (1 - k) + 255 * k), a)
+        return rows
+
+    empty, ticked = box(False), box(True)
+    write_png(SKIN / "CheckBox.png", 32, 16, [empty[y] + ticked[y] for y in range(16)])
+
+
+def dialog_shadow():
+    """24 x 24: a soft shadow, darkest along the window's edge, for the dialogs' frame."""
+    rows = []
+    for y in range(24):
+        row = []
+        for x in range(24):
+            edge = min(x, y, 23 - x, 23 - y)
+            row.append((0, 0, 0, round(60 * (1 - edge / 12))))
+        rows.append(row)
+    write_png(SKIN / "shadow.png", 24, 24, rows)
 
 
 if __name__ == "__main__":
@@ -399,3 +475,7 @@ if __name__ == "__main__":
     buttons()
     close_button()
     main_window()
+    dialog_logo()
+    title_button()
+    check_boxes()
+    dialog_shadow()

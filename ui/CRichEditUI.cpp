@@ -40,5 +40,10 @@ void CRichEditUI::AppendText(const std::string& text) {
 void CRichEditUI::SetPos(const QRect& rect) {
     CLabelUI::SetPos(rect);
     editor_->setFont(TextFont());
+    // The skin's background and text colours, not the desktop theme's.
+    QPalette palette = editor_->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, textColour_);
+    editor_->setPalette(palette);
     editor_->setGeometry(QRect(QPoint(), rect.size()));
 }

@@ -197,9 +197,9 @@ std::intptr_t CWindowWnd::HandleMessage(UiMessage&, bool& handled) {
     return 0;
 }
 
-void PostMessage(CWindowWnd& window, unsigned id, std::intptr_t wParam,
+bool PostMessage(CWindowWnd& window, unsigned id, std::intptr_t wParam,
                  std::unique_ptr<MessagePayload> payload) {
-    window.mailbox_->Post(new UiMessageEvent(UiMessage{id, wParam, std::move(payload)}));
+    return window.mailbox_->Post(new UiMessageEvent(UiMessage{id, wParam, std::move(payload)}));
 }
 
 std::intptr_t SendMessage(CWindowWnd& window, unsigned id, std::intptr_t wParam,

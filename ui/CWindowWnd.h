@@ -67,7 +67,7 @@ protected:
     virtual bool OnKey(int) { return false; }
 
     friend class WindowHost;
-    friend void PostMessage(CWindowWnd&, unsigned, std::intptr_t, std::unique_ptr<MessagePayload>);
+    friend bool PostMessage(CWindowWnd&, unsigned, std::intptr_t, std::unique_ptr<MessagePayload>);
     friend std::intptr_t SendMessage(CWindowWnd&, unsigned, std::intptr_t,
                                      std::unique_ptr<MessagePayload>);
 

@@ -33,9 +33,10 @@ struct UiMessage {
     }
 };
 
-// Queues the message for the window's thread and returns at once. Callable from any thread
-// while the window exists.
-void PostMessage(CWindowWnd& window, unsigned id, std::intptr_t wParam = 0,
+// Queues the message for the window's thread and returns at once: false, with the message
+// dropped, once the window's Qt window is gone. Callable from any thread while the window
+// exists.
+bool PostMessage(CWindowWnd& window, unsigned id, std::intptr_t wParam = 0,
                  std::unique_ptr<MessagePayload> payload = nullptr);
 
 // Like PostMessage, but waits until the window has handled the message and returns the

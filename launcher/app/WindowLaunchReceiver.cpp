@@ -26,7 +26,7 @@ void WindowLaunchReceiver::GameStarted(bool showLog) {
 }
 
 void WindowLaunchReceiver::GameOutput(const std::string& text) {
-    PostMessage(frame_.LogWnd(), WM_LOG_APPEND, 0, MakePayload(text));
+    frame_.LogWnd().PostAppend(text);
 }
 
 void WindowLaunchReceiver::GameEnded(bool logShown) {

@@ -91,7 +91,7 @@ TEST(CWindowWndTest, SendMessageWaitsForTheHandlersResult) {
     std::intptr_t fromWorker = 0;
     std::thread worker([&] {
         fromWorker = SendMessage(window, kDouble, 21);
-        PostMessage(window, kQuit, 1);
+        EXPECT_TRUE(PostMessage(window, kQuit, 1));
     });
     EXPECT_EQ(window.ShowModal(), 1);
     worker.join();
@@ -173,7 +173,7 @@ TEST(CWindowWndTest, AWindowMayOutliveItsOwnersWindow) {
     owned.SetTopMost(true);
     owned.ShowWindow(true);
     std::thread worker([&] {
-        PostMessage(owned, kRecord, 0, std::make_unique<Counted>(0, 0));
+        EXPECT_FALSE(PostMessage(owned, kRecord, 0, std::make_unique<Counted>(0, 0)));
         EXPECT_EQ(SendMessage(owned, kDouble, 4), 0);
     });
     worker.join();

@@ -10,6 +10,7 @@
 #include "ui/COptionUI.h"
 #include "ui/CPaintManagerUI.h"
 #include "ui/CProgressUI.h"
+#include "ui/CRichEditUI.h"
 
 namespace {
 
@@ -138,6 +139,20 @@ TEST_F(ControlsTest, ProgressFollowsItsRange) {
     EXPECT_EQ(progress->GetMaxValue(), 1000);
     const QImage image = progress->grab().toImage();
     EXPECT_NE(image.pixelColor(10, 12), image.pixelColor(90, 12)) << "30 % painted";
+}
+
+}  // namespace
+
+namespace {
+
+// The log view draws in the skin's colours whatever the desktop theme.
+TEST_F(ControlsTest, RichEditUsesTheSkinsColours) {
+    auto* edit = Make<CRichEditUI>("log", {{"bkcolor", "#FFF3F3E1"}, {"textcolor", "#FF102030"}});
+    const QPalette palette = edit->Editor()->palette();
+    EXPECT_EQ(palette.color(QPalette::Text), QColor(0x10, 0x20, 0x30));
+    EXPECT_EQ(palette.color(QPalette::Base).alpha(), 0) << "the control's own background shows";
+    const QImage picture = edit->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(50, 12), QColor(0xF3, 0xF3, 0xE1));
 }
 
 }  // namespace

@@ -8,11 +8,15 @@
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "launcher/app/CFrameWnd.h"
 #include "launcher/app/LauncherMessages.h"
+#include "launcher/dialogs/CDownLoadWnd.h"
 #include "launcher/dialogs/CLoadingWnd.h"
+#include "launcher/dialogs/CLogWnd.h"
 #include "launcher/dialogs/CMessageDialog.h"
+#include "launcher/dialogs/CSetWnd.h"
 #include "launcher/store/CInstanceList.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/ModCatalogueFixture.h"
@@ -131,6 +135,73 @@ void ModPageShots(const QString& folder) {
     Save(frame.Widget(), folder + "/mod-installed.png");
 }
 
+// Shows the window modally, saves its picture once it has settled, then lets close end it.
+void ShootModal(CWindowWnd& window, const QString& path, const std::function<void()>& close) {
+    window.CenterWindow();
+    QTimer::singleShot(300, [&window, path, close] {
+        Save(window.Widget(), path);
+        close();
+    });
+    window.ShowModal();
+}
+
+void ShootSettings(const QString& folder) {
+    CSetWnd settings;
+    if (settings.Create(nullptr, "设置")) {
+        ShootModal(settings, folder + "/settings.png", [&settings] { settings.Close(2); });
+    }
+}
+
+// The download window as it looks while a file transfers: its job waits for a server that
+// is not there, and the picture shows a transfer in progress instead.
+void ShootDownload(const QString& folder) {
+    const std::string target = QString(folder + "/download-target/client.jar").toStdString();
+    CDownLoadWnd download({{"versions/1.7.10/1.7.10.jar", target, "http://127.0.0.1:1/1.7.10.jar",
+                            false, "", "", ""}});
+    if (!download.Create(nullptr, "下载文件")) {
+        return;
+    }
+    QTimer::singleShot(150, [&download] {
+        PostMessage(download, WM_DOWNLOAD_INDEX, 0, MakePayload(std::pair{37, 112}));
+        PostMessage(download, WM_DOWNLOAD_FILE, 0,
+                    MakePayload(std::pair{std::string("versions/1.7.10/1.7.10.jar"), 5181551}));
+        PostMessage(download, WM_DOWNLOAD_PROGRESS, 0, MakePayload(std::pair{3172, 5060}));
+        PostMessage(download, WM_DOWNLOAD_SPEED, 1343488);
+    });
+    ShootModal(download, folder + "/download.png", [&download] {
+        download.FindControl<CButtonUI>("Btn_Cancel")->Click();
+    });
+}
+
+void ShootLog(const QString& folder) {
+    CLogWnd log;
+    if (!log.Create(nullptr, "日志")) {
+        return;
+    }
+    log.ShowWindow(true);
+    log.CenterWindow();
+    PostMessage(log, WM_LOG_CLEAR);
+    for (const char* line : {
+             "[08:41:02] [main/INFO]: Setting user: Steve\n",
+             "[08:41:02] [main/INFO]: (Session ID is token:********:0123abcd)\n",
+             "[08:41:03] [Client thread/INFO]: LWJGL Version: 2.9.1\n",
+             "[08:41:04] [Client thread/INFO]: Reloading ResourceManager: Default\n",
+             "[08:41:05] [Sound Library Loader/INFO]: Sound engine started\n",
+             "[08:41:06] [Client thread/INFO]: Created: 1024x512 textures-atlas\n",
+             "[08:41:09] [Server thread/INFO]: Starting integrated minecraft server version 1.7.10\n",
+             "[08:41:09] [Server thread/INFO]: Preparing start region for level 0\n",
+             "[08:41:11] [Server thread/INFO]: Steve joined the game\n",
+         }) {
+        PostMessage(log, WM_LOG_APPEND, 0, MakePayload(std::string(line)));
+    }
+    QEventLoop wait;
+    QTimer::singleShot(300, [&] {
+        Save(log.Widget(), folder + "/log.png");
+        wait.quit();
+    });
+    wait.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,5 +269,9 @@ int main(int argc, char** argv) {
     QTimer::singleShot(300, [&] { Save(loading.Widget(), folder + "/loading.png"); });
     QTimer::singleShot(400, [&] { loading.EndBusy(); });
     loading.WaitWhileBusy();
+
+    ShootSettings(folder);
+    ShootDownload(folder);
+    ShootLog(folder);
     return 0;
 }

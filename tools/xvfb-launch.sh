@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs the launch through the real windows on a virtual X display (Xvfb): the main
+# window's start button, the download window, the real JVM running the test game, the log
+# window; the same tests as the offscreen suite, but as real X11 windows clicked with Qt's
+# own input events. A screenshot of the display is saved while the game runs.
+# Usage: tools/xvfb-launch.sh [build folder] [output folder]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+out=${2:-xvfb-launch}
+for package in xvfb xauth x11-apps imagemagick; do
+    dpkg -s "$package" >/dev/null 2>&1 || missing="${missing:-} $package"
+done
+if [ -n "${missing:-}" ]; then
+    sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get install -y -q --no-install-recommends $missing </dev/null
+fi
+cmake --build "$build" --target ui_tests >/dev/null
+mkdir -p "$out"
+export XDG_RUNTIME_DIR=$(mktemp -d)
+export TEST_DATA_DIR=$PWD/tests/data QT_QPA_PLATFORM=xcb
+xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+    "$0/tests/ui_tests" --gtest_filter="LaunchThroughWindowsTest.*" &
+    tests=$!
+    # A picture of the whole display once the log window has come up.
+    for _ in $(seq 1 600); do
+        if xwininfo -root -tree 2>/dev/null | grep -q "日志"; then
+            import -window root "$1/display.png" && echo "$1/display.png"
+            break
+        fi
+        kill -0 $tests 2>/dev/null || break
+        sleep 0.1
+    done
+    wait $tests
+' "$build" "$out"
