@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QTest>
 #include <filesystem>
 
@@ -234,6 +236,32 @@ TEST_F(CSetWndTest, GameFolderAndJavaButtons) {
         EXPECT_EQ(Text(dialog, "LB_JavaVer"), "17.0.1");
         dialog.Close(2);
     });
+}
+
+// Qt's own file dialog, showing only executables named "java".
+TEST_F(CSetWndTest, TheJavaChooserOffersExecutablesNamedJava) {
+    const std::string java = Java("jdk-a");
+    ASSERT_EQ(::chmod(java.c_str(), 0755), 0);
+    QStringList nameFilters;
+    QDir::Filters filters;
+    Run([&](CSetWnd& dialog) {
+        QMetaObject::invokeMethod(
+            dialog.Widget(),
+            [&] {
+                auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(chooser, nullptr);
+                nameFilters = chooser->nameFilters();
+                filters = chooser->filter();
+                chooser->selectFile(QString::fromStdString(java));
+                QMetaObject::invokeMethod(chooser, "accept");
+            },
+            Qt::QueuedConnection);
+        Click(dialog, "Btn_JavaPathReset");
+        EXPECT_EQ(Text(dialog, "CBox_JavaPath"), java);
+        dialog.Close(2);
+    });
+    EXPECT_EQ(nameFilters, QStringList{"java (java)"});
+    EXPECT_TRUE(filters.testFlag(QDir::Executable));
 }
 
 TEST_F(CSetWndTest, NoRuntimeFoundSavesAnEmptyJavaPath) {
