@@ -8,7 +8,6 @@
 #include "launcher/app/LauncherMessages.h"
 #include "launcher/dialogs/CMessageDialog.h"
 #include "launcher/store/CLauncherConfig.h"
-#include "ui/CButtonUI.h"
 #include "ui/CCheckBoxUI.h"
 #include "ui/CComboUI.h"
 #include "ui/CEditUI.h"

@@ -12,7 +12,6 @@
 #include "launcher/store/SettingsForm.h"
 #include "ui/WindowImplBase.h"
 
-class CButtonUI;
 class CCheckBoxUI;
 class CComboUI;
 class CEditUI;
