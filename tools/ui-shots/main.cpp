@@ -53,7 +53,7 @@ void ShootModal(CWindowWnd& window, const QString& path, const std::function<voi
 }
 
 void ShootSettings(const QString& folder) {
-    CSetWnd settings;
+    CSetWnd settings(GetProgramFolder(), Endpoints::BuiltIn(), DefaultJavaRoots());
     if (settings.Create(nullptr, "设置")) {
         ShootModal(settings, folder + "/settings.png", [&settings] { settings.Close(2); });
     }

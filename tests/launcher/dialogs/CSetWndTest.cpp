@@ -33,11 +33,8 @@ protected:
         folder_.Write("jvm/jdk-a/release", "JAVA_VERSION=\"17.0.1\"\n");
         folder_.Write("jvm/jdk-b/bin/java", "#!");
         folder_.Write("jvm/jdk-b/release", "JAVA_VERSION=\"21\"\n");
-        context_.programFolder = folder_.Path() + "launcher/";
-        context_.endpoints = server_.MakeEndpoints();
-        context_.javaRoots = {folder_.Path() + "jvm/"};
-        ASSERT_TRUE(platform::CreateFolder(context_.programFolder));
-        ASSERT_EQ(SaveSettingsForm(Stored(), context_.programFolder), std::nullopt);
+        ASSERT_TRUE(platform::CreateFolder(programFolder_));
+        ASSERT_EQ(SaveSettingsForm(Stored(), programFolder_), std::nullopt);
         SetMessageDialogObserver([this](CMessageDialog& box) {
             warnings_.push_back(box.m_PaintManager.FindControl("text")->GetText());
             box.Close(1);
@@ -69,13 +66,13 @@ protected:
     }
     SettingsForm Read() const {
         std::string notice;
-        return ReadSettingsForm(context_.programFolder, notice);
+        return ReadSettingsForm(programFolder_, notice);
     }
-    std::string SettingsFile() const { return SettingsFilePath(context_.programFolder); }
+    std::string SettingsFile() const { return SettingsFilePath(programFolder_); }
 
     // Runs the dialog and acts on it once it shows the stored settings.
     int Run(const std::function<void(CSetWnd&)>& act) {
-        CSetWnd dialog(context_);
+        CSetWnd dialog(programFolder_, server_.MakeEndpoints(), javaRoots_);
         if (!dialog.Create(nullptr, "设置")) {
             return -1;
         }
@@ -105,7 +102,8 @@ protected:
 
     LoopbackServer server_;
     TempFolder folder_;
-    SetWndContext context_;
+    const std::string programFolder_ = folder_.Path() + "launcher/";
+    std::vector<std::string> javaRoots_ = {folder_.Path() + "jvm/"};
     std::vector<std::string> warnings_;
 };
 
@@ -146,7 +144,7 @@ TEST_F(CSetWndTest, OpensWithTheStoredSettings) {
 TEST_F(CSetWndTest, AStoredJavaThatIsNotFoundIsListedAndSelected) {
     SettingsForm stored = Stored();
     stored.javaPath = "/opt/custom-java/bin/java";
-    ASSERT_EQ(SaveSettingsForm(stored, context_.programFolder), std::nullopt);
+    ASSERT_EQ(SaveSettingsForm(stored, programFolder_), std::nullopt);
     Run([](CSetWnd& dialog) {
         auto* combo = Control<CComboUI>(dialog, "CBox_JavaPath");
         EXPECT_EQ(combo->GetCount(), 3);
@@ -229,7 +227,7 @@ TEST_F(CSetWndTest, GameFolderAndJavaButtons) {
             EXPECT_EQ(Text(dialog, "Ed_GamePath"), expected) << chosen;
         }
         Click(dialog, "Btn_DefaultGamePath");
-        EXPECT_EQ(Text(dialog, "Ed_GamePath"), context_.programFolder + ".minecraft/");
+        EXPECT_EQ(Text(dialog, "Ed_GamePath"), programFolder_ + ".minecraft/");
         // "测试" takes the first runtime found.
         Click(dialog, "Btn_JavaTest");
         EXPECT_EQ(Text(dialog, "CBox_JavaPath"), Java("jdk-a"));
@@ -265,7 +263,7 @@ TEST_F(CSetWndTest, TheJavaChooserOffersExecutablesNamedJava) {
 }
 
 TEST_F(CSetWndTest, NoRuntimeFoundSavesAnEmptyJavaPath) {
-    context_.javaRoots = {folder_.Path() + "no-jvm/"};
+    javaRoots_ = {folder_.Path() + "no-jvm/"};
     const int result = Run([](CSetWnd& dialog) {
         Click(dialog, "Btn_JavaTest");
         EXPECT_EQ(Text(dialog, "CBox_JavaPath"), "");
