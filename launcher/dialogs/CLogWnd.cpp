@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QThread>
 #include <algorithm>
 #include <chrono>

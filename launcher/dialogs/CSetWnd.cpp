@@ -8,7 +8,6 @@
 #include "launcher/app/LauncherMessages.h"
 #include "launcher/dialogs/CMessageDialog.h"
 #include "launcher/store/CLauncherConfig.h"
-#include "ui/CButtonUI.h"
 #include "ui/CCheckBoxUI.h"
 #include "ui/CComboUI.h"
 #include "ui/CEditUI.h"
@@ -78,12 +77,12 @@ void CSetWnd::InitWindow() {
 std::size_t CSetWnd::FillJavaList(bool countOnly) {
     javaCombo_->RemoveAll();
     std::vector<JavaCandidate> found;
-    ListJava(found, context_.javaRoots);
+    ListJava(found, javaRoots_);
     const std::size_t count = found.size();
     if (countOnly) {
         javaList_ = std::move(found);
     } else {
-        CLauncherConfig settings(context_.programFolder);
+        CLauncherConfig settings(programFolder_);
         settings.Load();
         javaList_ = JavaChoices(std::move(found), settings.JavaPath());
     }
@@ -124,7 +123,7 @@ void CSetWnd::Notify(TNotifyUI& msg) {
         } else if (name == "Btn_SelectGamePath") {
             BrowseForGameFolder();
         } else if (name == "Btn_DefaultGamePath") {
-            gamePathEdit_->SetText(DefaultGamePath(context_.programFolder));
+            gamePathEdit_->SetText(DefaultGamePath(programFolder_));
         } else if (name == "Btn_JavaTest") {
             TestJava();
         } else if (name == "Btn_Ok") {
@@ -154,7 +153,7 @@ std::intptr_t CSetWnd::HandleMessage(UiMessage& message, bool& handled) {
 
 void CSetWnd::ShowStoredSettings() {
     std::string notice;
-    const SettingsForm form = ReadSettingsForm(context_.programFolder, notice);
+    const SettingsForm form = ReadSettingsForm(programFolder_, notice);
     if (const auto index = SelectedJava(javaList_, form.javaPath)) {
         javaCombo_->SelectItem(int(*index));
     }
@@ -235,8 +234,8 @@ std::optional<std::string> CSetWnd::CheckAccount() {
     busy_ = true;
     loading_.BeginBusy();
     std::thread check([&, userName, password] {
-        loggedIn = LoginWith(userName, password, &error, context_.endpoints,
-                             SettingsFilePath(context_.programFolder));
+        loggedIn = LoginWith(userName, password, &error, endpoints_,
+                             SettingsFilePath(programFolder_));
         loading_.EndBusy();
     });
     loading_.WaitWhileBusy();
@@ -255,7 +254,7 @@ void CSetWnd::Save() {
             return;
         }
     }
-    const std::optional<std::string> notice = SaveSettingsForm(ReadControls(), context_.programFolder);
+    const std::optional<std::string> notice = SaveSettingsForm(ReadControls(), programFolder_);
     if (!notice) {
         Close(1);
         return;

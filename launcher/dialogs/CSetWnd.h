@@ -5,26 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "common/ProgramFolder.h"
 #include "launcher/dialogs/CLoadingWnd.h"
 #include "launcher/java/JavaDiscovery.h"
 #include "launcher/net/Endpoints.h"
 #include "launcher/store/SettingsForm.h"
 #include "ui/WindowImplBase.h"
 
-class CButtonUI;
 class CCheckBoxUI;
 class CComboUI;
 class CEditUI;
 class CLabelUI;
-
-// Where the settings dialog reads and writes: the launcher's own folder, services and Java
-// folders unless a test hands in others.
-struct SetWndContext {
-    std::string programFolder = GetProgramFolder();
-    Endpoints endpoints = Endpoints::BuiltIn();
-    std::vector<std::string> javaRoots = DefaultJavaRoots(programFolder);
-};
 
 // The modal settings dialog: shows the stored settings, lets the user pick a Java runtime
 // (found on the machine or browsed for) and the game folder, checks the account with the
@@ -38,7 +28,12 @@ public:
     // Asks the user for a file or folder; nullopt when the chooser was cancelled.
     using Chooser = std::function<std::optional<std::string>(CWindowWnd& owner)>;
 
-    explicit CSetWnd(SetWndContext context = {}) : context_(std::move(context)) {}
+    // The dialog reads and writes the settings of programFolder, checks accounts with the
+    // service of endpoints and looks for Java runtimes in javaRoots.
+    CSetWnd(std::string programFolder, Endpoints endpoints, std::vector<std::string> javaRoots)
+        : programFolder_(std::move(programFolder)),
+          endpoints_(std::move(endpoints)),
+          javaRoots_(std::move(javaRoots)) {}
 
     QString GetWindowClassName() const override { return "VlSetWnd"; }
     QString GetSkinFile() const override { return "xmls\\SetWnd_dlg.xml"; }
@@ -70,7 +65,9 @@ private:
     void SelectJava(std::size_t index);
     void Warn(const std::string& text);
 
-    const SetWndContext context_;
+    const std::string programFolder_;
+    const Endpoints endpoints_;
+    const std::vector<std::string> javaRoots_;
     CEditUI* userNameEdit_ = nullptr;
     CEditUI* passwordEdit_ = nullptr;
     CCheckBoxUI* genuineBox_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
@@ -146,7 +147,7 @@ void ShootModal(CWindowWnd& window, const QString& path, const std::function<voi
 }
 
 void ShootSettings(const QString& folder) {
-    CSetWnd settings;
+    CSetWnd settings(GetProgramFolder(), Endpoints::BuiltIn(), DefaultJavaRoots());
     if (settings.Create(nullptr, "设置")) {
         ShootModal(settings, folder + "/settings.png", [&settings] { settings.Close(2); });
     }
@@ -155,7 +156,8 @@ void ShootSettings(const QString& folder) {
 // The download window as it looks while a file transfers: its job waits for a server that
 // is not there, and the picture shows a transfer in progress instead.
 void ShootDownload(const QString& folder) {
-    const std::string target = QString(folder + "/download-target/client.jar").toStdString();
+    const QTemporaryDir scratch;
+    const std::string target = QString(scratch.path() + "/1.7.10.jar").toStdString();
     CDownLoadWnd download({{"versions/1.7.10/1.7.10.jar", target, "http://127.0.0.1:1/1.7.10.jar",
                             false, "", "", ""}});
     if (!download.Create(nullptr, "下载文件")) {

@@ -31,7 +31,11 @@ std::string Text(CDownLoadWnd& window, const char* name) {
 
 class CDownLoadWndTest : public ::testing::Test {
 protected:
-    void TearDown() override { SetRequestTimeLimits({}); }
+    void SetUp() override { SetTrustedCertificates(server_.CaFile()); }
+    void TearDown() override {
+        SetRequestTimeLimits({});
+        SetTrustedCertificates("");
+    }
 
     DownloadEntry Entry(const std::string& name, const std::string& content) {
         server_.Mirror().Write("files/" + name, content);
@@ -95,21 +99,36 @@ TEST_F(CDownLoadWndTest, CancelAndACloseRequestEndEveryThreadAndKeepPartialFiles
         const std::string name = "stalled-" + std::to_string(++round) + ".bin";
         const DownloadList list = {Entry(name, content)};
         server_.Stall("/files/" + name, 20000);
-        // A run beforehand brings the server's and the library's own threads up.
-        CDownLoadWnd warmUp({Entry("warm-up.bin", "w")});
+        // A run beforehand brings the threads of both sides of the server up.
+        DownloadEntry overHttps = Entry("warm-up-https.bin", "s");
+        overHttps.url = "https://" + server_.HttpsHost() + "/files/warm-up-https.bin";
+        CDownLoadWnd warmUp({Entry("warm-up.bin", "w"), overHttps});
         ASSERT_EQ(Run(warmUp), kDownloadComplete);
         const std::size_t threadsBefore = ThreadCount();
         int result = 0;
         {
             CDownLoadWnd window(list);
+            bool shownMidTransfer = false;
             std::thread watcher([&] {
                 server_.WaitForStalls(1);
                 QMetaObject::invokeMethod(
-                    window.Widget(), [&window, &cancel = cancel] { cancel(window); },
+                    window.Widget(),
+                    [&, &cancel = cancel] {
+                        // The file in flight and its progress (19 of 97 KiB) come up first.
+                        auto* bar = dynamic_cast<CProgressUI*>(
+                            window.m_PaintManager.FindControl("DownLoad_process"));
+                        shownMidTransfer = QTest::qWaitFor([&] {
+                            return Text(window, "LB_FileName") == "下载文件:" + name &&
+                                   Text(window, "LB_FileSize") == "文件大小:97.66KB" &&
+                                   bar->GetValue() == 19 && bar->GetMaxValue() == 97;
+                        }, 30000);
+                        cancel(window);
+                    },
                     Qt::QueuedConnection);
             });
             result = Run(window);
             watcher.join();
+            EXPECT_TRUE(shownMidTransfer) << how;
             EXPECT_EQ(ThreadCount(), threadsBefore) << how << ": a thread of the job outlived the window";
         }
         server_.Behave("/files/" + name);

@@ -136,8 +136,8 @@ TEST_F(CLogWndTest, PostAppendWaitsWhileTheWindowIsBehind) {
 }
 
 // The close button and a close request from outside hide the window; it still takes
-// output and shows again for the next game.
-TEST_F(CLogWndTest, ClosingOnlyHidesTheWindow) {
+// output and shows again for the next game. The minimise button minimises it.
+TEST_F(CLogWndTest, TitleBarButtonsAndCloseRequests) {
     const std::vector<std::pair<const char*, std::function<void()>>> closes = {
         {"Btn_Close",
          [this] { QTest::mouseClick(window_.m_PaintManager.FindControl("Btn_Close"), Qt::LeftButton); }},
@@ -153,6 +153,8 @@ TEST_F(CLogWndTest, ClosingOnlyHidesTheWindow) {
         window_.ShowWindow(true);
         EXPECT_TRUE(window_.Widget()->isVisible()) << how;
     }
+    QTest::mouseClick(window_.m_PaintManager.FindControl("Btn_Min"), Qt::LeftButton);
+    EXPECT_TRUE(window_.Widget()->isMinimized());
 }
 
 }  // namespace

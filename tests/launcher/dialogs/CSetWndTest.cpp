@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QTest>
 #include <filesystem>
 
@@ -31,11 +33,8 @@ protected:
         folder_.Write("jvm/jdk-a/release", "JAVA_VERSION=\"17.0.1\"\n");
         folder_.Write("jvm/jdk-b/bin/java", "#!");
         folder_.Write("jvm/jdk-b/release", "JAVA_VERSION=\"21\"\n");
-        context_.programFolder = folder_.Path() + "launcher/";
-        context_.endpoints = server_.MakeEndpoints();
-        context_.javaRoots = {folder_.Path() + "jvm/"};
-        ASSERT_TRUE(platform::CreateFolder(context_.programFolder));
-        ASSERT_EQ(SaveSettingsForm(Stored(), context_.programFolder), std::nullopt);
+        ASSERT_TRUE(platform::CreateFolder(programFolder_));
+        ASSERT_EQ(SaveSettingsForm(Stored(), programFolder_), std::nullopt);
         SetMessageDialogObserver([this](CMessageDialog& box) {
             warnings_.push_back(box.m_PaintManager.FindControl("text")->GetText());
             box.Close(1);
@@ -67,13 +66,13 @@ protected:
     }
     SettingsForm Read() const {
         std::string notice;
-        return ReadSettingsForm(context_.programFolder, notice);
+        return ReadSettingsForm(programFolder_, notice);
     }
-    std::string SettingsFile() const { return SettingsFilePath(context_.programFolder); }
+    std::string SettingsFile() const { return SettingsFilePath(programFolder_); }
 
     // Runs the dialog and acts on it once it shows the stored settings.
     int Run(const std::function<void(CSetWnd&)>& act) {
-        CSetWnd dialog(context_);
+        CSetWnd dialog(programFolder_, server_.MakeEndpoints(), javaRoots_);
         if (!dialog.Create(nullptr, "设置")) {
             return -1;
         }
@@ -103,7 +102,8 @@ protected:
 
     LoopbackServer server_;
     TempFolder folder_;
-    SetWndContext context_;
+    const std::string programFolder_ = folder_.Path() + "launcher/";
+    std::vector<std::string> javaRoots_ = {folder_.Path() + "jvm/"};
     std::vector<std::string> warnings_;
 };
 
@@ -144,7 +144,7 @@ TEST_F(CSetWndTest, OpensWithTheStoredSettings) {
 TEST_F(CSetWndTest, AStoredJavaThatIsNotFoundIsListedAndSelected) {
     SettingsForm stored = Stored();
     stored.javaPath = "/opt/custom-java/bin/java";
-    ASSERT_EQ(SaveSettingsForm(stored, context_.programFolder), std::nullopt);
+    ASSERT_EQ(SaveSettingsForm(stored, programFolder_), std::nullopt);
     Run([](CSetWnd& dialog) {
         auto* combo = Control<CComboUI>(dialog, "CBox_JavaPath");
         EXPECT_EQ(combo->GetCount(), 3);
@@ -227,7 +227,7 @@ TEST_F(CSetWndTest, GameFolderAndJavaButtons) {
             EXPECT_EQ(Text(dialog, "Ed_GamePath"), expected) << chosen;
         }
         Click(dialog, "Btn_DefaultGamePath");
-        EXPECT_EQ(Text(dialog, "Ed_GamePath"), context_.programFolder + ".minecraft/");
+        EXPECT_EQ(Text(dialog, "Ed_GamePath"), programFolder_ + ".minecraft/");
         // "测试" takes the first runtime found.
         Click(dialog, "Btn_JavaTest");
         EXPECT_EQ(Text(dialog, "CBox_JavaPath"), Java("jdk-a"));
@@ -236,8 +236,34 @@ TEST_F(CSetWndTest, GameFolderAndJavaButtons) {
     });
 }
 
+// Qt's own file dialog, showing only executables named "java".
+TEST_F(CSetWndTest, TheJavaChooserOffersExecutablesNamedJava) {
+    const std::string java = Java("jdk-a");
+    ASSERT_EQ(::chmod(java.c_str(), 0755), 0);
+    QStringList nameFilters;
+    QDir::Filters filters;
+    Run([&](CSetWnd& dialog) {
+        QMetaObject::invokeMethod(
+            dialog.Widget(),
+            [&] {
+                auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(chooser, nullptr);
+                nameFilters = chooser->nameFilters();
+                filters = chooser->filter();
+                chooser->selectFile(QString::fromStdString(java));
+                QMetaObject::invokeMethod(chooser, "accept");
+            },
+            Qt::QueuedConnection);
+        Click(dialog, "Btn_JavaPathReset");
+        EXPECT_EQ(Text(dialog, "CBox_JavaPath"), java);
+        dialog.Close(2);
+    });
+    EXPECT_EQ(nameFilters, QStringList{"java (java)"});
+    EXPECT_TRUE(filters.testFlag(QDir::Executable));
+}
+
 TEST_F(CSetWndTest, NoRuntimeFoundSavesAnEmptyJavaPath) {
-    context_.javaRoots = {folder_.Path() + "no-jvm/"};
+    javaRoots_ = {folder_.Path() + "no-jvm/"};
     const int result = Run([](CSetWnd& dialog) {
         Click(dialog, "Btn_JavaTest");
         EXPECT_EQ(Text(dialog, "CBox_JavaPath"), "");
