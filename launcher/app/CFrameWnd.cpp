@@ -158,8 +158,8 @@ void CFrameWnd::StartGame() {
 }
 
 void CFrameWnd::OpenSettings() {
-    CSetWnd settingsDialog(
-        SetWndContext{environment_.programFolder, environment_.endpoints, environment_.javaRoots});
+    CSetWnd settingsDialog(environment_.programFolder, environment_.endpoints,
+                           environment_.javaRoots);
     if (!settingsDialog.Create(this, "设置")) {
         return;
     }
