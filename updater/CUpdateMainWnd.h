@@ -31,6 +31,8 @@ public:
 
     // Cancels the worker, waits until it has ended and closes the window with 0.
     void RequestClose();
+    // True once the worker has been started (the window has been shown and laid out).
+    bool WorkerStarted() const { return worker_.joinable(); }
     // True once the worker has ended (or before it started).
     bool WorkerDone() { return workerDone_.IsSet(); }
 
