@@ -22,6 +22,18 @@ TestSigningKey::TestSigningKey() : key_(new KeyPair) {
     EVP_PKEY_CTX_free(context);
 }
 
+TestSigningKey::TestSigningKey(const std::string& pemFile) : key_(new KeyPair) {
+    std::FILE* file = std::fopen(pemFile.c_str(), "rb");
+    if (file != nullptr) {
+        key_->key = PEM_read_PrivateKey(file, nullptr, nullptr, nullptr);
+        std::fclose(file);
+    }
+    if (key_->key == nullptr) {
+        delete key_;
+        throw std::runtime_error("cannot read the key " + pemFile);
+    }
+}
+
 TestSigningKey::~TestSigningKey() {
     EVP_PKEY_free(key_->key);
     delete key_;

@@ -7,6 +7,9 @@
 class TestSigningKey {
 public:
     TestSigningKey();
+    // The key pair of a PEM private key file (made in the build tree for a program that was
+    // built with its public key).
+    explicit TestSigningKey(const std::string& pemFile);
     ~TestSigningKey();
     TestSigningKey(const TestSigningKey&) = delete;
     TestSigningKey& operator=(const TestSigningKey&) = delete;
