@@ -14,7 +14,9 @@ CUpdateMainWnd::CUpdateMainWnd(UpdaterSettings settings, const UpdaterCommand& c
     job_.receiver = this;
 }
 
-CUpdateMainWnd::~CUpdateMainWnd() { StopWorker(); }
+CUpdateMainWnd::~CUpdateMainWnd() {
+    StopWorker();
+}
 
 void CUpdateMainWnd::InitWindow() {
     CenterWindow();

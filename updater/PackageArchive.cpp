@@ -18,7 +18,9 @@ constexpr uLong kMaxNameBytes = 4096;
 // half of the external attributes.
 constexpr int kMadeOnUnix = 3;
 
-unzFile Archive(void* archive) { return static_cast<unzFile>(archive); }
+unzFile Archive(void* archive) {
+    return static_cast<unzFile>(archive);
+}
 
 std::time_t EntryTime(const tm_unz& stored) {
     std::tm time{};
@@ -79,7 +81,7 @@ std::optional<PackageArchive::Entry> PackageArchive::ReadEntry(int index) {
         return std::nullopt;
     }
     entry.name.resize(entry.name.find('\0') == std::string::npos ? entry.name.size()
-                                                                   : entry.name.find('\0'));
+                                                                 : entry.name.find('\0'));
     entry.relative = SafeItemPath(entry.name).value_or("");
     entry.folder = !entry.relative.empty() && entry.relative.back() == '/';
     const unsigned storedMode = unsigned(info.external_fa >> 16) & 0777;

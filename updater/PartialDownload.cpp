@@ -18,7 +18,9 @@ constexpr int kProgressIntervalMs = 200;
 // A partial file the server refuses to continue is started once more from zero.
 constexpr int kAttempts = 2;
 
-int KiB(std::int64_t bytes) { return int(bytes / 1024); }
+int KiB(std::int64_t bytes) {
+    return int(bytes / 1024);
+}
 
 // Runs one attempt in a multi handle of its own, so the worker can report progress between
 // waits; the attempt's own callback ends it on cancel, even while nothing arrives.
@@ -86,7 +88,7 @@ Verdict CheckSignature(UpdaterJob& job, const std::string& url, const std::strin
         return job.Cancelled() ? Verdict::kCancelled : Verdict::kUnavailable;
     }
     return platform::VerifyFileSignature(file, signature, job.settings.publicKey) ? Verdict::kGood
-                                                                                 : Verdict::kBad;
+                                                                                  : Verdict::kBad;
 }
 
 }  // namespace

@@ -20,9 +20,9 @@ protected:
 
     // A runtime folder as the mirror packs it: bin/java runs and prints its version.
     static std::string RuntimeArchive(const std::string& version) {
-        return ZipBytes({{"jre/bin/java", "#!/bin/sh\necho " + version + "\n", 0755},
-                         {"jre/release", "JAVA_VERSION=\"" + version + "\"\nIMPLEMENTOR=\"Test\"\n",
-                          0644}});
+        return ZipBytes(
+            {{"jre/bin/java", "#!/bin/sh\necho " + version + "\n", 0755},
+             {"jre/release", "JAVA_VERSION=\"" + version + "\"\nIMPLEMENTOR=\"Test\"\n", 0644}});
     }
 
     ReportRecorder recorder_;

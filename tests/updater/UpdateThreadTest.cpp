@@ -86,10 +86,9 @@ TEST_F(UpdateThreadTest, APartialPackageIsContinuedOnlyWhenItBelongsToThisDownlo
         std::string firstText;
     };
     const Case cases[] = {
-        {"the first 100 KiB of this package", package_.substr(0, 100 * 1024), url,
-         "bytes=102400-", 1, "正在解压文件Vorlane (1/3)"},
-        {"the whole package from an earlier run", package_, url, "", 0,
-         "正在解压文件Vorlane(1/3)"},
+        {"the first 100 KiB of this package", package_.substr(0, 100 * 1024), url, "bytes=102400-",
+         1, "正在解压文件Vorlane (1/3)"},
+        {"the whole package from an earlier run", package_, url, "", 0, "正在解压文件Vorlane(1/3)"},
         {"the first part of another version", RandomBytes(100 * 1024, 7), otherUrl, "", 1,
          "正在解压文件Vorlane (1/3)"},
         {"a partial file with no record of its download", RandomBytes(100 * 1024, 7), "", "", 1,
@@ -147,31 +146,38 @@ TEST_F(UpdateThreadTest, NothingIsInstalledFromAPackageThatIsNotTheMakers) {
     const Case cases[] = {
         {"signed with another key",
          [&] { PublishWithSignature(kPackagePath, package_, stranger.Sign(package_)); },
-         {"更新文件校验失败"}, false},
+         {"更新文件校验失败"},
+         false},
         {"changed after signing",
          [&] { PublishWithSignature(kPackagePath, package_ + "x", maker_.Sign(package_)); },
-         {"更新文件校验失败"}, false},
+         {"更新文件校验失败"},
+         false},
         // The package is kept: it may be good, and the next run checks it again.
         {"no signature on the mirror",
          [&] {
              Publish(kPackagePath, package_);
              server_.SendErrorStatus(std::string(kPackagePath) + ".sig", 404, "<html>404</html>");
          },
-         {"更新文件校验失败"}, true},
+         {"更新文件校验失败"},
+         true},
         {"an error page instead of the package",
          [&] {
              Publish(kPackagePath, package_);
              server_.SendErrorStatus(kPackagePath, 404, "<html>Not Found</html>");
          },
-         {}, false},
+         {},
+         false},
         {"a captive portal's page with status 200",
          [&] {
              Publish(kPackagePath, package_);
              server_.SendErrorStatus(kPackagePath, 200, "<html>Log in first</html>");
          },
-         {"更新文件校验失败"}, false},
-        {"a truncated package the maker signed", [&] { Publish(kPackagePath, truncated); },
-         {"更新失败, 更新文件已损坏"}, false},
+         {"更新文件校验失败"},
+         false},
+        {"a truncated package the maker signed",
+         [&] { Publish(kPackagePath, truncated); },
+         {"更新失败, 更新文件已损坏"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

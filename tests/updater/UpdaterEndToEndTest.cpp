@@ -10,7 +10,9 @@
 #include <thread>
 
 #include "launcher/update/UpdaterHandOff.h"
+#include "platform/CommandLine.h"
 #include "platform/FileSystem.h"
+#include "platform/Process.h"
 #include "tests/updater/UpdaterFixture.h"
 
 namespace {
@@ -128,6 +130,27 @@ TEST(UpdaterEndToEndTest, TheLaunchersCheckHandsOverToUpdateWhichInstallsTheSign
     ASSERT_EQ(::stat((install.Path() + "Vorlane").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0755u);
     EXPECT_EQ(server.GetCount("/launcher/quillrun-0.1.4.zip"), 1);
+}
+
+// Without the launcher's hand-off the program ends at once, before it opens a window or
+// touches its folder.
+TEST(UpdaterEndToEndTest, StartedWithoutTheHandOffItEndsAtOnce) {
+    for (const std::string& arguments :
+         {std::string(), std::string("\"C:\\Vorlane\\Update.exe\" Update:0.1.4")}) {
+        SCOPED_TRACE(arguments);
+        const TempFolder folder;
+        const auto process = platform::Process::Start(
+            platform::QuoteArgument(E2E_UPDATER) + " " + arguments, folder.Path());
+        ASSERT_NE(process, nullptr);
+        std::string output;
+        std::string chunk;
+        while (process->ReadOutput(chunk)) {
+            output += chunk;
+        }
+        EXPECT_EQ(process->Wait(), 0);
+        EXPECT_EQ(output, "");
+        EXPECT_EQ(platform::ListFolder(folder.Path()), std::vector<std::string>{});
+    }
 }
 
 }  // namespace
