@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/DiagnosticLog.h"
 #include "common/FileUtil.h"
 #include "common/RemoteSize.h"
 #include "launcher/net/HttpTransfer.h"
@@ -73,6 +74,9 @@ bool Transfer(UpdaterJob& job, const DownloadEntry& entry) {
         }
         if (outcome.kind != TransferOutcome::kRestart &&
             outcome.kind != TransferOutcome::kPartialTooLong) {
+            // The window keeps its last text; the log says why.
+            DiagnosticLog::Instance().Write(DiagnosticLog::kError, "download of %s failed: %s",
+                                            entry.url.c_str(), outcome.reason.c_str());
             return false;
         }
     }
@@ -85,10 +89,19 @@ Verdict CheckSignature(UpdaterJob& job, const std::string& url, const std::strin
     std::string signature;
     if (!FetchToBuffer(signature, kSignatureCapacity, url + ".sig", kSignatureTimeLimit,
                        &job.transfer.cancelRequested)) {
-        return job.Cancelled() ? Verdict::kCancelled : Verdict::kUnavailable;
+        if (job.Cancelled()) {
+            return Verdict::kCancelled;
+        }
+        DiagnosticLog::Instance().Write(DiagnosticLog::kError, "no signature at %s.sig",
+                                        url.c_str());
+        return Verdict::kUnavailable;
     }
-    return platform::VerifyFileSignature(file, signature, job.settings.publicKey) ? Verdict::kGood
-                                                                                  : Verdict::kBad;
+    if (!platform::VerifyFileSignature(file, signature, job.settings.publicKey)) {
+        DiagnosticLog::Instance().Write(DiagnosticLog::kError,
+                                        "%s does not carry the maker's signature", url.c_str());
+        return Verdict::kBad;
+    }
+    return Verdict::kGood;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "common/DiagnosticLog.h"
 #include "launcher/net/ZipExtractor.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
@@ -65,6 +66,8 @@ void UpdateThread(UpdaterJob& job) {
                                                       : job.settings.entryPauseWhenComplete);
             // A name of nothing but separators and ".." steps names no file.
             if (!entry->relative.empty() && !archive.ExtractCurrent(*entry, folder)) {
+                DiagnosticLog::Instance().Write(DiagnosticLog::kError, "cannot write %s%s",
+                                                folder.c_str(), entry->relative.c_str());
                 ++failed;
             }
         }
