@@ -84,9 +84,13 @@ std::optional<PackageArchive::Entry> PackageArchive::ReadEntry(int index) {
                                                                  : entry.name.find('\0'));
     entry.relative = SafeItemPath(entry.name).value_or("");
     entry.folder = !entry.relative.empty() && entry.relative.back() == '/';
-    const unsigned storedMode = unsigned(info.external_fa >> 16) & 0777;
-    if (int(info.version >> 8) == kMadeOnUnix && storedMode != 0) {
-        entry.mode = storedMode;
+    const unsigned stored = unsigned(info.external_fa >> 16);
+    const unsigned type = stored & 0170000;
+    // Links and special files are written as plain files, which must not take a link's
+    // everybody-may-write bits.
+    const bool plainOrFolder = type == 0 || type == 0100000 || type == 040000;
+    if (int(info.version >> 8) == kMadeOnUnix && plainOrFolder && (stored & 0777) != 0) {
+        entry.mode = stored & 0777;
     } else {
         entry.mode = entry.folder ? 0755 : 0644;
     }

@@ -30,7 +30,8 @@ void WriteUnixZip(const std::string& path, const std::vector<UnixZipItem>& items
     for (const UnixZipItem& item : items) {
         zip_fileinfo info{};
         info.tmz_date = {0, 30, 12, 1, 5, 2026};
-        info.external_fa = (kRegularFile | item.mode) << 16;
+        const uLong type = (item.mode & 0170000) != 0 ? 0 : kRegularFile;
+        info.external_fa = (type | item.mode) << 16;
         zipOpenNewFileInZip4_64(zip, item.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
                                 Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
                                 Z_DEFAULT_STRATEGY, nullptr, 0, kMadeOnUnix, 0, 0);

@@ -9,7 +9,8 @@
 void WriteZip(const std::string& path,
               const std::vector<std::pair<std::string, std::string>>& items);
 
-// An item with the Unix permission bits that an archiver on Unix stores with it.
+// An item with the Unix mode that an archiver on Unix stores with it: permission bits of a
+// regular file, or with file type bits (0120777 for a link) as given.
 struct UnixZipItem {
     std::string name;
     std::string content;

@@ -234,6 +234,18 @@ TEST_F(UpdateThreadTest, EntryNamesNeverLeaveTheLauncherFolder) {
     EXPECT_EQ(platform::ReadFile(install_ + "skin/deep.txt"), "e");
 }
 
+TEST_F(UpdateThreadTest, OnlyPlainFilesTakeTheirStoredPermissions) {
+    Publish(kPackagePath, ZipBytes({{"tool", "#!/bin/sh\n", 0755},
+                                    {"notes.txt", "text", 0600},
+                                    {"link", "Vorlane", 0120777}}));
+    EXPECT_EQ(Run().back(), "更新完毕");
+    EXPECT_EQ(Mode(install_ + "tool"), 0755u);
+    EXPECT_EQ(Mode(install_ + "notes.txt"), 0600u);
+    // A link arrives as a plain file holding its target, writable by its owner only.
+    EXPECT_EQ(platform::ReadFile(install_ + "link"), "Vorlane");
+    EXPECT_EQ(Mode(install_ + "link"), 0644u);
+}
+
 TEST_F(UpdateThreadTest, AnEntryThatCannotBeWrittenIsReportedAndTheRestInstalled) {
     // A folder where the package has a file.
     platform::CreateFolder(install_ + "Update");
