@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the launcher's skin images (PNG and animated GIF) with no library but zlib.
+"""Draws the skin images of the launcher and the updater, and the program icon, (PNG and animated GIF) with no library but zlib.
 
 Run from the repository root: python3 tools/draw-artwork.py
 """
@@ -9,6 +9,7 @@ import zlib
 from pathlib import Path
 
 SKIN = Path("skin/launcher/image")
+UPDATER_SKIN = Path("skin/updater/image")
 SUPERSAMPLE = 4
 
 
@@ -467,6 +468,68 @@ def dialog_shadow():
             row.append((0, 0, 0, round(60 * (1 - edge / 12))))
         rows.append(row)
     write_png(SKIN / "shadow.png", 24, 24, rows)
+def shape_image(width, height, inside, colour, background=(0, 0, 0, 0)):
+    """A shape given by inside(x, y) in one colour over a background, anti-aliased."""
+    cover = coverage(width, height, inside)
+    return [[tuple(round(c * cover[y][x] + b * (1 - cover[y][x])) for c, b in zip(colour, background))
+             for x in range(width)] for y in range(height)]
+
+
+def program_logo(size):
+    """The program's mark: a green rounded square with a white arrow pointing down into a tray."""
+    scale = size / 16.0
+    r = 3 * scale
+
+    def square(x, y):
+        cx = min(max(x, r), size - r)
+        cy = min(max(y, r), size - r)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= r ** 2
+
+    def arrow(x, y):
+        u, v = x / scale, y / scale
+        stem = 6.8 <= u <= 9.2 and 2.5 <= v <= 8
+        head = v >= 7 and v <= 11 and abs(u - 8) <= (11 - v)
+        tray = 3 <= u <= 13 and 12 <= v <= 13.5
+        return stem or head or tray
+
+    base = shape_image(size, size, square, (96, 150, 52, 255))
+    mark = coverage(size, size, arrow)
+    return [[tuple(round(c * (1 - mark[y][x]) + w * mark[y][x]) for c, w in zip(base[y][x], (255, 255, 255, base[y][x][3])))
+             for x in range(size)] for y in range(size)]
+
+
+def updater_title_buttons():
+    """28 x 25 each: minimise and close in normal, hot and pushed states."""
+    backgrounds = {"normal": (0, 0, 0, 0), "hover": (240, 234, 190, 255), "down": (205, 196, 130, 255)}
+    close_backgrounds = {"normal": (0, 0, 0, 0), "hover": (200, 70, 60, 255), "down": (160, 50, 40, 255)}
+    ink = (74, 63, 16, 255)
+
+    def minimise(x, y):
+        return 9 <= x <= 19 and 15 <= y <= 17
+
+    def cross(x, y):
+        u, v = x - 14, y - 12.5
+        return max(abs(u), abs(v)) <= 5 and (abs(u - v) <= 1.1 or abs(u + v) <= 1.1)
+
+    for state, background in backgrounds.items():
+        write_png(UPDATER_SKIN / "Title" / f"min_{state}.png", 28, 25,
+                  shape_image(28, 25, minimise, ink, background))
+    # The pushed close image keeps the name the skin has always used.
+    for state, background in close_backgrounds.items():
+        name = "clsoe_down" if state == "down" else f"close_{state}"
+        colour = ink if state == "normal" else (255, 255, 255, 255)
+        write_png(UPDATER_SKIN / "Title" / f"{name}.png", 28, 25, shape_image(28, 25, cross, colour, background))
+
+
+def updater_images():
+    write_png(UPDATER_SKIN / "logo.png", 16, 16, program_logo(16))
+    updater_title_buttons()
+    # The bar's filled part: a green gradient, stretched to the value.
+    rows = [[(110 - y * 2, 170 - y * 2, 60 - y, 255) for _ in range(8)] for y in range(20)]
+    write_png(UPDATER_SKIN / "DownLoad_process_Fore.png", 8, 20, rows)
+    # A soft dark edge, for a window system that draws the shadow from it.
+    shadow = [[(0, 0, 0, max(0, 60 - 12 * min(x, y, 11 - x, 11 - y))) for x in range(12)] for y in range(12)]
+    write_png(UPDATER_SKIN / "shadow.png", 12, 12, shadow)
 
 
 if __name__ == "__main__":
@@ -479,3 +542,4 @@ if __name__ == "__main__":
     title_button()
     check_boxes()
     dialog_shadow()
+    updater_images()

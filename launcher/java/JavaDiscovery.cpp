@@ -14,8 +14,12 @@ constexpr const char* kJavaPublisher = "";
 
 }  // namespace
 
+std::string OwnRuntimeFolder(const std::string& programFolder) {
+    return programFolder + "runtime/";
+}
+
 std::vector<std::string> DefaultJavaRoots(const std::string& programFolder) {
-    return {"/usr/lib/jvm/", programFolder + "runtime/"};
+    return {"/usr/lib/jvm/", OwnRuntimeFolder(programFolder)};
 }
 
 void ScanUninstallList(std::vector<platform::UninstallRecord>& records,

@@ -14,6 +14,9 @@ struct JavaCandidate {
     std::string version;
 };
 
+// The launcher's own "runtime/" folder, where the updater installs a Java runtime.
+std::string OwnRuntimeFolder(const std::string& programFolder = GetProgramFolder());
+
 // Where the installed-program list looks for runtimes: the system's runtime folder, then
 // the launcher's own "runtime/" folder.
 std::vector<std::string> DefaultJavaRoots(const std::string& programFolder = GetProgramFolder());

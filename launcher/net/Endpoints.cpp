@@ -50,6 +50,10 @@ std::string Endpoints::JavaInstallerUrl(int bitness) const {
     return "http://" + mirrorHost +
            (bitness == 64 ? "/java/jre-7u71-windows-x64.exe" : "/java/jre-7u71-windows-i586.exe");
 }
+std::string Endpoints::JavaRuntimeArchiveUrl(int bitness) const {
+    return "http://" + mirrorHost +
+           (bitness == 64 ? "/java/jre-linux-x64.zip" : "/java/jre-linux-i586.zip");
+}
 
 std::string PercentEncode(const std::string& text) {
     std::string out;

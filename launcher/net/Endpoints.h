@@ -35,6 +35,8 @@ struct Endpoints {
 
     std::string LauncherPackageUrl(const std::string& version) const;
     std::string JavaInstallerUrl(int bitness) const;
+    // The Java runtime for Linux: a ZIP archive of a runtime folder, 64 or 32 bits.
+    std::string JavaRuntimeArchiveUrl(int bitness) const;
 };
 
 inline constexpr const char* kLauncherVersion = "0.1.3";

@@ -90,13 +90,16 @@ bool DownloadToFile(const std::string& path, const std::string& url) {
 }
 
 bool FetchToBuffer(std::string& text, std::size_t capacity, const std::string& url,
-                   std::chrono::milliseconds totalLimit) {
+                   std::chrono::milliseconds totalLimit, const std::atomic<int>* cancel) {
     const CurlHandle handle;
     if (!handle) {
         return false;
     }
     curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
     handle.LimitTotalTime(totalLimit);
+    if (cancel != nullptr) {
+        handle.CancelWhen(*cancel);
+    }
     return PerformGetToBuffer(handle, text, capacity);
 }
 

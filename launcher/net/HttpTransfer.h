@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <string>
 
@@ -16,9 +17,11 @@
 bool DownloadToFile(const std::string& path, const std::string& url);
 
 // Fetches the URL's body into text, keeping at most capacity - 1 bytes; a longer body is
-// cut there and the transfer ends. The request ends after totalLimit.
+// cut there and the transfer ends. The request ends after totalLimit, or soon after the
+// optional flag becomes non-zero.
 bool FetchToBuffer(std::string& text, std::size_t capacity, const std::string& url,
-                   std::chrono::milliseconds totalLimit);
+                   std::chrono::milliseconds totalLimit,
+                   const std::atomic<int>* cancel = nullptr);
 
 // Posts a JSON body to url and collects the answer, whatever its status, cut as above.
 // The request ends after totalLimit.

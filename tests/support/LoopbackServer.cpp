@@ -48,14 +48,14 @@ private:
 
 }  // namespace
 
-LoopbackServer::LoopbackServer()
+LoopbackServer::LoopbackServer(int httpPort)
     : certificates_(TestCertificates::Create(keys_.Path(), "loopback-")),
       http_(std::make_unique<httplib::Server>()),
       https_(std::make_unique<httplib::SSLServer>(certificates_.certFile.c_str(),
                                                   certificates_.keyFile.c_str())) {
     Configure(*http_);
     Configure(*https_);
-    httpPort_ = StartListening(*http_, httpThread_);
+    httpPort_ = StartListening(*http_, httpThread_, httpPort);
     httpsPort_ = StartListening(*https_, httpsThread_);
 }
 
@@ -72,7 +72,7 @@ LoopbackServer::~LoopbackServer() {
 }
 
 template <typename ServerType>
-int LoopbackServer::StartListening(ServerType& server, std::thread& thread) {
+int LoopbackServer::StartListening(ServerType& server, std::thread& thread, int port) {
     // The library listens with a backlog of 5, so a client that opens 8 connections at
     // once loses a SYN and waits a second for its retry; a deeper backlog on the same
     // socket avoids that.
@@ -81,7 +81,11 @@ int LoopbackServer::StartListening(ServerType& server, std::thread& thread) {
         httplib::default_socket_options(socket);
         listening = socket;
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
+    if (port == 0) {
+        port = server.bind_to_any_port("127.0.0.1");
+    } else if (!server.bind_to_port("127.0.0.1", port)) {
+        port = 0;
+    }
     server.set_socket_options(httplib::default_socket_options);
     if (port <= 0 || ::listen(listening, SOMAXCONN) != 0) {
         throw std::runtime_error("loopback server cannot bind");

@@ -29,7 +29,9 @@ class LoopbackServer {
 public:
     static constexpr int kServerThreads = 32;
 
-    LoopbackServer();
+    // With httpPort, HTTP listens there instead of on an ephemeral port: for a program
+    // under test that was built with its mirror's address.
+    explicit LoopbackServer(int httpPort = 0);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -111,7 +113,7 @@ private:
     template <typename ServerType>
     void Configure(ServerType& server);
     template <typename ServerType>
-    int StartListening(ServerType& server, std::thread& thread);
+    int StartListening(ServerType& server, std::thread& thread, int port = 0);
 
     TempFolder mirror_;
     TempFolder keys_;

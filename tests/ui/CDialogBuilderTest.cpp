@@ -63,19 +63,21 @@ TEST(CDialogBuilderTest, BuildsTheTreeAndLaysItOut) {
 // Every window skin the programs carry builds, so a skin naming an unknown control or
 // attribute or a missing image fails here rather than in front of a user.
 TEST(CDialogBuilderTest, EverySkinInTheTreeBuilds) {
-    const SkinArchive& skin = SkinResource(134);
-    int built = 0;
-    for (const QString& name : skin.Names()) {
-        if (!name.startsWith("xmls/")) {
-            continue;
+    for (const int id : {134, 131}) {
+        const SkinArchive& skin = SkinResource(id);
+        int built = 0;
+        for (const QString& name : skin.Names()) {
+            if (!name.startsWith("xmls/")) {
+                continue;
+            }
+            CPaintManagerUI manager;
+            CDialogBuilder builder;
+            std::unique_ptr<CControlUI> root(builder.Create(name, skin, manager));
+            EXPECT_NE(root, nullptr) << builder.Error().toStdString();
+            ++built;
         }
-        CPaintManagerUI manager;
-        CDialogBuilder builder;
-        std::unique_ptr<CControlUI> root(builder.Create(name, skin, manager));
-        EXPECT_NE(root, nullptr) << builder.Error().toStdString();
-        ++built;
+        EXPECT_GT(built, 0) << "the skin " << id << " is linked in";
     }
-    EXPECT_GT(built, 0) << "the launcher's skin is linked in";
 }
 
 TEST(CDialogBuilderTest, FailuresNameTheSkinAndTheItem) {

@@ -24,6 +24,7 @@
 #include "tests/support/TempFolder.h"
 #include "ui/CButtonUI.h"
 #include "ui/COptionUI.h"
+#include "updater/CUpdateMainWnd.h"
 
 namespace {
 
@@ -275,5 +276,32 @@ int main(int argc, char** argv) {
     ShootSettings(folder);
     ShootDownload(folder);
     ShootLog(folder);
+    // The updater's window in both modes, halfway through. With no folder to work in, its
+    // worker ends at once and touches nothing; the shot shows the reports posted here.
+    struct UpdaterShot {
+        const char* file;
+        std::vector<std::string> arguments;
+        const char* text;
+    };
+    const UpdaterShot updaterShots[] = {
+        {"updater", {"Update:0.1.4"}, "正在解压文件Vorlane (1/3)"},
+        {"updater-java", {"DownLoadJava"}, nullptr},
+    };
+    for (const UpdaterShot& shot : updaterShots) {
+        CUpdateMainWnd updater(UpdaterSettings{}, ReadUpdaterCommand(shot.arguments));
+        if (!updater.Create(nullptr, "UpdateFrame")) {
+            return 1;
+        }
+        updater.ShowWindow(true);
+        while (!updater.WorkerStarted()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        updater.PostProgress(12 * 1024, 30 * 1024);
+        if (shot.text != nullptr) {
+            updater.PostText(shot.text);
+        }
+        Save(updater.Widget(), folder + "/" + shot.file + ".png");
+        updater.RequestClose();
+    }
     return 0;
 }

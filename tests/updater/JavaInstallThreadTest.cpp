@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "launcher/java/JavaDiscovery.h"
+#include "platform/FileSystem.h"
+#include "tests/updater/UpdaterFixture.h"
+#include "updater/JavaInstallThread.h"
+
+namespace {
+
+class JavaInstallThreadTest : public UpdaterTestBase, public ::testing::Test {
+protected:
+    std::vector<std::string> Run(int bitness) {
+        UpdaterJob job;
+        job.settings = Settings();
+        job.settings.bitness = bitness;
+        job.receiver = &recorder_;
+        JavaInstallThread(job);
+        return recorder_.Texts();
+    }
+
+    // A runtime folder as the mirror packs it: bin/java runs and prints its version.
+    static std::string RuntimeArchive(const std::string& version) {
+        return ZipBytes(
+            {{"jre/bin/java", "#!/bin/sh\necho " + version + "\n", 0755},
+             {"jre/release", "JAVA_VERSION=\"" + version + "\"\nIMPLEMENTOR=\"Test\"\n", 0644}});
+    }
+
+    ReportRecorder recorder_;
+};
+
+TEST_F(JavaInstallThreadTest, InstallsTheRuntimeForTheMachineWhereJavaDiscoveryFindsIt) {
+    struct Case {
+        int bitness;
+        const char* path;
+        const char* version;
+    };
+    for (const Case& c : {Case{64, "/java/jre-linux-x64.zip", "1.8.0_71"},
+                          Case{32, "/java/jre-linux-i586.zip", "1.8.0_32"}}) {
+        SCOPED_TRACE(c.path);
+        const LoopbackServer server;
+        server.Mirror().Write(std::string(c.path).substr(1), RuntimeArchive(c.version));
+        server.Mirror().Write(std::string(c.path).substr(1) + ".sig",
+                              maker_.Sign(RuntimeArchive(c.version)));
+        const TempFolder folder;
+        ReportRecorder recorder;
+        UpdaterJob job;
+        job.settings = Settings();
+        job.settings.endpoints = server.MakeEndpoints();
+        job.settings.targetFolder = folder.Path();
+        job.settings.bitness = c.bitness;
+        job.receiver = &recorder;
+        JavaInstallThread(job);
+
+        EXPECT_EQ(recorder.Texts(), (std::vector<std::string>{"正在安装JAVA...", "JAVA安装成功"}));
+        std::vector<JavaCandidate> found;
+        ListJava(found, {OwnRuntimeFolder(folder.Path())});
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].version, c.version);
+        EXPECT_EQ(found[0].path, platform::RealPath(folder.Path() + "runtime/jre/bin/java"));
+        EXPECT_EQ(Tree(folder.Path()),
+                  (std::vector<std::string>{"runtime/", "runtime/jre/", "runtime/jre/bin/",
+                                            "runtime/jre/bin/java", "runtime/jre/release"}));
+    }
+}
+
+TEST_F(JavaInstallThreadTest, ARuntimeThatIsNotTheMakersIsNotInstalled) {
+    const TestSigningKey stranger;
+    PublishWithSignature("/java/jre-linux-x64.zip", RuntimeArchive("1.8.0_71"),
+                         stranger.Sign(RuntimeArchive("1.8.0_71")));
+    EXPECT_EQ(Run(64), std::vector<std::string>{"JAVA安装失败"});
+    EXPECT_EQ(Tree(install_), std::vector<std::string>{});
+}
+
+TEST_F(JavaInstallThreadTest, ADamagedArchiveFailsAndStaysForAnotherLook) {
+    const std::string archive = RuntimeArchive("1.8.0_71");
+    Publish("/java/jre-linux-x64.zip", archive.substr(0, archive.size() - 30));
+    EXPECT_EQ(Run(64), (std::vector<std::string>{"正在安装JAVA...", "JAVA安装失败"}));
+    EXPECT_EQ(Tree(install_), std::vector<std::string>{"Java.zip"});
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestSigningKey.h"
+#include "tests/support/ZipWriter.h"
+#include "updater/UpdaterJob.h"
+
+// Records what a worker reports, in order; any thread may wait for a progress report.
+class ReportRecorder : public UpdaterReceiver {
+public:
+    void PostProgress(int valueKiB, int maximumKiB) override;
+    void PostText(const std::string& text) override;
+    // Blocks until a progress report of at least valueKiB has arrived.
+    void WaitForProgress(int valueKiB);
+    std::vector<std::string> Texts();
+    std::vector<std::pair<int, int>> Progress();
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<std::string> texts_;
+    std::vector<std::pair<int, int>> progress_;
+};
+
+// The bytes of a ZIP archive of the items.
+std::string ZipBytes(const std::vector<UnixZipItem>& items);
+
+// Bytes that do not compress, so a package is as large on the wire as its content.
+std::string RandomBytes(std::size_t size, unsigned seed = 1);
+
+// A loopback mirror, the maker's key, and a launcher folder to update.
+class UpdaterTestBase {
+protected:
+    UpdaterTestBase();
+
+    // Puts the file on the mirror at path ("/launcher/quillrun-0.1.4.zip") and, unless
+    // signature is given, the maker's signature of it at path + ".sig".
+    void Publish(const std::string& path, const std::string& content);
+    void PublishWithSignature(const std::string& path, const std::string& content,
+                              const std::string& signature);
+    // Settings that talk to the loopback mirror, trust the maker and do not pause.
+    UpdaterSettings Settings() const;
+    // The names below a folder, recursively, with "/" after folders.
+    static std::vector<std::string> Tree(const std::string& folder);
+
+    LoopbackServer server_;
+    TestSigningKey maker_;
+    TempFolder parent_;
+    std::string install_;  // parent_ + "install/"
+};
