@@ -103,11 +103,12 @@ void CAddInstanceWnd::CreateInstance() {
     if (name.empty()) {
         return;
     }
-    instanceName_ = name;
-    instanceVersion_ = versionEdit_->GetText();
+    // The version may be empty when no version list could be read.
+    const std::string version = versionEdit_->GetText();
     // A taken name, a name whose folder would lie outside "Instance" and a registry that
     // cannot be written all keep the dialog open, so the user can choose another name.
-    if (AddInstance(instanceName_, instanceVersion_, programFolder_)) {
+    if (AddInstance(name, version, programFolder_)) {
+        instanceName_ = name;
         Close(1);
     }
 }

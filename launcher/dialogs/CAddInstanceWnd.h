@@ -52,5 +52,4 @@ private:
     CLoadingWnd loading_;
     std::thread fetch_;
     std::string instanceName_;
-    std::string instanceVersion_;
 };

@@ -31,10 +31,6 @@ void CVersionWnd::InitWindow() {
                          [](CControlUI& row, int) { row.update(); });
 }
 
-bool CVersionWnd::IsFilling() const {
-    return list_ != nullptr && list_->GetCount() < rowsToFill_;
-}
-
 std::string CVersionWnd::GetItemText(CControlUI*, int index, int column) {
     const auto& versions = source_.Manifest().versions;
     if (index < 0 || std::size_t(index) >= versions.size()) {

@@ -29,8 +29,6 @@ public:
     int ShowFor(CWindowWnd& owner);
 
     const std::string& GetSelectedVersion() const { return selectedVersion_; }
-    // True while rows of the list are still to come.
-    bool IsFilling() const;
 
     std::string GetItemText(CControlUI* row, int index, int column) override;
 
