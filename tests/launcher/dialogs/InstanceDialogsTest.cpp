@@ -131,11 +131,11 @@ protected:
     int RunAddDialog(const std::function<void()>& act) {
         CAddInstanceWnd dialog(endpoints_, program_);
         const int result = RunModal([&] { return dialog.ShowFor(owner_); },
-                                    [&] { return IsShown(kAddTitle) && loaded(dialog); }, act);
+                                    [&] { return IsShown(kAddTitle) && Loaded(dialog); }, act);
         addedName_ = result == 1 ? dialog.GetInstanceName() : "";
         return result;
     }
-    static bool loaded(CAddInstanceWnd& dialog) { return !dialog.Manifest().versions.empty(); }
+    static bool Loaded(CAddInstanceWnd& dialog) { return !dialog.Manifest().versions.empty(); }
 
     // Clicks "..." in the add dialog and acts on the picker once it shows rows.
     void InPicker(const std::function<void(CListUI&)>& act) {
