@@ -4,18 +4,22 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTimer>
 #include <QWheelEvent>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "launcher/app/CFrameWnd.h"
 #include "launcher/app/LauncherMessages.h"
+#include "launcher/dialogs/CAddInstanceWnd.h"
 #include "launcher/dialogs/CMessageDialog.h"
 #include "launcher/store/CInstanceList.h"
 #include "platform/FileSystem.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZipWriter.h"
 #include "ui/CButtonUI.h"
@@ -258,6 +262,76 @@ void PlainWindowFirstPaint(benchmark::State& state) {
 BENCHMARK(PlainWindowFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+// The version picker over a mirror listing 650 versions: how long the add-instance dialog
+// takes to propose a version (its one-second pause included), how long the picker takes
+// from the click on "..." to its first row (from then a row can be chosen) and to its
+// complete list, and the resident memory with the picker open and full.
+void VersionPicker(benchmark::State& state) {
+    LoopbackServer server;
+    std::string list = R"({"versions":[)";
+    for (int i = 0; i < 650; ++i) {
+        list += std::string(i > 0 ? "," : "") + R"({"id":"1.)" + std::to_string(650 - i) +
+                R"(","type":"release"})";
+    }
+    server.Mirror().Write("versions/versions.json", list + "]}");
+    TempFolder program;
+    CountingWindow owner;
+    owner.Create(nullptr, "owner");
+    double proposed = 0;
+    double firstRow = 0;
+    double complete = 0;
+    long resident = 0;
+    for (auto _ : state) {
+        CAddInstanceWnd add(server.MakeEndpoints(), program.Path());
+        const auto opened = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::time_point clicked;
+        // Looks at the dialogs each time the event loop comes round, without blocking it.
+        const auto every = [](std::function<bool()> done) {
+            auto* timer = new QTimer;
+            QObject::connect(timer, &QTimer::timeout, [timer, done] {
+                if (done()) {
+                    timer->deleteLater();
+                }
+            });
+            timer->start(1);
+        };
+        every([&] {
+            if (add.Manifest().versions.empty()) {
+                return false;
+            }
+            proposed = MillisecondsSince(opened);
+            every([&] {
+                QWidget* picker = QApplication::activeModalWidget();
+                auto* rows = picker != nullptr ? picker->findChild<CListUI*>("List_Version") : nullptr;
+                if (rows == nullptr || rows->GetCount() == 0) {
+                    return false;
+                }
+                if (firstRow == 0) {
+                    firstRow = MillisecondsSince(clicked);
+                }
+                if (rows->GetCount() < 650) {
+                    return false;
+                }
+                complete = MillisecondsSince(clicked);
+                QApplication::processEvents();
+                resident = ResidentKiB();
+                picker->close();
+                dynamic_cast<CButtonUI*>(add.m_PaintManager.FindControl("Btn_Cancel"))->Click();
+                return true;
+            });
+            clicked = std::chrono::steady_clock::now();
+            dynamic_cast<CButtonUI*>(add.m_PaintManager.FindControl("Btn_SelectVersion"))->Click();
+            return true;
+        });
+        add.ShowFor(owner);
+    }
+    state.counters["proposed_ms"] = proposed;
+    state.counters["first_row_ms"] = firstRow;
+    state.counters["all_rows_ms"] = complete;
+    state.counters["rss_kib"] = double(resident);
+}
+BENCHMARK(VersionPicker)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);

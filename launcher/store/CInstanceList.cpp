@@ -65,15 +65,19 @@ void CInstanceList::Load() {
     }
 }
 
-void CInstanceList::Save() const {
+bool CInstanceList::Save() const {
+    bool saved = true;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        platform::WritePrivateProfileString(EntrySection(i + 1), "InstanceName", entries_[i].Name,
-                                            file_);
-        platform::WritePrivateProfileString(EntrySection(i + 1), "InstanceVersion",
-                                            entries_[i].Version, file_);
+        saved = platform::WritePrivateProfileString(EntrySection(i + 1), "InstanceName",
+                                                    entries_[i].Name, file_) &&
+                saved;
+        saved = platform::WritePrivateProfileString(EntrySection(i + 1), "InstanceVersion",
+                                                    entries_[i].Version, file_) &&
+                saved;
     }
-    platform::WritePrivateProfileString(kCountSection, "InstanceNum",
-                                        std::to_string(entries_.size()), file_);
+    return platform::WritePrivateProfileString(kCountSection, "InstanceNum",
+                                               std::to_string(entries_.size()), file_) &&
+           saved;
 }
 
 bool CInstanceList::Contains(const std::string& name) const { return IndexOf(name) != -1; }
@@ -100,7 +104,9 @@ bool CInstanceList::Remove(const std::string& name) {
         return false;
     }
     entries_.erase(entries_.begin() + index);
-    Save();
+    if (!Save()) {
+        return false;
+    }
     platform::DeletePrivateProfileSection(EntrySection(entries_.size() + 1), file_);
     return true;
 }
@@ -110,6 +116,5 @@ bool CInstanceList::Rename(const std::string& oldName, const std::string& newNam
     if (index != -1) {
         entries_[std::size_t(index)].Name = newName;
     }
-    Save();
-    return index != -1;
+    return Save() && index != -1;
 }

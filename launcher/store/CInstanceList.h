@@ -24,7 +24,8 @@ public:
     // Reads the file once. Entries stop at the last "VlInstance<n>" section present, even
     // when "InstanceNum" claims more; a missing section below it gives an empty entry.
     void Load();
-    void Save() const;
+    // False when a write to the settings file failed (a read-only file, a full disk).
+    bool Save() const;
 
     bool Contains(const std::string& name) const;
     int IndexOf(const std::string& name) const;
@@ -32,10 +33,12 @@ public:
     void Add(InstanceInfo info);
 
     // Removes the first entry with the name, saves and deletes the section that fell off
-    // the end of the numbering.
+    // the end of the numbering. True only when an entry was removed and the file saved,
+    // so a caller never deletes the folder of an instance the file still lists.
     bool Remove(const std::string& name);
 
-    // Renames the first entry with the old name; saves whether or not one matched.
+    // Renames the first entry with the old name; saves whether or not one matched. True
+    // only when an entry matched and the file saved.
     bool Rename(const std::string& oldName, const std::string& newName);
 
     const std::vector<InstanceInfo>& Entries() const { return entries_; }

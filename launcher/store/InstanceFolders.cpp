@@ -1,6 +1,7 @@
 #include "launcher/store/InstanceFolders.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "common/DiagnosticLog.h"
 #include "common/FileUtil.h"
@@ -17,6 +18,62 @@ std::string GamePath(const std::string& programFolder) {
     CLauncherConfig config(programFolder);
     config.Load();
     return config.GamePath();
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    return platform::NormalizePath(a + "/") == platform::NormalizePath(b + "/");
+}
+
+// Removes everything in the folder except the given folders below it (and the folders
+// leading to them); the folder itself goes only when nothing in it was kept.
+bool DeleteFolderKeeping(const std::string& folder, const std::vector<std::string>& kept) {
+    bool ok = true;
+    bool keptSome = false;
+    for (const std::string& child : platform::ListFolder(folder)) {
+        const std::string path = folder + "/" + child;
+        const bool isKept = std::any_of(kept.begin(), kept.end(), [&](const std::string& keep) {
+            return SameFolder(keep, path);
+        });
+        const bool holdsKept = std::any_of(kept.begin(), kept.end(), [&](const std::string& keep) {
+            return platform::IsPathInside(keep, path);
+        });
+        if (isKept || holdsKept) {
+            keptSome = true;
+            if (holdsKept) {
+                ok = DeleteFolderKeeping(path, kept) && ok;
+            }
+        } else {
+            ok = platform::RemoveAll(path) && ok;
+        }
+    }
+    return keptSome ? ok : platform::RemoveAll(folder) && ok;
+}
+
+// Deletes the instance's folder but never what other registered instances own: names
+// with "/" nest, so another instance's folder may lie inside this one, and names such
+// as "a/./b" and "a/b" share one folder.
+void DeleteInstanceFolder(const std::string& folder, const std::string& gamePath,
+                          const CInstanceList& remaining) {
+    std::vector<std::string> nested;
+    for (const InstanceInfo& entry : remaining.Entries()) {
+        if (!IsSafeInstanceName(entry.Name)) {
+            continue;
+        }
+        const std::string other = InstanceFolder(gamePath, entry.Name);
+        if (SameFolder(other, folder)) {
+            return;
+        }
+        if (platform::IsPathInside(other, folder)) {
+            nested.push_back(other);
+        }
+    }
+    if (nested.empty()) {
+        DeleteFolder(folder);
+        return;
+    }
+    const bool ok = DeleteFolderKeeping(folder, nested);
+    DiagnosticLog::Instance().Write(DiagnosticLog::kFolderOperation, "DeleteFolder Return code = %d",
+                                    ok ? 0 : 1);
 }
 
 }  // namespace
@@ -73,12 +130,18 @@ bool IsSafeInstanceName(const std::string& name) {
 
 bool AddInstance(const std::string& name, const std::string& version,
                  const std::string& programFolder) {
-    CInstanceList instances(true, programFolder);
+    CInstanceList instances(false, programFolder);
     if (instances.Contains(name) || !IsSafeInstanceName(name)) {
+        instances.Save();
+        return false;
+    }
+    instances.Add({name, version});
+    // The entry is stored before the folder is made, so a settings file that cannot be
+    // written leaves no folder behind that no instance owns.
+    if (!instances.Save()) {
         return false;
     }
     MakeDirectories(InstanceFolder(GamePath(programFolder), name) + "/");
-    instances.Add({name, version});
     return true;
 }
 
@@ -90,10 +153,18 @@ bool RenameInstance(const std::string& oldName, const std::string& newName,
         return false;
     }
     const std::string gamePath = GamePath(programFolder);
-    if (!ReNameFolder(InstanceFolder(gamePath, oldName), InstanceFolder(gamePath, newName))) {
+    const std::string oldFolder = InstanceFolder(gamePath, oldName);
+    const std::string newFolder = InstanceFolder(gamePath, newName);
+    if (!ReNameFolder(oldFolder, newFolder)) {
         return false;
     }
-    instances.Rename(oldName, newName);
+    // Folder and entry must keep naming each other: when the entry cannot be renamed
+    // (the settings file cannot be written, or no entry has the old name), the folder
+    // goes back to its old name.
+    if (!instances.Rename(oldName, newName)) {
+        ReNameFolder(newFolder, oldFolder);
+        return false;
+    }
     return true;
 }
 
@@ -103,7 +174,8 @@ bool DeleteInstance(const std::string& name, const std::string& programFolder) {
         return false;
     }
     if (IsSafeInstanceName(name)) {
-        DeleteFolder(InstanceFolder(GamePath(programFolder), name));
+        const std::string gamePath = GamePath(programFolder);
+        DeleteInstanceFolder(InstanceFolder(gamePath, name), gamePath, instances);
     }
     return true;
 }

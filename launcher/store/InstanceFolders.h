@@ -23,15 +23,15 @@ std::string InstanceFolder(const std::string& gamePath, const std::string& name)
 bool IsSafeInstanceName(const std::string& name);
 
 // Registers the instance and creates its folder; false (nothing happens) when the name
-// is taken or unsafe. The registry is saved in every case.
+// is taken or unsafe or the registry cannot be saved. The registry is saved in every case.
 bool AddInstance(const std::string& name, const std::string& version,
                  const std::string& programFolder = GetProgramFolder());
 
 // Renames folder and entry; false (nothing happens) when the new name is taken or unsafe,
-// or the folder cannot be renamed.
+// the folder cannot be renamed or the registry cannot be saved.
 bool RenameInstance(const std::string& oldName, const std::string& newName,
                     const std::string& programFolder = GetProgramFolder());
 
 // Removes the entry and then deletes the folder; only a folder inside "Instance" is ever
-// deleted. True when an entry was removed.
+// deleted, and only once the registry no longer lists it. True when an entry was removed.
 bool DeleteInstance(const std::string& name, const std::string& programFolder = GetProgramFolder());

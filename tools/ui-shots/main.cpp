@@ -6,23 +6,32 @@
 #include <QDir>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 
+#include "common/FileUtil.h"
 #include "launcher/app/CFrameWnd.h"
 #include "launcher/app/LauncherMessages.h"
+#include "launcher/dialogs/CAddInstanceWnd.h"
 #include "launcher/dialogs/CDownLoadWnd.h"
 #include "launcher/dialogs/CLoadingWnd.h"
 #include "launcher/dialogs/CLogWnd.h"
 #include "launcher/dialogs/CMessageDialog.h"
+#include "launcher/dialogs/CRenameInsWnd.h"
 #include "launcher/dialogs/CSetWnd.h"
+#include "launcher/dialogs/CVersionWnd.h"
 #include "launcher/store/CInstanceList.h"
+#include "launcher/store/InstanceFolders.h"
+#include "platform/FileSystem.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/ModCatalogueFixture.h"
 #include "tests/support/TempFolder.h"
 #include "ui/CButtonUI.h"
+#include "ui/CListUI.h"
+#include "ui/CMenuWnd.h"
 #include "ui/COptionUI.h"
 #include "updater/CUpdateMainWnd.h"
 
@@ -205,6 +214,92 @@ void ShootLog(const QString& folder) {
     wait.exec();
 }
 
+// Runs act once the condition holds, looking again whenever the running event loop gets
+// to it (the dialogs run their own modal loops meanwhile).
+void WhenReady(std::function<bool()> condition, std::function<void()> act) {
+    QTimer::singleShot(10, [=] {
+        if (condition()) {
+            act();
+        } else {
+            WhenReady(condition, act);
+        }
+    });
+}
+
+void ClickButton(WindowImplBase& window, const char* name) {
+    if (auto* button = dynamic_cast<CButtonUI*>(window.m_PaintManager.FindControl(name))) {
+        button->Click();
+    }
+}
+
+// A version list such as the mirror offers, newest first.
+std::string DemoVersionList() {
+    std::string json = R"({"latest":{"release":"1.7.10","snapshot":"14w02a"},"versions":[)";
+    const char* ids[] = {"1.7.10", "14w02a", "1.7.9", "1.7.8", "1.7.5", "1.7.4", "13w49a",
+                         "1.7.2", "1.6.4", "1.6.2", "13w26a", "1.6.1", "1.5.2", "1.5.1",
+                         "1.4.7", "1.4.6", "1.3.2", "1.2.5", "1.1", "1.0"};
+    bool first = true;
+    for (const char* id : ids) {
+        const bool snapshot = std::string(id).find('w') != std::string::npos;
+        json += std::string(first ? "" : ",") + R"({"id":")" + id + R"(","type":")" +
+                (snapshot ? "snapshot" : "release") + R"("})";
+        first = false;
+    }
+    return json + "]}";
+}
+
+// The add-instance dialog, its version picker with rows, the rename dialog and the open
+// instance menu, over a program folder of their own and a mirror that does not answer.
+void InstanceShots(ShotOwner& owner, const QString& folder) {
+    const QTemporaryDir program;
+    const std::string programFolder = program.path().toStdString() + "/";
+    MakeDirectories(programFolder + ".minecraft/versions/");
+    platform::WriteFileAtomic(programFolder + ".minecraft/versions/versions.json",
+                              DemoVersionList());
+    AddInstance("生存模式", "1.7.10", programFolder);
+    Endpoints unreachable;
+    unreachable.mirrorHost = "127.0.0.1:1";
+
+    CAddInstanceWnd add(unreachable, programFolder);
+    WhenReady([&] { return !add.Manifest().versions.empty(); },
+              [&] {
+                  Save(add.Widget(), folder + "/add-instance.png");
+                  WhenReady(
+                      [] {
+                          auto* modal = QApplication::activeModalWidget();
+                          auto* list = modal != nullptr ? modal->findChild<CListUI*>("List_Version")
+                                                        : nullptr;
+                          return list != nullptr && list->GetCount() >= 14;
+                      },
+                      [&] {
+                          QWidget* picker = QApplication::activeModalWidget();
+                          picker->findChild<CListUI*>("List_Version")->SelectItem(2);
+                          Save(picker, folder + "/version-picker.png");
+                          picker->close();
+                          ClickButton(add, "Btn_Cancel");
+                      });
+                  ClickButton(add, "Btn_SelectVersion");
+              });
+    add.ShowFor(owner);
+
+    CRenameInsWnd rename(programFolder);
+    rename.SetInstanceName("生存模式");
+    WhenReady([&] { return rename.Widget() != nullptr && rename.Widget()->isVisible(); },
+              [&] {
+                  Save(rename.Widget(), folder + "/rename-instance.png");
+                  ClickButton(rename, "Btn_Cancel");
+              });
+    rename.ShowFor(owner);
+
+    owner.ShowWindow(true);
+    auto* menu = new CMenuWnd("xmls\\Instance_Menu.xml", WM_MENU_CLICK);
+    if (menu->Init(owner, owner.Widget()->mapToGlobal(QPoint(40, 40)))) {
+        Save(menu->Widget(), folder + "/instance-menu.png");
+        menu->Widget()->close();
+    }
+    owner.ShowWindow(false);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -263,6 +358,7 @@ int main(int argc, char** argv) {
     if (!owner.Create(nullptr, "Vorlane")) {
         return 1;
     }
+    InstanceShots(owner, folder);
     CLoadingWnd loading;
     if (!loading.CreateFor(owner)) {
         return 1;

@@ -2,6 +2,8 @@
 // launch built.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 
 #include "common/CurlHandle.h"
 #include "launcher/launch/GameProcess.h"
@@ -11,6 +13,8 @@
 #include "launcher/net/DownloadReceiver.h"
 #include "platform/FileSystem.h"
 #include "platform/ManualResetEvent.h"
+#include "platform/Process.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TinyGameMirror.h"
@@ -69,8 +73,8 @@ protected:
     }
     void TearDown() override { SetTrustedCertificates(""); }
 
-    LaunchOutcome Launch() {
-        LaunchProcedure launch(windows_, {"Survival", TinyGameMirror::kVersion}, data_, program_.Path(),
+    LaunchOutcome Launch(const std::string& version = TinyGameMirror::kVersion) {
+        LaunchProcedure launch(windows_, {"Survival", version}, data_, program_.Path(),
                                server_.MakeEndpoints(), HostOs::Linux(64));
         return launch.Run();
     }
@@ -113,6 +117,31 @@ TEST_F(LaunchEndToEndTest, FetchesEverythingAndTheRealJvmRunsTheGame) {
     ASSERT_TRUE(log);
     EXPECT_EQ(log->find("0123456789abcdef"), std::string::npos);
     EXPECT_EQ(*log, windows_.output);
+}
+
+TEST_F(LaunchEndToEndTest, TheDemoMirrorLaunchesItsGame) {
+    const std::string script = FixturePath("../../tools/demo/make-mirror.py");
+    const TempFolder scratch;
+    auto generator = platform::Process::Start(
+        "python3 " + script + " " + server_.Mirror().Path() + " 0.1.3", scratch.Path());
+    ASSERT_NE(generator, nullptr) << "python3 is needed";
+    std::string output;
+    std::string chunk;
+    while (generator->ReadOutput(chunk)) {
+        output += chunk;
+    }
+    ASSERT_EQ(generator->Wait(), 0) << output;
+
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ASSERT_EQ(Launch("demo-1.2"), LaunchOutcome::kGameEnded)
+        << ::testing::PrintToString(windows_.messages);
+    EXPECT_EQ(windows_.downloaded, 6u);  // two libraries, the client jar, three objects
+    for (const char* line : {"Hello from the demo library, Player\n", "version demo-1.2\n",
+                             " (working folder)\n", "index demo found\n",
+                             "natives found, library on the class path\n"}) {
+        EXPECT_NE(windows_.output.find(line), std::string::npos) << line << windows_.output;
+    }
 }
 
 }  // namespace

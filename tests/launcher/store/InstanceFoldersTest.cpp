@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "launcher/store/CInstanceList.h"
 #include "launcher/store/InstanceFolders.h"
@@ -102,6 +103,57 @@ TEST_F(InstanceFoldersTest, AHandEditedUnsafeNameIsUnregisteredButNothingOutside
     EXPECT_TRUE(Exists("Instance/keep/options.txt"));
     ASSERT_EQ(Entries().size(), 1u);
     EXPECT_EQ(Entries()[0].Name, "keep");
+}
+
+TEST_F(InstanceFoldersTest, AnUnwritableRegistryChangesNeitherFolderNorEntry) {
+    ASSERT_TRUE(AddInstance("A", "1.7.10", program_));
+    root_.Write("program/Instance/A/options.txt", "kept");
+    ASSERT_EQ(::chmod((program_ + "VlCfg.ini").c_str(), 0444), 0);
+
+    EXPECT_FALSE(RenameInstance("A", "B", program_));
+    EXPECT_TRUE(Exists("Instance/A/options.txt"));
+    EXPECT_FALSE(Exists("Instance/B"));
+    EXPECT_FALSE(AddInstance("C", "1.6.4", program_));
+    EXPECT_FALSE(Exists("Instance/C"));
+    EXPECT_FALSE(DeleteInstance("A", program_));
+    EXPECT_TRUE(Exists("Instance/A/options.txt"));
+
+    ASSERT_EQ(Entries().size(), 1u);
+    EXPECT_EQ(Entries()[0].Name, "A");
+    EXPECT_EQ(Entries()[0].Version, "1.7.10");
+}
+
+TEST_F(InstanceFoldersTest, RenamingAnUnregisteredNameLeavesItsFolderInPlace) {
+    root_.Write("program/Instance/stray/options.txt", "kept");
+    EXPECT_FALSE(RenameInstance("stray", "B", program_));
+    EXPECT_TRUE(Exists("Instance/stray/options.txt"));
+    EXPECT_FALSE(Exists("Instance/B"));
+    EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(InstanceFoldersTest, DeleteKeepsTheFoldersOfOtherInstances) {
+    for (const char* name : {"packs", "packs/Modded", "a/b", "a/./b"}) {
+        ASSERT_TRUE(AddInstance(name, "1.7.10", program_)) << name;
+    }
+    root_.Write("program/Instance/packs/options.txt", "x");
+    root_.Write("program/Instance/packs/saves/w/level.dat", "x");
+    root_.Write("program/Instance/packs/Modded/saves/w/level.dat", "kept");
+    root_.Write("program/Instance/a/b/options.txt", "kept");
+
+    EXPECT_TRUE(DeleteInstance("packs", program_));
+    EXPECT_FALSE(Exists("Instance/packs/options.txt"));
+    EXPECT_FALSE(Exists("Instance/packs/saves"));
+    EXPECT_TRUE(Exists("Instance/packs/Modded/saves/w/level.dat"));
+
+    // Two names that share one folder: it goes with the last of them.
+    EXPECT_TRUE(DeleteInstance("a/b", program_));
+    EXPECT_TRUE(Exists("Instance/a/b/options.txt"));
+    EXPECT_TRUE(DeleteInstance("a/./b", program_));
+    EXPECT_FALSE(Exists("Instance/a/b"));
+
+    EXPECT_TRUE(DeleteInstance("packs/Modded", program_));
+    EXPECT_FALSE(Exists("Instance/packs/Modded"));
+    EXPECT_TRUE(Entries().empty());
 }
 
 }  // namespace
