@@ -7,13 +7,25 @@
 #include "launcher/app/ModPage.h"
 #include "launcher/app/WindowLaunchReceiver.h"
 #include "launcher/app/WindowUpdaterHost.h"
+#include "launcher/dialogs/CAddInstanceWnd.h"
+#include "launcher/dialogs/CMessageDialog.h"
+#include "launcher/dialogs/CRenameInsWnd.h"
 #include "launcher/dialogs/CSetWnd.h"
 #include "launcher/java/JavaDiscovery.h"
+#include "launcher/store/CInstanceList.h"
+#include "launcher/store/InstanceFolders.h"
 #include "launcher/update/UpdaterHandOff.h"
 #include "ui/CButtonUI.h"
 #include "ui/CLabelUI.h"
+#include "ui/CMenuWnd.h"
 #include "ui/COptionUI.h"
 #include "ui/CTabLayoutUI.h"
+
+namespace {
+
+constexpr const char* kDeleteFailed = "无法删除该游戏实例:设置文件无法写入";
+
+}  // namespace
 
 FrameEnvironment FrameEnvironment::Installed() {
     const std::string programFolder = GetProgramFolder();
@@ -42,6 +54,7 @@ void CFrameWnd::InitWindow() {
     loginStatusButton_ = FindControl<CButtonUI>("Btn_Login_Status");
     userNameLabel_ = FindControl<CLabelUI>("LB_UserName");
     gameList_ = FindControl<CContainerUI>("TileLayout_GameList");
+    gamePageOption_ = FindControl<COptionUI>("Option_Game");
     modPageOption_ = FindControl<COptionUI>("Option_Mod");
     instancePanel_ = std::make_unique<InstancePanel>(*gameList_, environment_.programFolder);
     modPage_ = std::make_unique<ModPage>(*this);
@@ -72,6 +85,8 @@ void CFrameWnd::Notify(TNotifyUI& msg) {
             OpenSettings();
         } else if (name == "Btn_StartGame") {
             OnStartClicked();
+        } else if (name == InstancePanel::kAddTileName) {
+            AddInstanceFlow();
         } else if (name == "Btn_AddMod") {
             modPage_->Add();
         } else if (name == "Btn_DelMod") {
@@ -93,6 +108,8 @@ void CFrameWnd::Notify(TNotifyUI& msg) {
                 SelectTile(*tile);
             }
         }
+    } else if (msg.sType == "menu") {
+        OpenInstanceMenu(msg);
     } else if (msg.sType == "itemselect" && name == "List_Mod") {
         modPage_->ShowDetails(int(msg.wParam));
         PostMessage(*this, WM_MOD_PLACEHOLDER, 0);
@@ -122,6 +139,74 @@ void CFrameWnd::SelectTile(COptionUI& tile) {
     currentInstanceName_ = tile.GetName();
     if (modPageOption_->IsSelected()) {
         ShowModsOfCurrentInstance();
+    }
+}
+
+void CFrameWnd::OpenInstanceMenu(const TNotifyUI& msg) {
+    const bool fromTile = instancePanel_->Holds(msg.pSender);
+    if ((msg.pSender != gameList_ && !fromTile) || !gamePageOption_->IsSelected()) {
+        return;
+    }
+    if (fromTile) {
+        // The right-clicked instance becomes the current one before the menu opens.
+        msg.pSender->SetAttribute("selected", "true");
+    }
+    auto* menu = new CMenuWnd("xmls\\Instance_Menu.xml", WM_MENU_CLICK);
+    menu->Init(*this, Widget()->mapToGlobal(msg.ptMouse));
+}
+
+void CFrameWnd::RunMenuCommand(const std::string& item) {
+    if (item == "Menu_Instance_Add") {
+        AddInstanceFlow();
+    } else if (item == "Menu_Instance_Del") {
+        DeleteInstanceFlow();
+    } else if (item == "Menu_Instance_Rename") {
+        RenameInstanceFlow();
+    }
+}
+
+void CFrameWnd::AddInstanceFlow() {
+    CAddInstanceWnd dialog(environment_.endpoints, environment_.programFolder);
+    if (dialog.ShowFor(*this) == 1) {
+        instancePanel_->AddInstanceTile(dialog.GetInstanceName());
+        instancePanel_->AppendAddTile();
+    }
+}
+
+void CFrameWnd::DeleteInstanceFlow() {
+    COptionUI* tile = instancePanel_->SelectedTile();
+    if (tile == nullptr) {
+        return;
+    }
+    const std::string name = tile->GetText();
+    if (ShowMessageDialog(this, "你确定要删除\"" + name + "\"的所有信息", MB_ICONEXCLAMATION, "提示",
+                          true) != 1) {
+        return;
+    }
+    if (!DeleteInstance(name, environment_.programFolder)) {
+        // Nothing was deleted; say so when the registry still lists the instance.
+        CInstanceList registry(false, environment_.programFolder);
+        registry.Load();
+        if (registry.Contains(name)) {
+            ShowMessageDialog(this, kDeleteFailed, MB_ICONEXCLAMATION, "提示", false);
+        }
+        return;
+    }
+    instancePanel_->RemoveTile(*tile);
+    currentInstanceName_.clear();
+    currentInstanceVersion_.clear();
+}
+
+void CFrameWnd::RenameInstanceFlow() {
+    COptionUI* tile = instancePanel_->SelectedTile();
+    if (tile == nullptr) {
+        return;
+    }
+    CRenameInsWnd dialog(environment_.programFolder);
+    dialog.SetInstanceName(tile->GetText());
+    if (dialog.ShowFor(*this) == 1) {
+        currentInstanceName_ = dialog.GetNewName();
+        instancePanel_->RenameTile(*tile, dialog.GetNewName());
     }
 }
 
@@ -194,6 +279,11 @@ std::intptr_t CFrameWnd::HandleMessage(UiMessage& message, bool& handled) {
             break;
         case WM_MOD_PLACEHOLDER:
             modPage_->ShowPlaceholder(int(message.wParam));
+            break;
+        case WM_MENU_CLICK:
+            if (const auto* item = message.PayloadAs<std::string>()) {
+                RunMenuCommand(*item);
+            }
             break;
         case WM_LAUNCH_ENDED:
             if (launchThread_.joinable()) {

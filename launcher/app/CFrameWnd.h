@@ -73,6 +73,11 @@ private:
     void OnStartClicked();
     void OpenSettings();
     void SelectTile(COptionUI& tile);
+    void OpenInstanceMenu(const TNotifyUI& msg);
+    void RunMenuCommand(const std::string& item);
+    void AddInstanceFlow();
+    void DeleteInstanceFlow();
+    void RenameInstanceFlow();
     // The mod page for the current instance, freshly read.
     void ShowModsOfCurrentInstance();
 
@@ -82,6 +87,7 @@ private:
     CButtonUI* loginStatusButton_ = nullptr;
     CLabelUI* userNameLabel_ = nullptr;
     CContainerUI* gameList_ = nullptr;
+    COptionUI* gamePageOption_ = nullptr;
     COptionUI* modPageOption_ = nullptr;
     std::unique_ptr<InstancePanel> instancePanel_;
     std::unique_ptr<ModPage> modPage_;

@@ -64,6 +64,16 @@ void InstancePanel::AppendAddTile() {
     panel_.Add(add);
 }
 
+void InstancePanel::RemoveTile(COptionUI& tile) {
+    panel_.Remove(&tile);
+}
+
+void InstancePanel::RenameTile(COptionUI& tile, const std::string& name) {
+    tile.SetName(name);
+    tile.SetText(name);
+    tile.SetAttribute("tooltip", QString::fromStdString(name));
+}
+
 COptionUI* InstancePanel::SelectedTile() const {
     for (CControlUI* child : panel_.Children()) {
         auto* tile = dynamic_cast<COptionUI*>(child);

@@ -23,6 +23,11 @@ public:
     // Moves the add tile to the end (creating it when missing).
     void AppendAddTile();
 
+    // Removes an instance's tile (the add tile stays).
+    void RemoveTile(COptionUI& tile);
+    // Gives a tile its instance's new name: control name, text and tooltip.
+    void RenameTile(COptionUI& tile, const std::string& name);
+
     // The first selected instance tile, or nullptr.
     COptionUI* SelectedTile() const;
     // True when the control is one of the panel's tiles (the add tile included).

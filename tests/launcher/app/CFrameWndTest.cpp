@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QTest>
 #include <filesystem>
 
@@ -9,6 +10,7 @@
 #include "launcher/app/LauncherMessages.h"
 #include "launcher/dialogs/CMessageDialog.h"
 #include "launcher/store/CInstanceList.h"
+#include "launcher/store/InstanceFolders.h"
 #include "launcher/update/UpdaterHandOff.h"
 #include "platform/FileSystem.h"
 #include "ui/CButtonUI.h"
@@ -16,6 +18,7 @@
 #include "ui/CLabelUI.h"
 #include "ui/COptionUI.h"
 #include "ui/CTabLayoutUI.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/ModCatalogueFixture.h"
 #include "tests/support/TempFolder.h"
@@ -296,6 +299,158 @@ TEST_F(ModPageTest, InstallsListsAndRemovesAModOfTheCatalogue) {
     EXPECT_TRUE(Shown(*frame, "TEXT_NOMOD"));
     EXPECT_EQ(Text(*frame, "TEXT_NOMOD"), "没安装Mod");
     EXPECT_TRUE(Shown(*frame, "TEXT_NOMODINFO"));
+}
+
+// The instance menu and its flows: instances A (1.7.10), B (1.6.4) and C (1.8.9) with
+// their folders, and a mirror whose version list offers two versions.
+class InstanceMenuTest : public CFrameWndTest {
+protected:
+    void SetUp() override {
+        for (const auto& [name, version] : std::vector<std::pair<const char*, const char*>>{
+                 {"A", "1.7.10"}, {"B", "1.6.4"}, {"C", "1.8.9"}}) {
+            ASSERT_TRUE(AddInstance(name, version, program_.Path()));
+        }
+        server_.Mirror().Write("versions/versions.json",
+                               R"({"versions":[{"id":"1.12.2","type":"release"},{"id":"1.11","type":"release"}]})");
+    }
+
+    static void RightClick(CControlUI* control) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), control->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(control, &event);
+    }
+    static QWidget* OpenMenu() {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->objectName() == "VlMenuWnd") {
+                return window;
+            }
+        }
+        return nullptr;
+    }
+    // Right-clicks the control and clicks the menu item; the command runs once the main
+    // window handles the menu's message.
+    static void MenuCommand(CControlUI* control, const char* item) {
+        RightClick(control);
+        QWidget* menu = OpenMenu();
+        ASSERT_NE(menu, nullptr);
+        QTest::mouseClick(menu->findChild<CControlUI*>(item), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    std::vector<std::string> Registered() const {
+        std::vector<std::string> names;
+        const CInstanceList registry(false, program_.Path());
+        for (const InstanceInfo& entry : registry.Entries()) {
+            names.push_back(entry.Name);
+        }
+        return names;
+    }
+    bool FolderExists(const std::string& name) const {
+        return platform::IsFolder(program_.Path() + "Instance/" + name);
+    }
+};
+
+TEST_F(InstanceMenuTest, DeleteAsksWithTheNameAndRemovesTileEntryAndFolder) {
+    auto frame = Open();
+    std::vector<std::string> asked;
+    int answer = 2;
+    SetMessageDialogObserver([&](CMessageDialog& box) {
+        asked.push_back(box.m_PaintManager.FindControl("text")->GetText());
+        box.Close(answer);
+    });
+
+    // Cancelled: nothing changes, but the right-clicked tile became the current one.
+    MenuCommand(Control(*frame, "C"), "Menu_Instance_Del");
+    EXPECT_EQ(asked, std::vector<std::string>{"你确定要删除\"C\"的所有信息"});
+    EXPECT_EQ(frame->CurrentInstanceName(), "C");
+    EXPECT_EQ(frame->CurrentInstanceVersion(), "1.8.9");
+    EXPECT_EQ(TileNames(*frame), (std::vector<std::string>{"A", "B", "C", "AddInstanceBtn"}));
+
+    answer = 1;
+    MenuCommand(Control(*frame, "C"), "Menu_Instance_Del");
+    EXPECT_EQ(TileNames(*frame), (std::vector<std::string>{"A", "B", "AddInstanceBtn"}));
+    EXPECT_EQ(SelectedTile(*frame), "");
+    EXPECT_EQ(frame->CurrentInstanceName(), "");
+    EXPECT_EQ(Registered(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_FALSE(FolderExists("C"));
+    EXPECT_TRUE(FolderExists("A"));
+
+    // With no tile selected, delete and rename do nothing.
+    asked.clear();
+    MenuCommand(Control(*frame, "TileLayout_GameList"), "Menu_Instance_Del");
+    MenuCommand(Control(*frame, "TileLayout_GameList"), "Menu_Instance_Rename");
+    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(IsShown("游戏实例"));
+}
+
+TEST_F(InstanceMenuTest, RenameChangesTheTileAndKeepsTheVersion) {
+    auto frame = Open();
+    Click(Control(*frame, "B"));
+    WhenReady([] { return TextOf("游戏实例", "Ed_InstanceName") == "B"; },
+              [] {
+                  Type("游戏实例", "Ed_InstanceName", "D");
+                  ::Click("游戏实例", "Btn_Ok");
+              });
+    MenuCommand(Control(*frame, "B"), "Menu_Instance_Rename");
+    EXPECT_EQ(TileNames(*frame), (std::vector<std::string>{"A", "D", "C", "AddInstanceBtn"}));
+    EXPECT_EQ(Control(*frame, "D")->GetText(), "D");
+    EXPECT_EQ(Control(*frame, "D")->toolTip(), "D");
+    EXPECT_EQ(frame->CurrentInstanceName(), "D");
+    EXPECT_EQ(frame->CurrentInstanceVersion(), "1.6.4");
+    EXPECT_TRUE(FolderExists("D"));
+    EXPECT_FALSE(FolderExists("B"));
+
+    Click(Control(*frame, "A"));
+    Click(Control(*frame, "D"));
+    EXPECT_EQ(frame->CurrentInstanceVersion(), "1.6.4");
+
+    // Cancel and close change nothing.
+    for (const char* button : {"Btn_Cancel", "Btn_Close"}) {
+        WhenReady([] { return IsShown("游戏实例"); }, [button] {
+            Type("游戏实例", "Ed_InstanceName", "E");
+            ::Click("游戏实例", button);
+        });
+        MenuCommand(Control(*frame, "D"), "Menu_Instance_Rename");
+        EXPECT_EQ(TileNames(*frame), (std::vector<std::string>{"A", "D", "C", "AddInstanceBtn"}));
+    }
+    EXPECT_EQ(Registered(), (std::vector<std::string>{"A", "D", "C"}));
+}
+
+TEST_F(InstanceMenuTest, AnAddedInstanceStandsBeforeTheAddTileAndTheSelectionStays) {
+    auto frame = Open();
+    Click(Control(*frame, "B"));
+    WhenReady([] { return TextOf("添加游戏实例", "Ed_Version") == "1.12.2"; }, [] {
+        Type("添加游戏实例", "Ed_InstanceName", "New");
+        ::Click("添加游戏实例", "Btn_OK");
+    });
+    Click(Control(*frame, "AddInstanceBtn"));
+    EXPECT_EQ(TileNames(*frame),
+              (std::vector<std::string>{"A", "B", "C", "New", "AddInstanceBtn"}));
+    EXPECT_EQ(SelectedTile(*frame), "B");
+    EXPECT_EQ(frame->CurrentInstanceName(), "B");
+    EXPECT_TRUE(FolderExists("New"));
+
+    // The menu's add, cancelled, changes nothing.
+    WhenReady([] { return IsShown("添加游戏实例"); }, [] { ::Click("添加游戏实例", "Btn_Cancel"); });
+    MenuCommand(Control(*frame, "TileLayout_GameList"), "Menu_Instance_Add");
+    EXPECT_EQ(TileNames(*frame),
+              (std::vector<std::string>{"A", "B", "C", "New", "AddInstanceBtn"}));
+    EXPECT_EQ(SelectedTile(*frame), "B");
+}
+
+TEST_F(InstanceMenuTest, TheMenuOpensOnlyOnTheGamePage) {
+    auto frame = Open();
+    RightClick(Control(*frame, "TileLayout_GameList"));
+    ASSERT_NE(OpenMenu(), nullptr);
+    EXPECT_EQ(SelectedTile(*frame), "A") << "a right click on the empty panel keeps the selection";
+    OpenMenu()->close();
+    QApplication::processEvents();
+
+    Click(Control(*frame, "Option_Mod"));
+    QApplication::processEvents();
+    RightClick(Control(*frame, "C"));
+    EXPECT_EQ(OpenMenu(), nullptr);
+    EXPECT_EQ(frame->CurrentInstanceName(), "A");
+    Click(Control(*frame, "C"));
+    EXPECT_EQ(frame->CurrentInstanceName(), "C");
 }
 
 }  // namespace

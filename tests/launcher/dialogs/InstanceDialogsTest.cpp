@@ -15,6 +15,7 @@
 #include "launcher/store/InstanceFolders.h"
 #include "platform/FileSystem.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/TempFolder.h"
 #include "ui/CEditUI.h"
 #include "ui/CListUI.h"
@@ -35,69 +36,6 @@ std::string VersionListJson() {
                 R"(","time":"2013-07-01T00:00:00+00:00","releaseTime":"2013-07-01T00:00:00+00:00"})";
     }
     return json + "]}";
-}
-
-// Runs act once the condition holds, checking each time the running event loop gets to
-// it, so the dialogs' own loops keep running meanwhile. The generous bound only turns a
-// hang into a failure (the dialog then gets a close request); nothing here depends on how
-// fast anything is.
-void WhenReady(std::function<bool()> condition, std::function<void()> act,
-               QDeadlineTimer bound = QDeadlineTimer(120'000)) {
-    QTimer::singleShot(1, [=] {
-        if (condition()) {
-            act();
-        } else if (bound.hasExpired()) {
-            ADD_FAILURE() << "the dialog never got ready";
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                modal->close();
-            }
-        } else {
-            WhenReady(condition, act, bound);
-        }
-    });
-}
-
-// Handles events until the condition holds (bounded only to turn a hang into a failure).
-bool WaitFor(const std::function<bool()>& condition) {
-    const QDeadlineTimer bound(120'000);
-    while (!condition() && !bound.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    return condition();
-}
-
-// The control of that name in the shown window with that title (dialogs run modally, so
-// the test reaches them through Qt's windows).
-template <typename T>
-T* Find(const QString& title, const char* name) {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && window->windowTitle() == title) {
-            if (auto* control = window->findChild<T*>(name)) {
-                return control;
-            }
-        }
-    }
-    return nullptr;
-}
-
-bool IsShown(const QString& title) { return Find<CControlUI>(title, "Btn_Cancel") != nullptr; }
-
-void Click(const QString& title, const char* name) {
-    CControlUI* control = Find<CControlUI>(title, name);
-    ASSERT_NE(control, nullptr) << name;
-    QTest::mouseClick(control, Qt::LeftButton);
-}
-
-void Type(const QString& title, const char* edit, const std::string& text) {
-    auto* control = Find<CEditUI>(title, edit);
-    ASSERT_NE(control, nullptr) << edit;
-    control->Editor()->clear();
-    QTest::keyClicks(control->Editor(), QString::fromStdString(text));
-}
-
-std::string TextOf(const QString& title, const char* name) {
-    CControlUI* control = Find<CControlUI>(title, name);
-    return control == nullptr ? "<missing>" : control->GetText();
 }
 
 // Runs the dialog modally and acts on it once the condition holds.
