@@ -45,6 +45,8 @@ TinyGameMirror::TinyGameMirror(const LoopbackServer& server) {
     const auto compiled = [&](const std::string& name) {
         return platform::ReadFile(classes.Path() + name).value_or("");
     };
+    mirror.Write("versions/versions.json",
+                 R"({"versions":[{"id":"t0","type":"release"},{"id":"t1","type":"release"}]})");
     mirror.Write("versions/t1/t1.json", R"({
   "id": "t1", "assets": "demo", "mainClass": "Main",
   "minecraftArguments": "--username ${auth_player_name} --gameDir ${game_directory} --assetsDir ${assets_root} --assetIndex ${assets_index_name} --accessToken ${auth_access_token}",

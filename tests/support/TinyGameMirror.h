@@ -4,7 +4,7 @@
 
 class LoopbackServer;
 
-// Version "t1" on a loopback mirror: its descriptor, a library and a Linux natives archive,
+// Version "t1" on a loopback mirror (listed second, after a "t0" that has no files): its descriptor, a library and a Linux natives archive,
 // an asset index with two objects, and a client jar whose main class is a tiny Java "game"
 // compiled here with the machine's JDK. The game checks its class path, natives, assets
 // and game folder, and prints its session and a line saying what it found.

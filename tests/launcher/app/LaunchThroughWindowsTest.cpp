@@ -1,6 +1,6 @@
 // The whole launch through the real windows: the main window's start button, the download
 // window fetching from a loopback mirror, the real JVM running a tiny game, the log window.
-// Runs offscreen in the test suite and on a real display through tools/xvfb-launch.sh.
+// Runs offscreen in the test suite and on a real display through tools/xvfb-journey.sh.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,10 +15,13 @@
 #include "launcher/launch/GameProcess.h"
 #include "launcher/store/CInstanceList.h"
 #include "platform/FileSystem.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TinyGameMirror.h"
 #include "ui/CControlUI.h"
+#include "ui/CListUI.h"
+#include <QContextMenuEvent>
 
 namespace {
 
@@ -190,6 +193,87 @@ TEST_F(LaunchThroughWindowsTest, FailuresAreToldInAMessageBoxOwnedByTheMainWindo
     EXPECT_NE(messages_[0].find("Invalid credentials"), std::string::npos) << messages_[0];
     EXPECT_TRUE(frame->Widget()->isVisible());
     EXPECT_TRUE(frame->LoadingWnd().IsIdle());
+}
+
+// A new user's whole journey, every step through the windows: from an empty registry,
+// add an instance and choose its version in the picker, start it (the files download and
+// the game runs), rename it, start it again (nothing to download), delete it.
+TEST_F(LaunchThroughWindowsTest, TheWholeJourneyFromAnEmptyRegistry) {
+    {
+        CInstanceList registry(true, program_.Path());
+        registry.Load();
+        ASSERT_TRUE(registry.Remove("Survival"));
+    }
+    CollectMessages();
+    auto frame = Open();
+    const auto tiles = [&] {
+        std::vector<std::string> names;
+        for (CControlUI* tile : dynamic_cast<CContainerUI*>(frame->m_PaintManager.FindControl(
+                                    "TileLayout_GameList"))->Children()) {
+            names.push_back(tile->GetName());
+        }
+        return names;
+    };
+    const auto menuCommand = [&](const char* tile, const char* item) {
+        CControlUI* control = frame->m_PaintManager.FindControl(tile);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), control->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(control, &event);
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->objectName() == "VlMenuWnd") {
+                QTest::mouseClick(window->findChild<CControlUI*>(item), Qt::LeftButton);
+            }
+        }
+        QApplication::processEvents();
+    };
+    ASSERT_EQ(tiles(), std::vector<std::string>{"AddInstanceBtn"});
+
+    // Add: the dialog proposes the first version; the picker gives the second.
+    WhenReady([] { return TextOf("添加游戏实例", "Ed_Version") == "t0"; }, [] {
+        WhenReady([] {
+            auto* list = Find<CListUI>("选择版本", "List_Version");
+            return list != nullptr && list->GetCount() == 2;
+        }, [] {
+            WhenReady([] { return TextOf("添加游戏实例", "Ed_Version") == "t1"; }, [] {
+                Type("添加游戏实例", "Ed_InstanceName", "Survival");
+                Click("添加游戏实例", "Btn_OK");
+            });
+            QTest::mouseClick(Find<CListUI>("选择版本", "List_Version")->GetRow(1), Qt::LeftButton);
+            Click("选择版本", "Btn_OK");
+        });
+        Click("添加游戏实例", "Btn_SelectVersion");
+    });
+    QTest::mouseClick(frame->m_PaintManager.FindControl("AddInstanceBtn"), Qt::LeftButton);
+    ASSERT_EQ(tiles(), (std::vector<std::string>{"Survival", "AddInstanceBtn"}));
+    QTest::mouseClick(frame->m_PaintManager.FindControl("Survival"), Qt::LeftButton);
+    EXPECT_EQ(frame->CurrentInstanceVersion(), "t1");
+
+    {
+        WindowWatcher watcher;
+        ASSERT_EQ(Start(*frame), LaunchOutcome::kGameEnded) << ::testing::PrintToString(messages_);
+        EXPECT_EQ(Count(watcher.events, "show VlDownLoadWnd"), 1);
+    }
+    LogViewOnceItShows(*frame, TinyGameMirror::kChecksLine);
+
+    WhenReady([] { return TextOf("游戏实例", "Ed_InstanceName") == "Survival"; }, [] {
+        Type("游戏实例", "Ed_InstanceName", "Creative");
+        Click("游戏实例", "Btn_Ok");
+    });
+    menuCommand("Survival", "Menu_Instance_Rename");
+    ASSERT_EQ(tiles(), (std::vector<std::string>{"Creative", "AddInstanceBtn"}));
+
+    {
+        WindowWatcher watcher;
+        ASSERT_EQ(Start(*frame), LaunchOutcome::kGameEnded) << ::testing::PrintToString(messages_);
+        EXPECT_EQ(Count(watcher.events, "show VlDownLoadWnd"), 0) << "nothing to download";
+    }
+    const std::string log =
+        platform::ReadFile(program_.Path() + "Instance/Creative/" + kGameOutputLog).value_or("");
+    EXPECT_NE(log.find(TinyGameMirror::kChecksLine), std::string::npos) << log;
+
+    menuCommand("Creative", "Menu_Instance_Del");
+    EXPECT_EQ(tiles(), std::vector<std::string>{"AddInstanceBtn"});
+    EXPECT_FALSE(platform::PathExists(program_.Path() + "Instance/Creative"));
+    EXPECT_EQ(messages_, std::vector<std::string>{"你确定要删除\"Creative\"的所有信息"});
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Runs the launch through the real windows on a virtual X display (Xvfb): the main
-# window's start button, the download window, the real JVM running the test game, the log
-# window; the same tests as the offscreen suite, but as real X11 windows clicked with Qt's
-# own input events. A screenshot of the display is saved while the game runs.
-# Usage: tools/xvfb-launch.sh [build folder] [output folder]
+# Runs the user's journey through the real windows on a virtual X display (Xvfb): add an
+# instance and pick its version, start it (the download window, the real JVM running the
+# test game, the log window), rename it, start it again, delete it; plus the launch's
+# failure and cancel paths. The same tests as the offscreen suite, but as real X11 windows
+# clicked with Qt's own input events. A screenshot of the display is saved while a game runs.
+# Usage: tools/xvfb-journey.sh [build folder] [output folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
-out=${2:-xvfb-launch}
+out=${2:-xvfb-journey}
 for package in xvfb xauth x11-apps imagemagick; do
     dpkg -s "$package" >/dev/null 2>&1 || missing="${missing:-} $package"
 done
