@@ -16,6 +16,7 @@
 #include <mutex>
 #include <thread>
 
+#include "bench/ProcessStatus.h"
 #include "common/CurlHandle.h"
 #include "common/FileUtil.h"
 #include "launcher/net/DownloadJob.h"
@@ -108,18 +109,7 @@ struct ProcessFigures {
 };
 
 ProcessFigures ReadProcessFigures() {
-    std::ifstream status("/proc/self/status");
-    ProcessFigures figures;
-    std::string key;
-    while (status >> key) {
-        if (key == "Threads:") {
-            status >> figures.threads;
-        } else if (key == "VmRSS:") {
-            status >> figures.residentKiB;
-        }
-        status.ignore(1 << 10, '\n');
-    }
-    return figures;
+    return {int(ProcessStatusValue("Threads:")), ProcessStatusValue("VmRSS:")};
 }
 
 // Samples the process every few milliseconds until stopped and keeps the highest figures.

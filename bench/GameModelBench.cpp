@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench/ProcessStatus.h"
 #include "common/FileUtil.h"
 #include "launcher/launch/CommandLineBuilder.h"
 #include "launcher/launch/GameProcess.h"
@@ -231,12 +232,6 @@ public:
 };
 
 // The resident set of this process in MiB, from the kernel's own figure.
-double ResidentMiB(const char* key) {
-    const std::string status = platform::ReadFile("/proc/self/status").value_or("");
-    const std::size_t at = status.find(key);
-    return at == std::string::npos ? -1.0 : std::atof(status.c_str() + at + std::strlen(key)) / 1024;
-}
-
 // A game that prints 1 GB of log lines, shown in the log window and kept in the log file;
 // the figures are the peak and final resident memory of the launcher.
 void GameOutputOfOneGigabyte(benchmark::State& state) {
@@ -252,8 +247,8 @@ void GameOutputOfOneGigabyte(benchmark::State& state) {
     }
     state.counters["output_MiB"] = keeper.bytes / (1 << 20);
     state.counters["kept_lines"] = double(keeper.view.LineCount());
-    state.counters["peak_rss_MiB"] = ResidentMiB("VmHWM:");
-    state.counters["rss_MiB"] = ResidentMiB("VmRSS:");
+    state.counters["peak_rss_MiB"] = double(ProcessStatusValue("VmHWM:")) / 1024;
+    state.counters["rss_MiB"] = double(ProcessStatusValue("VmRSS:")) / 1024;
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(GameOutputOfOneGigabyte)->Iterations(1)->Unit(benchmark::kSecond);

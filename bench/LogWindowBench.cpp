@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/ProcessStatus.h"
 #include "launcher/app/LauncherMessages.h"
 #include "launcher/dialogs/CLogWnd.h"
 #include "launcher/launch/GameProcess.h"
@@ -36,19 +37,6 @@ int PrintOutput(std::int64_t bytes) {
         const std::size_t size = std::size_t(std::min<std::int64_t>(block.size(), bytes - written));
         if (std::fwrite(block.data(), 1, size, stdout) != size) {
             return 1;
-        }
-    }
-    return 0;
-}
-
-long StatusKiB(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    long value = 0;
-    while (status >> word) {
-        if (word == key) {
-            status >> value;
-            return value;
         }
     }
     return 0;
@@ -95,8 +83,8 @@ void GameOutputThroughTheLogWindow(benchmark::State& state) {
         settle.exec();
     }
     state.SetBytesProcessed(state.iterations() * kOutputBytes);
-    state.counters["rss_MiB"] = double(StatusKiB("VmRSS:")) / 1024;
-    state.counters["peak_rss_MiB"] = double(StatusKiB("VmHWM:")) / 1024;
+    state.counters["rss_MiB"] = double(ProcessStatusValue("VmRSS:")) / 1024;
+    state.counters["peak_rss_MiB"] = double(ProcessStatusValue("VmHWM:")) / 1024;
     state.counters["view_lines"] = double(log.ViewLines());
 }
 BENCHMARK(GameOutputThroughTheLogWindow)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/ProcessStatus.h"
 #include "launcher/app/CFrameWnd.h"
 #include "launcher/app/LauncherMessages.h"
 #include "launcher/dialogs/CAddInstanceWnd.h"
@@ -70,24 +71,11 @@ void PostedMessages(benchmark::State& state) {
 }
 BENCHMARK(PostedMessages)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-long ResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            status >> value;
-            return value;
-        }
-    }
-    return 0;
-}
-
 void MessageBoxResident(benchmark::State& state) {
     long resident = 0;
     SetMessageDialogObserver([&resident](CMessageDialog& dialog) {
         QApplication::processEvents();
-        resident = ResidentKiB();
+        resident = ProcessStatusValue("VmRSS:");
         dialog.Close(1);
     });
     for (auto _ : state) {
@@ -169,7 +157,7 @@ void ModListRows(benchmark::State& state) {
         window.ShowWindow(true);
         auto* list = window.FindControl<CListUI>("list");
         QApplication::processEvents();
-        const long before = ResidentKiB();
+        const long before = ProcessStatusValue("VmRSS:");
 
         auto start = std::chrono::steady_clock::now();
         list->SetRowBuilder(ModRow, FillModRow);
@@ -178,7 +166,7 @@ void ModListRows(benchmark::State& state) {
         }
         QApplication::processEvents();
         appendMs = MillisecondsSince(start);
-        addedKiB = ResidentKiB() - before;
+        addedKiB = ProcessStatusValue("VmRSS:") - before;
 
         // A notch moves three rows; one more notch than needed reaches the bottom.
         steps = rows / 3 + 1;
@@ -243,7 +231,7 @@ void MainWindowFirstPaint(benchmark::State& state) {
         painted.Wait();
         state.PauseTiming();
         QApplication::processEvents();
-        resident = ResidentKiB();
+        resident = ProcessStatusValue("VmRSS:");
         state.ResumeTiming();
     }
     state.counters["rss_kib"] = double(resident);
@@ -315,7 +303,7 @@ void VersionPicker(benchmark::State& state) {
                 }
                 complete = MillisecondsSince(clicked);
                 QApplication::processEvents();
-                resident = ResidentKiB();
+                resident = ProcessStatusValue("VmRSS:");
                 picker->close();
                 dynamic_cast<CButtonUI*>(add.m_PaintManager.FindControl("Btn_Cancel"))->Click();
                 return true;

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char* kDeleteFailed = "无法删除该游戏实例:设置文件无法写入";
+constexpr const char* kDeleteFailed = "删除游戏实例失败";
 
 }  // namespace
 

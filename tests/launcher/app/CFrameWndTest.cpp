@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QTest>
+#include <sys/stat.h>
 #include <filesystem>
 
 #include "launcher/app/CFrameWnd.h"
@@ -379,6 +380,21 @@ TEST_F(InstanceMenuTest, DeleteAsksWithTheNameAndRemovesTileEntryAndFolder) {
     MenuCommand(Control(*frame, "TileLayout_GameList"), "Menu_Instance_Rename");
     EXPECT_TRUE(asked.empty());
     EXPECT_FALSE(IsShown("游戏实例"));
+}
+
+TEST_F(InstanceMenuTest, ADeleteTheRegistryCannotRecordIsToldAndChangesNothing) {
+    auto frame = Open();
+    ASSERT_EQ(::chmod((program_.Path() + "VlCfg.ini").c_str(), 0444), 0);
+    std::vector<std::string> shown;
+    SetMessageDialogObserver([&](CMessageDialog& box) {
+        shown.push_back(box.m_PaintManager.FindControl("text")->GetText());
+        box.Close(1);
+    });
+    MenuCommand(Control(*frame, "B"), "Menu_Instance_Del");
+    EXPECT_EQ(shown, (std::vector<std::string>{"你确定要删除\"B\"的所有信息", "删除游戏实例失败"}));
+    EXPECT_EQ(TileNames(*frame), (std::vector<std::string>{"A", "B", "C", "AddInstanceBtn"}));
+    EXPECT_EQ(frame->CurrentInstanceName(), "B");
+    EXPECT_TRUE(FolderExists("B"));
 }
 
 TEST_F(InstanceMenuTest, RenameChangesTheTileAndKeepsTheVersion) {
