@@ -214,6 +214,13 @@ std::intptr_t SendMessage(CWindowWnd& window, unsigned id, std::intptr_t wParam,
     if (!window.mailbox_->Post(event)) {
         return 0;
     }
+    // Once the program quits the GUI thread may be joining this very thread and will not
+    // handle the message: wake now and then to notice and give up.
+    while (result.wait_for(std::chrono::milliseconds(100)) == std::future_status::timeout) {
+        if (quitRequested) {
+            return 0;
+        }
+    }
     try {
         return result.get();
     } catch (const std::future_error&) {

@@ -40,7 +40,8 @@ bool PostMessage(CWindowWnd& window, unsigned id, std::intptr_t wParam = 0,
                  std::unique_ptr<MessagePayload> payload = nullptr);
 
 // Like PostMessage, but waits until the window has handled the message and returns the
-// handler's result. On the window's own thread the message is handled at once.
+// handler's result. On the window's own thread the message is handled at once. Returns 0
+// without waiting further once the program quits.
 std::intptr_t SendMessage(CWindowWnd& window, unsigned id, std::intptr_t wParam = 0,
                           std::unique_ptr<MessagePayload> payload = nullptr);
 

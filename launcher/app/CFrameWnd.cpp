@@ -54,6 +54,7 @@ void CFrameWnd::InitWindow() {
     loginStatusButton_ = FindControl<CButtonUI>("Btn_Login_Status");
     userNameLabel_ = FindControl<CLabelUI>("LB_UserName");
     gameList_ = FindControl<CContainerUI>("TileLayout_GameList");
+    pages_ = FindControl<CTabLayoutUI>("Tab_Switch");
     gamePageOption_ = FindControl<COptionUI>("Option_Game");
     modPageOption_ = FindControl<COptionUI>("Option_Mod");
     instancePanel_ = std::make_unique<InstancePanel>(*gameList_, environment_.programFolder);
@@ -69,10 +70,28 @@ void CFrameWnd::InitWindow() {
 }
 
 void CFrameWnd::Notify(TNotifyUI& msg) {
-    const std::string name = msg.pSender != nullptr ? msg.pSender->GetName() : std::string();
     if (msg.sType == "windowinit") {
         OnWindowInit();
-    } else if (msg.sType == "click") {
+        return;
+    }
+    if (msg.sType == "menu") {
+        OpenInstanceMenu(msg);
+        return;
+    }
+    // A tile is named after its instance, which may be any text (even "Btn_Close"), so
+    // the panel's controls are told apart by where they are, never by name.
+    if (instancePanel_ && instancePanel_->Holds(msg.pSender)) {
+        if (msg.sType == "click" && instancePanel_->IsAddTile(msg.pSender)) {
+            AddInstanceFlow();
+        } else if (msg.sType == "selectchanged" && msg.wParam == 1) {
+            if (auto* tile = dynamic_cast<COptionUI*>(msg.pSender)) {
+                SelectTile(*tile);
+            }
+        }
+        return;
+    }
+    const std::string name = msg.pSender != nullptr ? msg.pSender->GetName() : std::string();
+    if (msg.sType == "click") {
         if (name == "Btn_Close") {
             PostQuitMessage(0);
         } else if (name == "Btn_Min") {
@@ -85,8 +104,6 @@ void CFrameWnd::Notify(TNotifyUI& msg) {
             OpenSettings();
         } else if (name == "Btn_StartGame") {
             OnStartClicked();
-        } else if (name == InstancePanel::kAddTileName) {
-            AddInstanceFlow();
         } else if (name == "Btn_AddMod") {
             modPage_->Add();
         } else if (name == "Btn_DelMod") {
@@ -95,21 +112,14 @@ void CFrameWnd::Notify(TNotifyUI& msg) {
             PostMessage(*this, WM_MOD_PLACEHOLDER, 2);
         }
     } else if (msg.sType == "selectchanged") {
-        auto* tabs = dynamic_cast<CTabLayoutUI*>(m_PaintManager.FindControl("Tab_Switch"));
-        if (name == "Option_Game" && tabs != nullptr) {
-            tabs->SelectItem(0);
-        } else if (name == "Option_Mod" && tabs != nullptr) {
-            tabs->SelectItem(1);
+        if (name == "Option_Game") {
+            pages_->SelectItem(0);
+        } else if (name == "Option_Mod") {
+            pages_->SelectItem(1);
             ShowModsOfCurrentInstance();
         } else if (name == "CB_IsInstanll") {
             PostMessage(*this, WM_MOD_REFRESH);
-        } else if (instancePanel_ && instancePanel_->Holds(msg.pSender) && msg.wParam == 1) {
-            if (auto* tile = dynamic_cast<COptionUI*>(msg.pSender)) {
-                SelectTile(*tile);
-            }
         }
-    } else if (msg.sType == "menu") {
-        OpenInstanceMenu(msg);
     } else if (msg.sType == "itemselect" && name == "List_Mod") {
         modPage_->ShowDetails(int(msg.wParam));
         PostMessage(*this, WM_MOD_PLACEHOLDER, 0);

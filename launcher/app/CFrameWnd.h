@@ -17,6 +17,7 @@ class CButtonUI;
 class CContainerUI;
 class CLabelUI;
 class COptionUI;
+class CTabLayoutUI;
 class InstancePanel;
 class ModPage;
 
@@ -87,6 +88,7 @@ private:
     CButtonUI* loginStatusButton_ = nullptr;
     CLabelUI* userNameLabel_ = nullptr;
     CContainerUI* gameList_ = nullptr;
+    CTabLayoutUI* pages_ = nullptr;
     COptionUI* gamePageOption_ = nullptr;
     COptionUI* modPageOption_ = nullptr;
     std::unique_ptr<InstancePanel> instancePanel_;

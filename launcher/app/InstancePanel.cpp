@@ -48,11 +48,8 @@ void InstancePanel::AddInstanceTile(const std::string& name) {
 }
 
 void InstancePanel::AppendAddTile() {
-    for (CControlUI* child : panel_.Children()) {
-        if (child->GetName() == kAddTileName) {
-            panel_.Remove(child);
-            break;
-        }
+    if (addTile_ != nullptr) {
+        panel_.Remove(addTile_);
     }
     auto* add = new CButtonUI;
     add->SetAttribute("bkimage", "file='image\\Btn_Add.png' dest='20,20,80,80'");
@@ -62,6 +59,7 @@ void InstancePanel::AppendAddTile() {
     add->SetName(kAddTileName);
     add->SetAttribute("tooltip", "添加游戏实例");
     panel_.Add(add);
+    addTile_ = add;
 }
 
 void InstancePanel::RemoveTile(COptionUI& tile) {

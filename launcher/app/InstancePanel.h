@@ -30,6 +30,7 @@ public:
 
     // The first selected instance tile, or nullptr.
     COptionUI* SelectedTile() const;
+    bool IsAddTile(const CControlUI* control) const { return control != nullptr && control == addTile_; }
     // True when the control is one of the panel's tiles (the add tile included).
     bool Holds(const CControlUI* control) const;
     // The version the registry holds for the instance, empty when it has none.
@@ -38,4 +39,5 @@ public:
 private:
     CContainerUI& panel_;
     const std::string programFolder_;
+    CControlUI* addTile_ = nullptr;  // owned by the panel
 };

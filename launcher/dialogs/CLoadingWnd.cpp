@@ -9,11 +9,13 @@
 
 namespace {
 
-// Drops mouse input to one window (and the widgets in it) while installed.
-class MouseGuard : public QObject {
+// Drops mouse and keyboard input to one window (and the widgets in it) while installed:
+// a key press (Space on a focused button) would otherwise start a second piece of work
+// beside the one the window waits for.
+class InputGuard : public QObject {
 public:
-    explicit MouseGuard(QWidget* guarded) : guarded_(guarded) { qApp->installEventFilter(this); }
-    ~MouseGuard() override { qApp->removeEventFilter(this); }
+    explicit InputGuard(QWidget* guarded) : guarded_(guarded) { qApp->installEventFilter(this); }
+    ~InputGuard() override { qApp->removeEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* target, QEvent* event) override {
@@ -23,7 +25,10 @@ protected:
             case QEvent::MouseButtonDblClick:
             case QEvent::MouseMove:
             case QEvent::Wheel:
-            case QEvent::NonClientAreaMouseButtonPress: {
+            case QEvent::NonClientAreaMouseButtonPress:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride: {
                 auto* widget = qobject_cast<QWidget*>(target);
                 return widget != nullptr && (widget == guarded_ || guarded_->isAncestorOf(widget));
             }
@@ -67,7 +72,7 @@ void CLoadingWnd::WaitWhileBusy() {
     if (Settled() || Widget() == nullptr) {
         return;
     }
-    const MouseGuard guard(guardedWindow_);
+    const InputGuard guard(guardedWindow_);
     QEventLoop loop;
     waitLoop_ = &loop;
     loop.exec();

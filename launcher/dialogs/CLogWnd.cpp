@@ -38,6 +38,10 @@ void CLogWnd::Notify(TNotifyUI& msg) {
 
 void CLogWnd::PostAppend(std::string text) {
     const std::size_t bytes = text.size();
+    // A quitting program handles no more output; queueing it would only grow the queue.
+    if (QuitRequested()) {
+        return;
+    }
     {
         std::unique_lock lock(queueMutex_);
         // The GUI thread itself cannot wait for the queue it drains.

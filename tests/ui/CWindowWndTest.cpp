@@ -281,7 +281,11 @@ TEST(CWindowWndDeathTest, QuitEndsEveryModalLoopAndReleasesWaitingWorkers) {
             ok = ok && inner.ShowModal() == 0;
             // A worker that the GUI thread joins at shutdown does not wait for it.
             bool ran = false;
-            std::thread worker([&] { ok = ok && !RunOnGuiThread([&] { ran = true; }); });
+            std::thread worker([&] {
+                ok = ok && !RunOnGuiThread([&] { ran = true; });
+                // Nor does a message sent to a window that still exists.
+                ok = ok && SendMessage(outer, 4242, 1) == 0;
+            });
             worker.join();
             std::_Exit(ok && !ran ? 0 : 1);
         },

@@ -110,11 +110,30 @@ TEST_F(CFrameWndTest, AnEmptyRegistryLeavesOnlyTheAddTileAndNothingToStart) {
     std::optional<LaunchOutcome> outcome;
     frame->SetLaunchEndedObserver([&](LaunchOutcome ended) { outcome = ended; });
     Click(Control(*frame, "Btn_StartGame"));
-    while (!outcome) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    ASSERT_TRUE(WaitFor([&] { return outcome.has_value(); }));
     EXPECT_EQ(*outcome, LaunchOutcome::kNoInstance);
     EXPECT_TRUE(frame->LoadingWnd().IsIdle());
+}
+
+// Tiles are named after their instances, which may be named like the window's controls.
+TEST_F(CFrameWndTest, InstancesNamedLikeControlsAreJustInstances) {
+    Register({{"Plain", "1.7.10"}, {"Btn_Close", "1.6.4"}, {"AddInstanceBtn", "1.8.9"}, {"Tab_Switch", "1.5.2"}});
+    auto frame = Open();
+    EXPECT_EQ(TileNames(*frame),
+              (std::vector<std::string>{"Plain", "Btn_Close", "AddInstanceBtn", "Tab_Switch", "AddInstanceBtn"}));
+    const auto& tiles = dynamic_cast<CContainerUI*>(Control(*frame, "TileLayout_GameList"))->Children();
+    for (const auto& [index, name, version] : std::vector<std::tuple<int, std::string, std::string>>{
+             {1, "Btn_Close", "1.6.4"}, {2, "AddInstanceBtn", "1.8.9"}, {3, "Tab_Switch", "1.5.2"}}) {
+        Click(tiles[std::size_t(index)]);
+        QApplication::processEvents();
+        EXPECT_EQ(frame->CurrentInstanceName(), name);
+        EXPECT_EQ(frame->CurrentInstanceVersion(), version);
+    }
+    EXPECT_FALSE(QuitRequested());
+    EXPECT_FALSE(IsShown("添加游戏实例"));
+    Click(Control(*frame, "Option_Mod"));
+    Click(Control(*frame, "Option_Game"));
+    EXPECT_TRUE(Control(*frame, "Btn_StartGame")->isVisible());
 }
 
 TEST_F(CFrameWndTest, LoginStatusFollowsIsGenuineExactly) {

@@ -74,11 +74,10 @@ protected:
         std::optional<LaunchOutcome> outcome;
         frame.SetLaunchEndedObserver([&](LaunchOutcome ended) { outcome = ended; });
         QTest::mouseClick(frame.m_PaintManager.FindControl("Btn_StartGame"), Qt::LeftButton);
-        while (!outcome) {
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
+        const bool ended = WaitFor([&] { return outcome.has_value(); });
         frame.SetLaunchEndedObserver(nullptr);
-        return *outcome;
+        EXPECT_TRUE(ended) << "the launch never ended";
+        return outcome.value_or(LaunchOutcome::kGameNotStarted);
     }
     // Answers every message box with OK and keeps its text.
     void CollectMessages() {
@@ -93,9 +92,8 @@ protected:
     // The log view catches up with the output a few times a second: the text once it shows
     // what.
     static std::string LogViewOnceItShows(CFrameWnd& frame, const std::string& what) {
-        while (frame.LogWnd().ViewText().find(what) == std::string::npos) {
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
+        EXPECT_TRUE(WaitFor([&] { return frame.LogWnd().ViewText().find(what) != std::string::npos; }))
+            << frame.LogWnd().ViewText();
         return frame.LogWnd().ViewText();
     }
     static int Count(const std::vector<std::string>& events, const std::string& event) {
@@ -159,6 +157,12 @@ TEST_F(LaunchThroughWindowsTest, ACancelledDownloadKeepsItsFilesAndTheNextStartR
     SetDownloadWindowObserver([&](CDownLoadWnd& window) {
         canceller = std::thread([&, widget = QPointer<QWidget>(window.Widget())] {
             server_.WaitForStalls(1);
+            // The bytes sent before the stall reach the partial file a moment later.
+            const std::string partial = program_.Path() + ".minecraft/versions/" +
+                                        TinyGameMirror::kVersion + "/" + TinyGameMirror::kVersion + ".jar.tmp";
+            while (platform::FileSize(partial).value_or(0) < 100) {
+                std::this_thread::yield();
+            }
             QMetaObject::invokeMethod(widget, [widget] {
                 QTest::mouseClick(widget->findChild<CControlUI*>("Btn_Cancel"), Qt::LeftButton);
             });

@@ -11,6 +11,7 @@ namespace {
 
 constexpr unsigned kPing = 3001;
 constexpr unsigned kClickOk = 3002;
+constexpr unsigned kSpaceOnOk = 3003;
 
 // An owner window that counts the clicks and the messages it handles.
 class Owner : public WindowImplBase {
@@ -33,6 +34,9 @@ protected:
         } else if (message.id == kClickOk) {
             handled = true;
             QTest::mouseClick(m_PaintManager.FindControl("okbtn"), Qt::LeftButton);
+        } else if (message.id == kSpaceOnOk) {
+            handled = true;
+            QTest::keyClick(m_PaintManager.FindControl("okbtn"), Qt::Key_Space);
         }
         return 0;
     }
@@ -66,16 +70,17 @@ TEST_F(CLoadingWndTest, EndBusyThenBeginBusyLeavesTheIndicatorShown) {
     EXPECT_FALSE(animation->IsPlaying()) << "no animation while hidden";
 }
 
-TEST_F(CLoadingWndTest, WhileBusyClicksAreDroppedAndMessagesHandled) {
+TEST_F(CLoadingWndTest, WhileBusyClicksAndKeysAreDroppedAndMessagesHandled) {
     CControlUI* button = owner_.m_PaintManager.FindControl("okbtn");
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_EQ(owner_.clicks, 1) << "a click counts while idle";
 
-    // The worker's messages arrive in the order posted: a click on the owner while busy,
-    // a message of its own, then the end of the busy state.
+    // The worker's messages arrive in the order posted: a click and a Space on the owner
+    // while busy, a message of its own, then the end of the busy state.
     loading_.BeginBusy();
     std::thread worker([this] {
         PostMessage(owner_, kClickOk);
+        PostMessage(owner_, kSpaceOnOk);
         PostMessage(owner_, kPing);
         loading_.EndBusy();
     });
