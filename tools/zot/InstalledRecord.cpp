@@ -22,6 +22,9 @@ std::pair<std::string, std::string> BranchFor(const CatalogueEntry& mod,
 }
 
 std::string IdOf(const Json::Value& installed) {
+    if (!installed.isObject()) {
+        return {};
+    }
     const Json::Value& mod = installed["mod"];
     return mod.isObject() && mod["id"].isString() ? mod["id"].asString() : std::string();
 }

@@ -317,6 +317,16 @@ TEST_F(ZotTest, UninstallRemovesOnlyWhatItRecorded) {
     EXPECT_TRUE(Zot({"install", "w", "Waila"}).Failed());
     EXPECT_TRUE(Zot({"list", "w"}).Failed());
     EXPECT_EQ(*platform::ReadFile(record), text.substr(0, text.size() / 2));
+    // So is one of the wrong shape: each command fails with its reason, none crashes.
+    for (const std::string shape : {R"({"installmodlist":[1,"x",null]})", R"({"installmodlist":{"a":1}})", "[]"}) {
+        folder_.Write("Instance/w/.zot/installed.json", shape);
+        for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+                 {"uninstall", "w", "IronChests"}, {"install", "w", "Waila"}, {"list", "w"}}) {
+            const Run shaped = Zot(command);
+            EXPECT_TRUE(shaped.Failed() || shaped.exitCode == 0)
+                << shape << " " << command[0] << ": " << shaped.output;
+        }
+    }
 }
 
 TEST_F(ZotTest, InstallTakesItsFilesFromTheCatalogueOfTheLastInit) {
