@@ -62,8 +62,12 @@ void UpdateThread(UpdaterJob& job) {
                 continue;
             }
             job.receiver->PostText(EntryStatusText(entry->name, i + 1, count, downloadedNow));
-            std::this_thread::sleep_for(downloadedNow ? job.settings.entryPause
-                                                      : job.settings.entryPauseWhenComplete);
+            // The pause only lets the user read the text; a closing window skips it and
+            // still unpacks every entry, so the folder ends up whole.
+            if (!job.Cancelled()) {
+                std::this_thread::sleep_for(downloadedNow ? job.settings.entryPause
+                                                          : job.settings.entryPauseWhenComplete);
+            }
             // A name of nothing but separators and ".." steps names no file.
             if (!entry->relative.empty() && !archive.ExtractCurrent(*entry, folder)) {
                 DiagnosticLog::Instance().Write(DiagnosticLog::kError, "cannot write %s%s",

@@ -155,6 +155,17 @@ bool RenameInstance(const std::string& oldName, const std::string& newName,
     const std::string gamePath = GamePath(programFolder);
     const std::string oldFolder = InstanceFolder(gamePath, oldName);
     const std::string newFolder = InstanceFolder(gamePath, newName);
+    // Moving a folder that holds (or is) another instance's folder would take that
+    // instance's files away from its name.
+    for (const InstanceInfo& entry : instances.Entries()) {
+        if (entry.Name == oldName || !IsSafeInstanceName(entry.Name)) {
+            continue;
+        }
+        const std::string other = InstanceFolder(gamePath, entry.Name);
+        if (SameFolder(other, oldFolder) || platform::IsPathInside(other, oldFolder)) {
+            return false;
+        }
+    }
     if (!ReNameFolder(oldFolder, newFolder)) {
         return false;
     }

@@ -28,7 +28,8 @@ bool AddInstance(const std::string& name, const std::string& version,
                  const std::string& programFolder = GetProgramFolder());
 
 // Renames folder and entry; false (nothing happens) when the new name is taken or unsafe,
-// the folder cannot be renamed or the registry cannot be saved.
+// the folder holds another instance's folder, the folder cannot be renamed or the
+// registry cannot be saved.
 bool RenameInstance(const std::string& oldName, const std::string& newName,
                     const std::string& programFolder = GetProgramFolder());
 

@@ -131,6 +131,23 @@ TEST_F(InstanceFoldersTest, RenamingAnUnregisteredNameLeavesItsFolderInPlace) {
     EXPECT_TRUE(Entries().empty());
 }
 
+TEST_F(InstanceFoldersTest, RenameLeavesTheFoldersOfOtherInstancesInPlace) {
+    for (const char* name : {"packs", "packs/Modded", "a/b", "a/./b", "solo"}) {
+        ASSERT_TRUE(AddInstance(name, "1.7.10", program_)) << name;
+    }
+    root_.Write("program/Instance/packs/Modded/saves/w/level.dat", "kept");
+    for (const char* name : {"packs", "a/b"}) {
+        EXPECT_FALSE(RenameInstance(name, "renamed", program_)) << name;
+    }
+    EXPECT_TRUE(Exists("Instance/packs/Modded/saves/w/level.dat"));
+    EXPECT_TRUE(Exists("Instance/a/b"));
+    EXPECT_FALSE(Exists("Instance/renamed"));
+    // A nested instance itself may move, and so may one that holds no other.
+    EXPECT_TRUE(RenameInstance("packs/Modded", "Modded", program_));
+    EXPECT_TRUE(Exists("Instance/Modded/saves/w/level.dat"));
+    EXPECT_TRUE(RenameInstance("solo", "duo", program_));
+}
+
 TEST_F(InstanceFoldersTest, DeleteKeepsTheFoldersOfOtherInstances) {
     for (const char* name : {"packs", "packs/Modded", "a/b", "a/./b"}) {
         ASSERT_TRUE(AddInstance(name, "1.7.10", program_)) << name;
