@@ -14,8 +14,10 @@ for package in xvfb xauth x11-apps imagemagick; do
 done
 if [ -n "${missing:-}" ]; then
     sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -q
     "${sudo[@]}" apt-get install -y -q --no-install-recommends $missing </dev/null
 fi
+[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target ui_tests >/dev/null
 mkdir -p "$out"
 export XDG_RUNTIME_DIR=$(mktemp -d)
