@@ -195,23 +195,29 @@ def close_button():
 # Main window ------------------------------------------------------------------------------
 
 
+def canvas(width, height, colour=(0, 0, 0, 0)):
+    return [[colour] * width for _ in range(height)]
+
+
+def paint_over(rows, inside, colour):
+    """Paints one anti-aliased shape over rows of pixels, in place."""
+    cover = coverage(len(rows[0]), len(rows), inside)
+    for y, row in enumerate(rows):
+        for x, under in enumerate(row):
+            a = cover[y][x] * colour[3] / 255
+            if a == 0:
+                continue
+            out_a = a + under[3] / 255 * (1 - a)
+            mix = [(colour[i] * a + under[i] * under[3] / 255 * (1 - a)) / out_a for i in range(3)]
+            row[x] = (*(round(c) for c in mix), round(out_a * 255))
+    return rows
+
+
 def composite(shapes, width, height, background=(0, 0, 0, 0)):
     """Paints (inside, colour) shapes in order over a background, anti-aliased."""
-    rows = [[background] * width for _ in range(height)]
+    rows = canvas(width, height, background)
     for inside, colour in shapes:
-        cover = coverage(width, height, inside)
-        for y in range(height):
-            row = rows[y]
-            for x in range(width):
-                a = cover[y][x] * colour[3] / 255
-                if a == 0:
-                    continue
-                under = row[x]
-                out_a = a + under[3] / 255 * (1 - a)
-                mix = [
-                    (colour[i] * a + under[i] * under[3] / 255 * (1 - a)) / out_a for i in range(3)
-                ]
-                row[x] = (*(round(c) for c in mix), round(out_a * 255))
+        paint_over(rows, inside, colour)
     return rows
 
 
@@ -535,53 +541,26 @@ def updater_images():
 # Instance dialogs and menu ------------------------------------------------------------------
 
 
-def instance_paint(rows, inside, colour):
-    """Paints one anti-aliased shape over rows of pixels, in place."""
-    cover = coverage(len(rows[0]), len(rows), inside)
-    for y, row in enumerate(rows):
-        for x, under in enumerate(row):
-            a = cover[y][x] * colour[3] / 255
-            if a == 0:
-                continue
-            out_a = a + under[3] / 255 * (1 - a)
-            mix = [(colour[i] * a + under[i] * under[3] / 255 * (1 - a)) / out_a for i in range(3)]
-            row[x] = (*(round(c) for c in mix), round(out_a * 255))
-    return rows
-
-
-def instance_canvas(width, height, colour=(0, 0, 0, 0)):
-    return [[colour] * width for _ in range(height)]
-
-
-def instance_stroke(x0, y0, x1, y1, width):
-    def inside(x, y):
-        dx, dy = x1 - x0, y1 - y0
-        t = max(0, min(1, ((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy)))
-        return math.hypot(x - x0 - t * dx, y - y0 - t * dy) <= width / 2
-
-    return inside
-
-
 def instance_menu_glyphs():
     """23 x 23 icons of the instance menu: a plus, a bin, a pencil."""
     green, red, brown = (88, 140, 50, 255), (190, 70, 55, 255), (120, 96, 40, 255)
 
     def add(rows):
-        instance_paint(rows, lambda x, y: (x - 11.5) ** 2 + (y - 11.5) ** 2 <= 10.5 ** 2, green)
-        instance_paint(rows, instance_stroke(11.5, 6, 11.5, 17, 2.6), (255, 255, 255, 255))
-        instance_paint(rows, instance_stroke(6, 11.5, 17, 11.5, 2.6), (255, 255, 255, 255))
+        paint_over(rows, lambda x, y: (x - 11.5) ** 2 + (y - 11.5) ** 2 <= 10.5 ** 2, green)
+        paint_over(rows, line(11.5, 6, 11.5, 17, 2.6), (255, 255, 255, 255))
+        paint_over(rows, line(6, 11.5, 17, 11.5, 2.6), (255, 255, 255, 255))
 
     def delete(rows):
-        instance_paint(rows, lambda x, y: 5 <= x <= 18 and 7 <= y <= 21 and not (
+        paint_over(rows, lambda x, y: 5 <= x <= 18 and 7 <= y <= 21 and not (
             (8 <= x <= 9.5 or 11 <= x <= 12.5 or 14 <= x <= 15.5) and 10 <= y <= 18), red)
-        instance_paint(rows, lambda x, y: 3 <= x <= 20 and 4 <= y <= 6, red)
-        instance_paint(rows, lambda x, y: 9 <= x <= 14 and 2 <= y <= 4, red)
+        paint_over(rows, lambda x, y: 3 <= x <= 20 and 4 <= y <= 6, red)
+        paint_over(rows, lambda x, y: 9 <= x <= 14 and 2 <= y <= 4, red)
 
     def rename(rows):
-        instance_paint(rows, instance_stroke(6, 17, 17, 6, 4.5), brown)
-        instance_paint(rows, lambda x, y: x >= 3 and y <= 20 and (x - 3) + (20 - y) <= 4.5 and x <= 7.5 and y >= 15.5,
+        paint_over(rows, line(6, 17, 17, 6, 4.5), brown)
+        paint_over(rows, lambda x, y: x >= 3 and y <= 20 and (x - 3) + (20 - y) <= 4.5 and x <= 7.5 and y >= 15.5,
                        (70, 56, 24, 255))
-        instance_paint(rows, instance_stroke(3, 21.5, 20, 21.5, 1.2), brown)
+        paint_over(rows, line(3, 21.5, 20, 21.5, 1.2), brown)
 
     return {"Menu_Add": add, "Menu_Del": delete, "Menu_Rename": rename}
 
@@ -590,13 +569,13 @@ def instance_menu():
     """Each item's icon, and the item under the mouse: the icon on the hover colour."""
     hover = (227, 219, 154, 255)
     for name, glyph in instance_menu_glyphs().items():
-        icon = instance_canvas(23, 23)
+        icon = canvas(23, 23)
         glyph(icon)
         write_png(SKIN / (name + ".png"), 23, 23, icon)
-        item = instance_canvas(150, 29, hover)
+        item = canvas(150, 29, hover)
         for y in range(23):
             for x in range(23):
-                item[y + 3][x + 6] = instance_paint([[item[y + 3][x + 6]]], lambda *_: True, icon[y][x])[0][0] \
+                item[y + 3][x + 6] = paint_over([[item[y + 3][x + 6]]], lambda *_: True, icon[y][x])[0][0] \
                     if icon[y][x][3] else item[y + 3][x + 6]
         write_png(SKIN / (name + "_Hot.png"), 150, 29, item)
 
