@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QApplication>
 #include <QTest>
 
@@ -94,6 +96,10 @@ TEST_F(CUpdateMainWndTest, ClosingDuringAStalledDownloadEndsTheWorkerAndKeepsThe
     ASSERT_TRUE(window.Create(nullptr, "UpdateFrame"));
     ShowAndStart(window);
     server_.WaitForStalls(1);
+    // The bytes sent before the stall reach the partial file a moment later.
+    while (platform::FileSize(install_ + "Update.zip.tmp").value_or(0) < 64 * 1024) {
+        std::this_thread::yield();
+    }
     // The window's close command (Alt+F4) and the close button are the same request.
     window.Widget()->close();
     EXPECT_TRUE(window.WorkerDone());
