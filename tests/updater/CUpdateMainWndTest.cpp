@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <QDeadlineTimer>
 
 #include <QApplication>
 #include <QTest>
@@ -96,10 +96,14 @@ TEST_F(CUpdateMainWndTest, ClosingDuringAStalledDownloadEndsTheWorkerAndKeepsThe
     ASSERT_TRUE(window.Create(nullptr, "UpdateFrame"));
     ShowAndStart(window);
     server_.WaitForStalls(1);
-    // The bytes sent before the stall reach the partial file a moment later.
-    while (platform::FileSize(install_ + "Update.zip.tmp").value_or(0) < 64 * 1024) {
-        std::this_thread::yield();
+    // The bytes sent before the stall arrive a moment later; the bar shows them (in KiB).
+    auto* bar = dynamic_cast<CProgressUI*>(window.m_PaintManager.FindControl("Process"));
+    ASSERT_NE(bar, nullptr);
+    const QDeadlineTimer bound(120'000);
+    while (bar->GetValue() < 64 && !bound.hasExpired()) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
+    ASSERT_GE(bar->GetValue(), 64);
     // The window's close command (Alt+F4) and the close button are the same request.
     window.Widget()->close();
     EXPECT_TRUE(window.WorkerDone());
