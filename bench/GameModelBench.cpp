@@ -16,12 +16,12 @@
 #include "common/FileUtil.h"
 #include "launcher/launch/CommandLineBuilder.h"
 #include "launcher/launch/GameProcess.h"
+#include "launcher/launch/LaunchEvent.h"
 #include "launcher/launch/LaunchProcedure.h"
-#include "launcher/launch/LogBuffer.h"
-#include "launcher/launch/LaunchReceiver.h"
-#include "launcher/net/DownloadReceiver.h"
 #include "launcher/launch/Libraries.h"
+#include "launcher/launch/LogBuffer.h"
 #include "launcher/meta/AssetIndex.h"
+#include "launcher/net/DownloadReceiver.h"
 #include "launcher/store/CLauncherConfig.h"
 #include "platform/FileSystem.h"
 #include "tests/support/LoopbackServer.h"
@@ -163,25 +163,27 @@ void BuildTheCommandLine(benchmark::State& state) {
 BENCHMARK(BuildTheCommandLine)->Unit(benchmark::kMicrosecond);
 
 // Times a launch up to the moment the game process runs; the "game" ends at once.
-class StartTimer : public LaunchReceiver {
+class StartTimer : public LaunchListener {
 public:
-    void EndBusy() override {}
-    void ShowMessage(const std::string& text, int) override { failure = text; }
-    DownloadOutcome RunDownloadWindow(const DownloadList& list) override {
-        failure = std::to_string(list.size()) + " files missing";
-        return {kDownloadCancelled, {}};
+    void OnLaunchEvent(LaunchEvent event) override {
+        if (const auto* message = std::get_if<launch_events::UserMessage>(&event)) {
+            failure = message->text;
+        } else if (const auto* download = std::get_if<launch_events::DownloadStarted>(&event)) {
+            failure = std::to_string(download->fileCount) + " files missing";
+            cancel.Cancel();
+        } else if (std::holds_alternative<launch_events::GameStarted>(event)) {
+            started = std::chrono::steady_clock::now();
+        }
     }
-    void GameStarted(bool) override { started = std::chrono::steady_clock::now(); }
-    void GameOutput(const std::string&) override {}
-    void GameEnded(bool) override {}
 
+    CancelFlag cancel;
     std::chrono::steady_clock::time_point started;
     std::string failure;
 };
 
 // The whole launch of the installed version, offline, with the mirror on the loopback
-// holding the same two JSON files (so both refreshes ask and keep the local copies) and
-// the usage request answered there too.
+// holding the same two JSON files (the refreshes, beside the launch, ask and keep the
+// local copies) and the usage request answered there too.
 void FromClickToGameStarted(benchmark::State& state) {
     const InstalledVersion& version = Version();
     LoopbackServer server;
@@ -201,8 +203,8 @@ void FromClickToGameStarted(benchmark::State& state) {
     LaunchData data;
     for (auto _ : state) {
         const auto click = std::chrono::steady_clock::now();
-        LaunchProcedure launch(timer, {"Survival", "1.7.10"}, data, version.root,
-                               server.MakeEndpoints(), version.host);
+        LaunchProcedure launch(timer, timer.cancel, {"Survival", "1.7.10"}, data,
+                               {version.root, server.MakeEndpoints(), version.host, RetryPolicy{}});
         if (launch.Run() != LaunchOutcome::kGameEnded) {
             state.SkipWithError(timer.failure.c_str());
             break;
@@ -215,17 +217,16 @@ void FromClickToGameStarted(benchmark::State& state) {
 BENCHMARK(FromClickToGameStarted)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Keeps the output the way the log window does.
-class LogKeeper : public LaunchReceiver {
+class LogKeeper : public LaunchListener {
 public:
-    void EndBusy() override {}
-    void ShowMessage(const std::string&, int) override {}
-    DownloadOutcome RunDownloadWindow(const DownloadList&) override { return {}; }
-    void GameStarted(bool) override { view.Clear(); }
-    void GameOutput(const std::string& text) override {
-        view.Append(text);
-        bytes += double(text.size());
+    void OnLaunchEvent(LaunchEvent event) override {
+        if (std::holds_alternative<launch_events::GameStarted>(event)) {
+            view.Clear();
+        } else if (const auto* output = std::get_if<launch_events::GameOutput>(&event)) {
+            view.Append(output->text);
+            bytes += double(output->text.size());
+        }
     }
-    void GameEnded(bool) override {}
 
     LogBuffer view;
     double bytes = 0;

@@ -16,11 +16,11 @@
 #include <thread>
 
 #include "bench/ProcessStatus.h"
-#include "launcher/app/LauncherMessages.h"
-#include "launcher/dialogs/CLogWnd.h"
 #include "launcher/launch/GameProcess.h"
-#include "launcher/launch/LaunchReceiver.h"
+#include "launcher/launch/LaunchEvent.h"
 #include "tests/support/TempFolder.h"
+#include "windows/LauncherMessages.h"
+#include "windows/dialogs/CLogWnd.h"
 
 namespace {
 
@@ -42,19 +42,21 @@ int PrintOutput(std::int64_t bytes) {
     return 0;
 }
 
-// The main window's part of a launch, reduced to the log window.
-class LogReceiver : public LaunchReceiver {
+// The main window's part of a launch, reduced to the log window, as the launch's
+// presenter hands it over.
+class LogReceiver : public LaunchListener {
 public:
     LogReceiver(CLogWnd& log, QEventLoop& loop) : log_(log), loop_(loop) {}
-    void EndBusy() override {}
-    void ShowMessage(const std::string& text, int) override {
-        std::fprintf(stderr, "%s\n", text.c_str());
-    }
-    DownloadOutcome RunDownloadWindow(const DownloadList&) override { return {}; }
-    void GameStarted(bool) override { PostMessage(log_, WM_LOG_CLEAR); }
-    void GameOutput(const std::string& text) override { log_.PostAppend(text); }
-    void GameEnded(bool) override {
-        QMetaObject::invokeMethod(&loop_, [this] { loop_.quit(); }, Qt::QueuedConnection);
+    void OnLaunchEvent(LaunchEvent event) override {
+        if (const auto* message = std::get_if<launch_events::UserMessage>(&event)) {
+            std::fprintf(stderr, "%s\n", message->text.c_str());
+        } else if (std::holds_alternative<launch_events::GameStarted>(event)) {
+            PostMessage(log_, WM_LOG_CLEAR);
+        } else if (auto* output = std::get_if<launch_events::GameOutput>(&event)) {
+            log_.PostAppend(std::move(output->text));
+        } else if (std::holds_alternative<launch_events::GameEnded>(event)) {
+            QMetaObject::invokeMethod(&loop_, [this] { loop_.quit(); }, Qt::QueuedConnection);
+        }
     }
 
 private:

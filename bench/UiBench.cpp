@@ -14,10 +14,6 @@
 #include <thread>
 
 #include "bench/ProcessStatus.h"
-#include "launcher/app/CFrameWnd.h"
-#include "launcher/app/LauncherMessages.h"
-#include "launcher/dialogs/CAddInstanceWnd.h"
-#include "launcher/dialogs/CMessageDialog.h"
 #include "launcher/store/CInstanceList.h"
 #include "platform/FileSystem.h"
 #include "tests/support/LoopbackServer.h"
@@ -29,6 +25,10 @@
 #include "ui/CListUI.h"
 #include "ui/SkinArchive.h"
 #include "ui/WindowImplBase.h"
+#include "windows/LauncherMessages.h"
+#include "windows/app/CFrameWnd.h"
+#include "windows/dialogs/CAddInstanceWnd.h"
+#include "windows/dialogs/CMessageDialog.h"
 
 namespace {
 

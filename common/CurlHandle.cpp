@@ -1,5 +1,7 @@
 #include "common/CurlHandle.h"
 
+#include "platform/GuiThreadCheck.h"
+
 #include <mutex>
 
 namespace {
@@ -36,6 +38,7 @@ void SetRequestTimeLimits(RequestTimeLimits limits) {
 }
 
 CurlHandle::CurlHandle() : handle_(curl_easy_init()) {
+    platform::ExpectOffGuiThread("HTTP transfer");
     if (handle_ == nullptr) {
         return;
     }

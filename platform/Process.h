@@ -36,7 +36,6 @@ public:
                                           const std::string& workingFolder,
                                           StartError* error = nullptr);
 
-    pid_t Id() const { return pid_; }
 
     // Blocks until output arrives and replaces chunk with it (at most maxBytes). False at
     // the end of the output: the program and every process that inherited the pipe have

@@ -81,7 +81,7 @@ CControlUI* CDialogBuilder::Create(const QString& skinFile, const SkinArchive& s
     if (!xml) {
         return fail("the skin file is missing", 0);
     }
-    manager.SetSkin(&skin, skinFile);
+    manager.SetSkin(&skin);
 
     QXmlStreamReader reader(*xml);
     std::unique_ptr<CControlUI> root;

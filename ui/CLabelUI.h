@@ -10,7 +10,6 @@ public:
     QString GetClass() const override { return "LabelUI"; }
     bool SetAttribute(const QString& name, const QString& value) override;
 
-    const QMargins& TextPadding() const { return textPadding_; }
     void SetTextPadding(const QMargins& padding);
     QFont TextFont() const;
 

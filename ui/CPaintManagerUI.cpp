@@ -37,9 +37,8 @@ std::optional<QByteArray> ReadImageFile(const QString& path) {
 
 }  // namespace
 
-void CPaintManagerUI::SetSkin(const SkinArchive* skin, QString skinFile) {
+void CPaintManagerUI::SetSkin(const SkinArchive* skin) {
     skin_ = skin;
-    skinFile_ = std::move(skinFile);
 }
 
 void CPaintManagerUI::AttachDialog(CControlUI* root) {

@@ -46,8 +46,7 @@ struct WindowSkin {
 // minimum size) and the notification receivers. GUI thread only.
 class CPaintManagerUI {
 public:
-    void SetSkin(const SkinArchive* skin, QString skinFile);
-    const QString& SkinFile() const { return skinFile_; }
+    void SetSkin(const SkinArchive* skin);
 
     void AttachDialog(CControlUI* root);
     CControlUI* FindControl(const std::string& name) const;
@@ -75,7 +74,6 @@ public:
 private:
     WindowSkin window_;
     const SkinArchive* skin_ = nullptr;
-    QString skinFile_;
     QPointer<CControlUI> root_;  // deleted with the Qt window, which may go first
     std::vector<INotifyUI*> notifiers_;
     std::map<int, QFont> fonts_;

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/GuiThreadCheck.h"
 #include "ui/SafeDelete.h"
 #include "ui/UiMessageEvent.h"
 #include "ui/WindowHost.h"
@@ -56,6 +57,15 @@ CWindowWnd::~CWindowWnd() {
 }
 
 bool CWindowWnd::Create(CWindowWnd* owner, const std::string& title) {
+    // Windows are made on the GUI thread; from the first one on, slow work started there
+    // while its event loop runs is caught in debug builds.
+    static std::once_flag guiThreadNamed;
+    std::call_once(guiThreadNamed, [] {
+        platform::SetGuiThreadTest([] {
+            return qApp != nullptr && QThread::currentThread() == qApp->thread() &&
+                   QThread::currentThread()->loopLevel() > 0;
+        });
+    });
     owner_ = owner;
     closeRequested_ = false;
     if (host_) {
@@ -200,32 +210,6 @@ std::intptr_t CWindowWnd::HandleMessage(UiMessage&, bool& handled) {
 bool PostMessage(CWindowWnd& window, unsigned id, std::intptr_t wParam,
                  std::unique_ptr<MessagePayload> payload) {
     return window.mailbox_->Post(new UiMessageEvent(UiMessage{id, wParam, std::move(payload)}));
-}
-
-std::intptr_t SendMessage(CWindowWnd& window, unsigned id, std::intptr_t wParam,
-                          std::unique_ptr<MessagePayload> payload) {
-    UiMessage message{id, wParam, std::move(payload)};
-    if (QThread::currentThread() == qApp->thread()) {
-        return window.host_ ? window.DispatchMessage(message) : 0;
-    }
-    auto* event = new UiMessageEvent(std::move(message));
-    event->reply.emplace();
-    std::future<std::intptr_t> result = event->reply->get_future();
-    if (!window.mailbox_->Post(event)) {
-        return 0;
-    }
-    // Once the program quits the GUI thread may be joining this very thread and will not
-    // handle the message: wake now and then to notice and give up.
-    while (result.wait_for(std::chrono::milliseconds(100)) == std::future_status::timeout) {
-        if (quitRequested) {
-            return 0;
-        }
-    }
-    try {
-        return result.get();
-    } catch (const std::future_error&) {
-        return 0;  // the window went away before it handled the message
-    }
 }
 
 bool RunOnGuiThread(const std::function<void()>& work) {

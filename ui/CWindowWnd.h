@@ -14,7 +14,7 @@ class WindowMailbox;
 
 // A top-level, frameless window of the program. Create it, show it or run it modally,
 // close it with a result; the owner destroys the object after reading its results.
-// Everything here runs on the GUI thread, except PostMessage and SendMessage (any thread,
+// Everything here runs on the GUI thread, except PostMessage (any thread,
 // while the object exists; its Qt window may be gone, and then they do nothing).
 class CWindowWnd {
 public:
@@ -68,8 +68,6 @@ protected:
 
     friend class WindowHost;
     friend bool PostMessage(CWindowWnd&, unsigned, std::intptr_t, std::unique_ptr<MessagePayload>);
-    friend std::intptr_t SendMessage(CWindowWnd&, unsigned, std::intptr_t,
-                                     std::unique_ptr<MessagePayload>);
 
     // Qt deletes a window together with its owner's window, so the handle is weak: it
     // reads null once Qt has deleted the window, and the destructor deletes what is left.

@@ -39,12 +39,6 @@ struct UiMessage {
 bool PostMessage(CWindowWnd& window, unsigned id, std::intptr_t wParam = 0,
                  std::unique_ptr<MessagePayload> payload = nullptr);
 
-// Like PostMessage, but waits until the window has handled the message and returns the
-// handler's result. On the window's own thread the message is handled at once. Returns 0
-// without waiting further once the program quits.
-std::intptr_t SendMessage(CWindowWnd& window, unsigned id, std::intptr_t wParam = 0,
-                          std::unique_ptr<MessagePayload> payload = nullptr);
-
 template <typename T>
 std::unique_ptr<MessagePayload> MakePayload(T value) {
     return std::make_unique<Payload<T>>(std::move(value));

@@ -51,11 +51,7 @@ bool WindowHost::event(QEvent* event) {
     if (event->type() == UiMessageEvent::EventType()) {
         auto* message = static_cast<UiMessageEvent*>(event);
         if (window_ != nullptr) {
-            const std::intptr_t result = window_->DispatchMessage(message->message);
-            if (message->reply) {
-                message->reply->set_value(result);
-                message->reply.reset();
-            }
+            window_->DispatchMessage(message->message);
         }
         return true;
     }

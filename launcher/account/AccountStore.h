@@ -19,7 +19,6 @@ public:
     // "legacy" or "mojang", as the game's user type.
     std::string UserType() const;
 
-    const std::string& IniPath() const { return iniPath_; }
 
     std::string accessToken;
     std::string clientToken;

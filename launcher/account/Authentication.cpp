@@ -40,10 +40,11 @@ std::string AuthRequestBody(const std::string& userName, const std::string& pass
 }
 
 bool LoginWith(const std::string& userName, const std::string& password, std::string* errorText,
-               const Endpoints& endpoints, const std::string& iniPath) {
+               const Endpoints& endpoints, const std::string& iniPath,
+               const std::atomic<int>* cancel) {
     std::string body;
     if (!PostJson(body, kResponseCapacity, AuthRequestBody(userName, password),
-                  endpoints.AuthenticateUrl(), kLoginTimeLimit)) {
+                  endpoints.AuthenticateUrl(), kLoginTimeLimit, cancel)) {
         return Fail(errorText, "登录超时");
     }
     AccountStore store(iniPath);
@@ -87,12 +88,13 @@ bool ReadLoginReply(const std::string& body, AccountStore& store, std::string* e
     return true;
 }
 
-bool Login(std::string* errorText, const Endpoints& endpoints, const std::string& programFolder) {
+bool Login(std::string* errorText, const Endpoints& endpoints, const std::string& programFolder,
+           const std::atomic<int>* cancel) {
     CLauncherConfig settings(programFolder);
     settings.Load();
     if (settings.PWDUnreadable()) {
         return Fail(errorText, kPasswordUnreadable);
     }
     return LoginWith(settings.UserName(), settings.PWD(), errorText, endpoints,
-                     settings.File());
+                     settings.File(), cancel);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "common/ProgramFolder.h"
@@ -19,10 +20,12 @@ class AccountStore;
 bool ReadLoginReply(const std::string& body, AccountStore& store, std::string* errorText);
 
 // Logs in with the given name and password and stores the result in the settings file
-// at iniPath. On failure, errorText (when given) receives the text to show.
+// at iniPath. On failure, errorText (when given) receives the text to show. The optional
+// flag ends the request early (a failure).
 bool LoginWith(const std::string& userName, const std::string& password, std::string* errorText,
                const Endpoints& endpoints = Endpoints::BuiltIn(),
-               const std::string& iniPath = SettingsFilePath());
+               const std::string& iniPath = SettingsFilePath(),
+               const std::atomic<int>* cancel = nullptr);
 
 // What Login reports when the stored password can no longer be revealed (a settings file
 // from another user or machine, or a lost key): the user has to type it again.
@@ -31,4 +34,5 @@ inline constexpr const char* kPasswordUnreadable = "保存的密码无法读取,
 // Logs in with the name and password stored in the settings; a stored password that
 // cannot be revealed fails at once with kPasswordUnreadable, sending nothing.
 bool Login(std::string* errorText, const Endpoints& endpoints = Endpoints::BuiltIn(),
-           const std::string& programFolder = GetProgramFolder());
+           const std::string& programFolder = GetProgramFolder(),
+           const std::atomic<int>* cancel = nullptr);

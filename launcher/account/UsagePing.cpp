@@ -6,18 +6,20 @@
 
 namespace {
 
-// The "open" ping runs before the main window appears, so a statistics site that does not
-// answer must not hold up the start for long.
+// A statistics site that does not answer must not hold a thread for long.
 constexpr std::chrono::seconds kPingTimeLimit{5};
 
-bool Ping(const Endpoints& endpoints, const std::string& event) {
+bool Ping(const Endpoints& endpoints, const std::string& event,
+          const std::atomic<int>* cancel = nullptr) {
     std::string answer;
     return GetWithReferer(answer, 2048, endpoints.StatisticsUrl(event), endpoints.ClientSiteUrl(),
-                          kPingTimeLimit);
+                          kPingTimeLimit, cancel);
 }
 
 }  // namespace
 
-bool PingOpen(const Endpoints& endpoints) { return Ping(endpoints, "open"); }
+bool PingOpen(const Endpoints& endpoints, const std::atomic<int>* cancel) {
+    return Ping(endpoints, "open", cancel);
+}
 
 bool PingLaunchGame(const Endpoints& endpoints) { return Ping(endpoints, "LaunchGame"); }

@@ -4,8 +4,7 @@
 #include <memory>
 
 #include "common/DiagnosticLog.h"
-#include "launcher/app/LauncherMessages.h"
-#include "launcher/launch/LaunchReceiver.h"
+#include "launcher/launch/LaunchEvent.h"
 #include "launcher/launch/SecretMask.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
@@ -30,7 +29,7 @@ OutputFile OpenOutputLog(const std::string& workingFolder) {
 
 // Passes one safe piece of output on; written through at once, so the file is complete
 // up to the last piece even if the launcher dies while the game runs.
-void Deliver(const std::string& text, std::FILE* file, bool showLog, LaunchReceiver& receiver) {
+void Deliver(const std::string& text, std::FILE* file, bool showLog, LaunchListener& listener) {
     if (text.empty()) {
         return;
     }
@@ -39,34 +38,35 @@ void Deliver(const std::string& text, std::FILE* file, bool showLog, LaunchRecei
         std::fflush(file);
     }
     if (showLog) {
-        receiver.GameOutput(text);
+        listener.OnLaunchEvent(launch_events::GameOutput{text});
     }
 }
 
 }  // namespace
 
-bool RunGameProcess(const GameRun& run, LaunchReceiver& receiver) {
+bool RunGameProcess(const GameRun& run, LaunchListener& listener) {
     platform::Process::StartError error;
     std::unique_ptr<platform::Process> game =
         platform::Process::Start(run.commandLine, run.workingFolder, &error);
     if (!game) {
         DiagnosticLog::Instance().Write(DiagnosticLog::kError, "CreateProcess fail,errorcode = %d %s",
                                         error.code, error.text.c_str());
-        receiver.GameEnded(false);
-        receiver.ShowMessage(std::string(kGameStartFailed) + "\n" + error.text, MB_ICONHAND);
+        listener.OnLaunchEvent(
+            launch_events::UserMessage{std::string(kGameStartFailed) + "\n" + error.text,
+                                       Severity::kError});
         return false;
     }
     const OutputFile file = OpenOutputLog(run.workingFolder);
-    receiver.GameStarted(run.showLog);
+    listener.OnLaunchEvent(launch_events::GameStarted{run.showLog});
     SecretMask mask(run.accessToken);
     std::string chunk;
     while (game->ReadOutput(chunk)) {
-        Deliver(mask.Feed(chunk), file.get(), run.showLog, receiver);
+        Deliver(mask.Feed(chunk), file.get(), run.showLog, listener);
     }
-    Deliver(mask.Flush(), file.get(), run.showLog, receiver);
+    Deliver(mask.Flush(), file.get(), run.showLog, listener);
     // The end of the output is the end of the game for the user. A game that closed its
     // output but still runs is left to finish and then collected, never ended from here.
-    receiver.GameEnded(run.showLog);
+    listener.OnLaunchEvent(launch_events::GameEnded{run.showLog});
     game->Wait();
     return true;
 }

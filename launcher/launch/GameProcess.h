@@ -2,7 +2,7 @@
 
 #include <string>
 
-class LaunchReceiver;
+class LaunchListener;
 
 // The name of the file in the instance folder that receives the game's complete output,
 // replaced at each start.
@@ -19,10 +19,10 @@ struct GameRun {
 // The text the user sees when the game cannot be started, followed by the reason.
 inline constexpr const char* kGameStartFailed = "启动游戏失败!";
 
-// Starts the game and hands its output (token masked) to the receiver while the log is
-// shown and to the log file in the working folder always. The game counts as ended for the
+// Starts the game and reports its start, its output (token masked, while the log is
+// shown) and its end to the listener; the output goes to the log file in the working
+// folder always. The game counts as ended for the
 // user when its output ends (the game and every process that inherited the output have
 // closed it); the call returns once the game process itself has exited. A game that cannot
-// be started is written to the diagnostic log and told to the user; the main window comes
-// back either way. False when the game did not start. Runs on the launch thread.
-bool RunGameProcess(const GameRun& run, LaunchReceiver& receiver);
+// be started is written to the diagnostic log and told to the user. False when the game did not start. Runs on the launch thread.
+bool RunGameProcess(const GameRun& run, LaunchListener& listener);

@@ -4,11 +4,10 @@
 #include "launcher/account/AccountStore.h"
 #include "launcher/account/Authentication.h"
 #include "launcher/account/UsagePing.h"
-#include "launcher/app/LauncherMessages.h"
 #include "launcher/launch/CommandLineBuilder.h"
 #include "launcher/launch/GameFiles.h"
 #include "launcher/launch/GameProcess.h"
-#include "launcher/launch/LaunchReceiver.h"
+#include "launcher/launch/ReportedDownload.h"
 #include "launcher/net/DownloadReceiver.h"
 #include "launcher/store/InstanceFolders.h"
 #include "platform/FileSystem.h"
@@ -31,26 +30,50 @@ std::string FailedFilesText(const std::vector<std::string>& names) {
 
 }  // namespace
 
-LaunchProcedure::LaunchProcedure(LaunchReceiver& receiver, LaunchSelection selection,
-                                 LaunchData& data, std::string programFolder, Endpoints endpoints,
-                                 HostOs host)
-    : receiver_(receiver),
+LaunchProcedure::LaunchProcedure(LaunchListener& listener, CancelFlag& cancel,
+                                 LaunchSelection selection, LaunchData& data,
+                                 LaunchEnvironment environment)
+    : listener_(listener),
+      cancel_(cancel),
       selection_(std::move(selection)),
       data_(data),
-      programFolder_(std::move(programFolder)),
-      endpoints_(std::move(endpoints)),
-      host_(std::move(host)) {}
+      environment_(std::move(environment)) {}
+
+LaunchProcedure::~LaunchProcedure() { JoinBackgroundWork(); }
 
 LaunchOutcome LaunchProcedure::Run() {
-    static constexpr Step kSteps[] = {
-        &LaunchProcedure::CheckSelection,       &LaunchProcedure::CountLaunch,
-        &LaunchProcedure::LogIn,                &LaunchProcedure::LoadVersion,
-        &LaunchProcedure::LoadAssets,           &LaunchProcedure::ListMissingFiles,
-        &LaunchProcedure::DownloadMissingFiles, &LaunchProcedure::BuildGameCommand,
-        &LaunchProcedure::PrepareInstanceFolder, &LaunchProcedure::RunGame,
+    const LaunchOutcome outcome = RunSteps();
+    JoinBackgroundWork();
+    Report(launch_events::Ended{outcome});
+    return outcome;
+}
+
+LaunchOutcome LaunchProcedure::RunSteps() {
+    struct Entry {
+        std::optional<LaunchStep> step;
+        Step run;
     };
-    for (const Step step : kSteps) {
-        if (const std::optional<LaunchOutcome> end = (this->*step)()) {
+    static constexpr Entry kSteps[] = {
+        {std::nullopt, &LaunchProcedure::CheckSelection},
+        {std::nullopt, &LaunchProcedure::CountLaunch},
+        {LaunchStep::kLogIn, &LaunchProcedure::LogIn},
+        {LaunchStep::kLoadVersion, &LaunchProcedure::LoadVersion},
+        {LaunchStep::kLoadAssets, &LaunchProcedure::LoadAssets},
+        {LaunchStep::kListMissingFiles, &LaunchProcedure::ListMissingFiles},
+        {LaunchStep::kDownload, &LaunchProcedure::DownloadMissingFiles},
+        {std::nullopt, &LaunchProcedure::BuildGameCommand},
+        {LaunchStep::kPrepareInstance, &LaunchProcedure::PrepareInstanceFolder},
+        {LaunchStep::kRunGame, &LaunchProcedure::RunGame},
+    };
+    for (const Entry& entry : kSteps) {
+        // Once the game runs it is the user's; before that a cancel ends the launch.
+        if (cancel_.IsCancelled()) {
+            return LaunchOutcome::kCancelled;
+        }
+        if (entry.step) {
+            Report(launch_events::StepStarted{*entry.step});
+        }
+        if (const std::optional<LaunchOutcome> end = (this->*entry.run)()) {
             return *end;
         }
     }
@@ -59,14 +82,13 @@ LaunchOutcome LaunchProcedure::Run() {
 
 std::optional<LaunchOutcome> LaunchProcedure::CheckSelection() {
     if (selection_.instanceVersion.empty()) {
-        receiver_.EndBusy();
         return LaunchOutcome::kNoInstance;
     }
     return std::nullopt;
 }
 
 std::optional<LaunchOutcome> LaunchProcedure::CountLaunch() {
-    PingLaunchGame(endpoints_);
+    ping_ = std::thread([endpoints = environment_.endpoints] { PingLaunchGame(endpoints); });
     return std::nullopt;
 }
 
@@ -78,20 +100,31 @@ std::optional<LaunchOutcome> LaunchProcedure::LogIn() {
         return std::nullopt;
     }
     std::string error;
-    if (Login(&error, endpoints_, programFolder_)) {
+    if (Login(&error, environment_.endpoints, environment_.programFolder, &cancel_.Flag())) {
         return std::nullopt;
+    }
+    if (cancel_.IsCancelled()) {
+        return LaunchOutcome::kCancelled;
     }
     // A password that can no longer be read is told apart, so the window can ask for it.
     const LaunchOutcome outcome = error == kPasswordUnreadable ? LaunchOutcome::kStoredPasswordLost
                                                                : LaunchOutcome::kLoginFailed;
-    return Fail(outcome, kLoginFailedPrefix + error, MB_ICONEXCLAMATION);
+    return Fail(outcome, kLoginFailedPrefix + error, Severity::kWarning);
 }
 
 std::optional<LaunchOutcome> LaunchProcedure::LoadVersion() {
-    // A failed refresh keeps the local copy, which is then loaded as it is.
-    RefreshVersionFile(gamePath_, selection_.instanceVersion, endpoints_);
+    // A version file that loads as it is starts the game at once; the mirror's copy is
+    // fetched beside the launch for the next start. Without a usable copy the launch
+    // waits for the mirror.
+    if (LoadVersionDescriptor(gamePath_, selection_.instanceVersion, data_.versionDescriptor)) {
+        return std::nullopt;
+    }
+    RefreshVersionFile(gamePath_, selection_.instanceVersion, environment_.endpoints);
+    if (cancel_.IsCancelled()) {
+        return LaunchOutcome::kCancelled;
+    }
     if (!LoadVersionDescriptor(gamePath_, selection_.instanceVersion, data_.versionDescriptor)) {
-        return Fail(LaunchOutcome::kVersionUnreadable, kVersionUnreadableText, MB_ICONHAND);
+        return Fail(LaunchOutcome::kVersionUnreadable, kVersionUnreadableText, Severity::kError);
     }
     return std::nullopt;
 }
@@ -99,13 +132,24 @@ std::optional<LaunchOutcome> LaunchProcedure::LoadVersion() {
 std::optional<LaunchOutcome> LaunchProcedure::LoadAssets() {
     data_.assetIndexName = data_.versionDescriptor.assets;
     data_.assetObjects.clear();
-    if (data_.assetIndexName.empty()) {
-        return std::nullopt;
+    if (!data_.assetIndexName.empty() &&
+        !LoadAssetIndex(gamePath_, data_.assetIndexName, data_.assetObjects)) {
+        RefreshAssetIndexFile(gamePath_, data_.assetIndexName, environment_.endpoints);
+        if (cancel_.IsCancelled()) {
+            return LaunchOutcome::kCancelled;
+        }
+        if (!LoadAssetIndex(gamePath_, data_.assetIndexName, data_.assetObjects)) {
+            return Fail(LaunchOutcome::kAssetsUnreadable, kAssetsUnreadableText, Severity::kError);
+        }
     }
-    RefreshAssetIndexFile(gamePath_, data_.assetIndexName, endpoints_);
-    if (!LoadAssetIndex(gamePath_, data_.assetIndexName, data_.assetObjects)) {
-        return Fail(LaunchOutcome::kAssetsUnreadable, kAssetsUnreadableText, MB_ICONHAND);
-    }
+    // Both files are in use now; the refresh replaces them whole, for the next start.
+    refresh_ = std::thread([gamePath = gamePath_, version = selection_.instanceVersion,
+                            index = data_.assetIndexName, endpoints = environment_.endpoints] {
+        RefreshVersionFile(gamePath, version, endpoints);
+        if (!index.empty()) {
+            RefreshAssetIndexFile(gamePath, index, endpoints);
+        }
+    });
     return std::nullopt;
 }
 
@@ -113,8 +157,9 @@ std::optional<LaunchOutcome> LaunchProcedure::ListMissingFiles() {
     std::string failure;
     const LaunchFiles files{gamePath_, selection_.instanceVersion, data_.versionDescriptor,
                             data_.assetObjects};
-    if (!BuildDownloadList(files, endpoints_, data_.downloadList, failure, host_)) {
-        return Fail(LaunchOutcome::kFilesRefused, kLaunchDataFailed + failure, MB_ICONHAND);
+    if (!BuildDownloadList(files, environment_.endpoints, data_.downloadList, failure,
+                           environment_.host)) {
+        return Fail(LaunchOutcome::kFilesRefused, kLaunchDataFailed + failure, Severity::kError);
     }
     return std::nullopt;
 }
@@ -123,15 +168,15 @@ std::optional<LaunchOutcome> LaunchProcedure::DownloadMissingFiles() {
     if (data_.downloadList.empty()) {
         return std::nullopt;
     }
-    receiver_.EndBusy();
-    const DownloadOutcome outcome = receiver_.RunDownloadWindow(data_.downloadList);
-    if (outcome.result == kDownloadComplete) {
+    const launch_events::DownloadEnded end =
+        RunReportedDownload(data_.downloadList, listener_, cancel_, environment_.retry);
+    if (end.result == kDownloadComplete) {
         return std::nullopt;
     }
-    if (outcome.result == kDownloadIncomplete) {
+    if (end.result == kDownloadIncomplete) {
         // The game would start without its files and fail in ways the user cannot place.
-        receiver_.ShowMessage(FailedFilesText(outcome.failedNames), MB_ICONHAND);
-        return LaunchOutcome::kFilesStillMissing;
+        return Fail(LaunchOutcome::kFilesStillMissing, FailedFilesText(end.failedNames),
+                    Severity::kError);
     }
     return LaunchOutcome::kCancelledInDownload;
 }
@@ -146,7 +191,7 @@ std::optional<LaunchOutcome> LaunchProcedure::BuildGameCommand() {
     arguments.gameFolder = gamePath_;
     arguments.instanceName = selection_.instanceName;
     if (settings.IsGenuine() == "true") {
-        AccountStore account(SettingsFilePath(programFolder_));
+        AccountStore account(SettingsFilePath(environment_.programFolder));
         account.Load();
         arguments.playerName = account.selectedProfileName;
         arguments.accessToken = account.accessToken;
@@ -158,7 +203,7 @@ std::optional<LaunchOutcome> LaunchProcedure::BuildGameCommand() {
     }
     accessToken_ = arguments.accessToken;
     showLog_ = settings.IsShowCmd() == "true";
-    commandLine_ = BuildCommandLine(arguments, settings, host_);
+    commandLine_ = BuildCommandLine(arguments, settings, environment_.host);
     return std::nullopt;
 }
 
@@ -166,7 +211,7 @@ std::optional<LaunchOutcome> LaunchProcedure::PrepareInstanceFolder() {
     // The name comes from a hand-editable file and becomes a folder the game writes into.
     if (!IsSafeInstanceName(selection_.instanceName)) {
         return Fail(LaunchOutcome::kInstanceNameUnsafe,
-                    kInstanceNameUnsafeText + selection_.instanceName, MB_ICONHAND);
+                    kInstanceNameUnsafeText + selection_.instanceName, Severity::kError);
     }
     workingFolder_ = InstanceFolder(gamePath_, selection_.instanceName) + "/";
     MakeDirectories(workingFolder_);
@@ -176,20 +221,27 @@ std::optional<LaunchOutcome> LaunchProcedure::PrepareInstanceFolder() {
 }
 
 std::optional<LaunchOutcome> LaunchProcedure::RunGame() {
-    receiver_.EndBusy();
     const GameRun run{commandLine_, workingFolder_, showLog_, accessToken_};
-    return RunGameProcess(run, receiver_) ? LaunchOutcome::kGameEnded
+    return RunGameProcess(run, listener_) ? LaunchOutcome::kGameEnded
                                           : LaunchOutcome::kGameNotStarted;
 }
 
-LaunchOutcome LaunchProcedure::Fail(LaunchOutcome outcome, const std::string& text, int icon) {
-    receiver_.EndBusy();
-    receiver_.ShowMessage(text, icon);
+LaunchOutcome LaunchProcedure::Fail(LaunchOutcome outcome, const std::string& text,
+                                    Severity severity) {
+    Report(launch_events::UserMessage{text, severity});
     return outcome;
 }
 
 CLauncherConfig LaunchProcedure::LoadSettings() const {
-    CLauncherConfig settings(programFolder_);
+    CLauncherConfig settings(environment_.programFolder);
     settings.Load();
     return settings;
+}
+
+void LaunchProcedure::JoinBackgroundWork() {
+    for (std::thread* work : {&ping_, &refresh_}) {
+        if (work->joinable()) {
+            work->join();
+        }
+    }
 }

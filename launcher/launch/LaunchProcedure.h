@@ -2,17 +2,19 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/ProgramFolder.h"
+#include "launcher/launch/CancelFlag.h"
 #include "launcher/launch/HostOs.h"
+#include "launcher/launch/LaunchEvent.h"
 #include "launcher/meta/AssetIndex.h"
 #include "launcher/meta/VersionDescriptor.h"
 #include "launcher/net/DownloadEntry.h"
 #include "launcher/net/Endpoints.h"
+#include "launcher/net/RetryPolicy.h"
 #include "launcher/store/CLauncherConfig.h"
-
-class LaunchReceiver;
 
 // The texts a launch shows (caption "提示").
 inline constexpr const char* kLoginFailedPrefix = "验证失败!";
@@ -30,8 +32,7 @@ struct LaunchSelection {
     std::string instanceVersion;
 };
 
-// What a launch works on; the main window keeps it between launches and the download
-// window reads the list. Each launch overwrites what the last one left.
+// What a launch works on; each launch overwrites what the last one left.
 struct LaunchData {
     std::string assetIndexName;
     VersionDescriptor versionDescriptor;
@@ -39,36 +40,34 @@ struct LaunchData {
     DownloadList downloadList;
 };
 
-// Where a launch stopped, so the window can follow up (for example reopen the settings
-// when the stored password can no longer be read).
-enum class LaunchOutcome {
-    kNoInstance,
-    kLoginFailed,
-    kStoredPasswordLost,
-    kVersionUnreadable,
-    kAssetsUnreadable,
-    kFilesRefused,
-    kCancelledInDownload,
-    kFilesStillMissing,
-    kInstanceNameUnsafe,
-    kGameNotStarted,
-    kGameEnded,
+// Where a launch finds its world: the program folder (settings, registry, instances), the
+// services, the host's path rules and how often a failed file is tried.
+struct LaunchEnvironment {
+    std::string programFolder = GetProgramFolder();
+    Endpoints endpoints = Endpoints::BuiltIn();
+    HostOs host = HostOs::Current();
+    RetryPolicy retry;
 };
 
 // One launch, from the click on the start button to the end of the game, as its steps in
 // order; the first step that fails ends it with at most one message. Runs on the launch
-// thread and reports everything through the receiver.
+// thread, downloads what is missing itself and reports everything to the listener, ending
+// with launch_events::Ended. The cancel flag ends it between steps and during the
+// download; a game once started runs to its end.
 class LaunchProcedure {
 public:
-    LaunchProcedure(LaunchReceiver& receiver, LaunchSelection selection, LaunchData& data,
-                    std::string programFolder = GetProgramFolder(),
-                    Endpoints endpoints = Endpoints::BuiltIn(), HostOs host = HostOs::Current());
+    LaunchProcedure(LaunchListener& listener, CancelFlag& cancel, LaunchSelection selection,
+                    LaunchData& data, LaunchEnvironment environment = {});
+    ~LaunchProcedure();
+    LaunchProcedure(const LaunchProcedure&) = delete;
+    LaunchProcedure& operator=(const LaunchProcedure&) = delete;
 
     LaunchOutcome Run();
 
 private:
     using Step = std::optional<LaunchOutcome> (LaunchProcedure::*)();
 
+    LaunchOutcome RunSteps();
     std::optional<LaunchOutcome> CheckSelection();
     std::optional<LaunchOutcome> CountLaunch();
     std::optional<LaunchOutcome> LogIn();
@@ -80,20 +79,26 @@ private:
     std::optional<LaunchOutcome> PrepareInstanceFolder();
     std::optional<LaunchOutcome> RunGame();
 
-    // Ends the busy state, tells the user and ends the launch.
-    LaunchOutcome Fail(LaunchOutcome outcome, const std::string& text, int icon);
+    void Report(LaunchEvent event) { listener_.OnLaunchEvent(std::move(event)); }
+    // Tells the user and ends the launch.
+    LaunchOutcome Fail(LaunchOutcome outcome, const std::string& text, Severity severity);
     CLauncherConfig LoadSettings() const;
+    // Waits for the work left running beside the launch.
+    void JoinBackgroundWork();
 
-    LaunchReceiver& receiver_;
+    LaunchListener& listener_;
+    CancelFlag& cancel_;
     const LaunchSelection selection_;
     LaunchData& data_;
-    const std::string programFolder_;
-    const Endpoints endpoints_;
-    const HostOs host_;
+    const LaunchEnvironment environment_;
 
     std::string gamePath_;
     std::string commandLine_;
     std::string accessToken_;
     std::string workingFolder_;
     bool showLog_ = false;
+    // The usage count and the refresh of files that are already usable run beside the
+    // launch, so a silent server never holds an installed game.
+    std::thread ping_;
+    std::thread refresh_;
 };

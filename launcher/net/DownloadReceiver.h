@@ -6,24 +6,23 @@
 // How a download run ended; 1 and 2 are also the download window's modal results.
 enum DownloadResult { kDownloadComplete = 1, kDownloadCancelled = 2, kDownloadIncomplete = 3 };
 
-// Where the download threads report: the download window implements it by posting its
-// private messages to itself, tests by recording the calls. Called from the worker and
-// speed threads; an implementation must only hand the values on. Index, file and
-// progress reports come at a bounded rate, so the window redraws a few times a second
-// however many small files finish.
+// Where the download threads report: the launch passes the reports on as its events,
+// tests record the calls. Called from the worker and speed threads; an implementation
+// must only hand the values on. Index, file and progress reports come at a bounded rate,
+// so the window redraws a few times a second however many small files finish.
 class DownloadReceiver {
 public:
     virtual ~DownloadReceiver() = default;
 
-    // WM_DOWNLOAD_INDEX: entries done (in place or given up) of count; 0 of count first.
+    // Entries done (in place or given up) of count; 0 of count first.
     virtual void DownloadIndex(int index, int count) = 0;
-    // WM_DOWNLOAD_PROGRESS: KiB received of KiB total of the file last named by
-    // DownloadFile (total 0: not announced).
+    // KiB received of KiB total of the file last named by DownloadFile (total 0: not
+    // announced).
     virtual void DownloadProgress(int receivedKiB, int totalKiB) = 0;
-    // WM_DOWNLOAD_FILE: one of the files in flight, shown until it ends, and the size its
-    // answer announced (-1: unknown).
+    // One of the files in flight, shown until it ends, and the size its answer announced
+    // (-1: unknown).
     virtual void DownloadFile(const std::string& name, int size) = 0;
-    // WM_DOWNLOAD_SPEED: bytes received by all transfers in the last second.
+    // Bytes received by all transfers in the last second.
     virtual void DownloadSpeed(int bytesPerSecond) = 0;
     // Why an attempt at a file failed; it is tried again unless it has had all its tries.
     virtual void DownloadFailed(const std::string& reason) = 0;

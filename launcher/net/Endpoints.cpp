@@ -46,10 +46,6 @@ std::string Endpoints::StatisticsUrl(const std::string& event) const {
 std::string Endpoints::LauncherPackageUrl(const std::string& version) const {
     return "http://" + mirrorHost + "/launcher/quillrun-" + version + ".zip";
 }
-std::string Endpoints::JavaInstallerUrl(int bitness) const {
-    return "http://" + mirrorHost +
-           (bitness == 64 ? "/java/jre-7u71-windows-x64.exe" : "/java/jre-7u71-windows-i586.exe");
-}
 std::string Endpoints::JavaRuntimeArchiveUrl(int bitness) const {
     return "http://" + mirrorHost +
            (bitness == 64 ? "/java/jre-linux-x64.zip" : "/java/jre-linux-i586.zip");

@@ -34,7 +34,6 @@ struct Endpoints {
     std::string StatisticsUrl(const std::string& event) const;
 
     std::string LauncherPackageUrl(const std::string& version) const;
-    std::string JavaInstallerUrl(int bitness) const;
     // The Java runtime for Linux: a ZIP archive of a runtime folder, 64 or 32 bits.
     std::string JavaRuntimeArchiveUrl(int bitness) const;
 };

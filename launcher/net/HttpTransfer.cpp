@@ -67,7 +67,8 @@ bool PerformGetToBuffer(const CurlHandle& handle, std::string& text, std::size_t
 
 }  // namespace
 
-bool DownloadToFile(const std::string& path, const std::string& url) {
+bool DownloadToFile(const std::string& path, const std::string& url,
+                    const std::atomic<int>* cancel) {
     MakeDirectories(path);
     const std::string partial = path + ".part";
     std::FILE* file = std::fopen(partial.c_str(), "wb+e");
@@ -79,6 +80,9 @@ bool DownloadToFile(const std::string& path, const std::string& url) {
         curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
         curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, OnFileWrite);
         curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, file);
+        if (cancel != nullptr) {
+            handle.CancelWhen(*cancel);
+        }
         ok = PerformGet(handle);
     }
     ok = (std::fclose(file) == 0) && ok;
@@ -104,7 +108,8 @@ bool FetchToBuffer(std::string& text, std::size_t capacity, const std::string& u
 }
 
 bool PostJson(std::string& text, std::size_t capacity, const std::string& body,
-              const std::string& url, std::chrono::milliseconds totalLimit) {
+              const std::string& url, std::chrono::milliseconds totalLimit,
+              const std::atomic<int>* cancel) {
     const CurlHandle handle;
     if (!handle) {
         return false;
@@ -116,13 +121,17 @@ bool PostJson(std::string& text, std::size_t capacity, const std::string& body,
     curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDSIZE, long(body.size()));
     curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDS, body.c_str());
     handle.LimitTotalTime(totalLimit);
+    if (cancel != nullptr) {
+        handle.CancelWhen(*cancel);
+    }
     const bool ok = PerformToBuffer(handle, text, capacity);
     curl_slist_free_all(headers);
     return ok;
 }
 
 bool GetWithReferer(std::string& text, std::size_t capacity, const std::string& url,
-                    const std::string& referer, std::chrono::milliseconds totalLimit) {
+                    const std::string& referer, std::chrono::milliseconds totalLimit,
+                    const std::atomic<int>* cancel) {
     const CurlHandle handle;
     if (!handle) {
         return false;
@@ -130,6 +139,9 @@ bool GetWithReferer(std::string& text, std::size_t capacity, const std::string& 
     curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle.get(), CURLOPT_REFERER, referer.c_str());
     handle.LimitTotalTime(totalLimit);
+    if (cancel != nullptr) {
+        handle.CancelWhen(*cancel);
+    }
     const bool ok = PerformGetToBuffer(handle, text, capacity);
     platform::DebugOutput(text);
     return ok;

@@ -13,8 +13,10 @@
 // service's error body.
 
 // Fetches the URL into the file at path (creating its folders). The file is replaced only
-// after a complete, successful transfer, so a failure keeps the earlier copy.
-bool DownloadToFile(const std::string& path, const std::string& url);
+// after a complete, successful transfer, so a failure keeps the earlier copy. The transfer
+// ends soon after the optional flag becomes non-zero.
+bool DownloadToFile(const std::string& path, const std::string& url,
+                    const std::atomic<int>* cancel = nullptr);
 
 // Fetches the URL's body into text, keeping at most capacity - 1 bytes; a longer body is
 // cut there and the transfer ends. The request ends after totalLimit, or soon after the
@@ -24,11 +26,13 @@ bool FetchToBuffer(std::string& text, std::size_t capacity, const std::string& u
                    const std::atomic<int>* cancel = nullptr);
 
 // Posts a JSON body to url and collects the answer, whatever its status, cut as above.
-// The request ends after totalLimit.
+// The request ends after totalLimit, or soon after the optional flag becomes non-zero.
 bool PostJson(std::string& text, std::size_t capacity, const std::string& body,
-              const std::string& url, std::chrono::milliseconds totalLimit);
+              const std::string& url, std::chrono::milliseconds totalLimit,
+              const std::atomic<int>* cancel = nullptr);
 
-// Fetches the URL, sending referer, within totalLimit, and echoes the answer to the debug
-// output.
+// Fetches the URL, sending referer, within totalLimit (or until the optional flag becomes
+// non-zero), and echoes the answer to the debug output.
 bool GetWithReferer(std::string& text, std::size_t capacity, const std::string& url,
-                    const std::string& referer, std::chrono::milliseconds totalLimit);
+                    const std::string& referer, std::chrono::milliseconds totalLimit,
+                    const std::atomic<int>* cancel = nullptr);

@@ -63,10 +63,11 @@ std::optional<std::string> ReadVersionReply(std::string_view body) {
 }
 
 std::optional<std::string> FetchNewerLauncherVersion(const Endpoints& endpoints,
-                                                     std::string_view ownVersion) {
+                                                     std::string_view ownVersion,
+                                                     const std::atomic<int>* cancel) {
     std::string body;
     if (!FetchToBuffer(body, kReplyCapacity, endpoints.LauncherVersionUrl(),
-                       kVersionCheckTimeLimit)) {
+                       kVersionCheckTimeLimit, cancel)) {
         return std::nullopt;
     }
     std::optional<std::string> version = ReadVersionReply(body);
@@ -97,14 +98,17 @@ void StartUpdater(UpdaterHost& host, const std::string& argument,
 
 void CheckForLauncherUpdate(UpdaterHost& host, const Endpoints& endpoints,
                             const std::string& programFolder) {
-    const std::optional<std::string> version = FetchNewerLauncherVersion(endpoints);
-    if (!version) {
-        return;
+    if (const std::optional<std::string> version = FetchNewerLauncherVersion(endpoints)) {
+        OfferLauncherUpdate(host, *version, programFolder);
     }
+}
+
+void OfferLauncherUpdate(UpdaterHost& host, const std::string& version,
+                         const std::string& programFolder) {
     std::string question = kUpdateQuestionFormat;
-    question.replace(question.find("%s"), 2, *version);
+    question.replace(question.find("%s"), 2, version);
     if (host.Ask(question, kUpdateCaption)) {
-        StartUpdater(host, "Update:" + *version, programFolder);
+        StartUpdater(host, "Update:" + version, programFolder);
     }
 }
 

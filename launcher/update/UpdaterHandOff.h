@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,8 +46,10 @@ std::optional<std::string> ReadVersionReply(std::string_view body);
 
 // The version on the maker's server when it is newer than the own; nothing when it is not
 // or the server cannot be asked.
+// The optional flag ends the request early.
 std::optional<std::string> FetchNewerLauncherVersion(const Endpoints& endpoints,
-                                                     std::string_view ownVersion = kLauncherVersion);
+                                                     std::string_view ownVersion = kLauncherVersion,
+                                                     const std::atomic<int>* cancel = nullptr);
 
 // The updater's path and the command line that starts it with one argument.
 std::string UpdaterProgram(const std::string& programFolder = GetProgramFolder());
@@ -58,7 +61,11 @@ std::string UpdaterCommandLine(const std::string& argument,
 void StartUpdater(UpdaterHost& host, const std::string& argument,
                   const std::string& programFolder = GetProgramFolder());
 
-// Offers a newer launcher and hands over to the updater when the user agrees.
+// Offers the newer launcher version and hands over to the updater when the user agrees.
+void OfferLauncherUpdate(UpdaterHost& host, const std::string& version,
+                         const std::string& programFolder = GetProgramFolder());
+
+// Asks the maker's server, then offers a newer launcher as above.
 void CheckForLauncherUpdate(UpdaterHost& host, const Endpoints& endpoints = Endpoints::BuiltIn(),
                             const std::string& programFolder = GetProgramFolder());
 

@@ -1,5 +1,7 @@
 #include "platform/Process.h"
 
+#include "platform/GuiThreadCheck.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -150,6 +152,7 @@ int Spawn(const std::string& commandLine, const std::string& workingFolder, int 
 
 std::unique_ptr<Process> Process::Start(const std::string& commandLine,
                                         const std::string& workingFolder, StartError* error) {
+    ExpectOffGuiThread("process start");
     // Both ends close on exec; the child gets the write end only as its descriptors 1
     // and 2 (dup2 clears the flag on the copies).
     int pipeFds[2];

@@ -17,7 +17,6 @@ namespace {
 
 constexpr unsigned kRecord = 2001;
 constexpr unsigned kQuit = 2002;
-constexpr unsigned kDouble = 2003;
 
 std::atomic<int> livePayloads{0};
 
@@ -45,8 +44,6 @@ protected:
             received[counted->sender].push_back(counted->sequence);
         } else if (message.id == kQuit) {
             Close(int(message.wParam));
-        } else if (message.id == kDouble) {
-            return message.wParam * 2;
         }
         return 0;
     }
@@ -83,20 +80,6 @@ TEST(CWindowWndTest, MessagesFromFourThreadsArriveInOrderAndAreFreed) {
     }
     QApplication::processEvents();
     EXPECT_EQ(livePayloads, 0);
-}
-
-TEST(CWindowWndTest, SendMessageWaitsForTheHandlersResult) {
-    RecordingWindow window;
-    ASSERT_TRUE(window.Create(nullptr, "test"));
-    std::intptr_t fromWorker = 0;
-    std::thread worker([&] {
-        fromWorker = SendMessage(window, kDouble, 21);
-        EXPECT_TRUE(PostMessage(window, kQuit, 1));
-    });
-    EXPECT_EQ(window.ShowModal(), 1);
-    worker.join();
-    EXPECT_EQ(fromWorker, 42);
-    EXPECT_EQ(SendMessage(window, kDouble, 4), 8) << "on its own thread at once";
 }
 
 TEST(CWindowWndTest, ModalLoopsNest) {
@@ -166,7 +149,6 @@ TEST(CWindowWndTest, AWindowMayOutliveItsOwnersWindow) {
     EXPECT_EQ(owned.Widget(), nullptr);
 
     // Every call on it then does nothing.
-    EXPECT_EQ(SendMessage(owned, kDouble, 4), 0);
     EXPECT_EQ(owned.ShowModal(), 0);
     owned.CenterWindow();
     owned.ResizeClient(10, 10);
@@ -174,7 +156,6 @@ TEST(CWindowWndTest, AWindowMayOutliveItsOwnersWindow) {
     owned.ShowWindow(true);
     std::thread worker([&] {
         EXPECT_FALSE(PostMessage(owned, kRecord, 0, std::make_unique<Counted>(0, 0)));
-        EXPECT_EQ(SendMessage(owned, kDouble, 4), 0);
     });
     worker.join();
     EXPECT_EQ(livePayloads, 0);
@@ -283,8 +264,6 @@ TEST(CWindowWndDeathTest, QuitEndsEveryModalLoopAndReleasesWaitingWorkers) {
             bool ran = false;
             std::thread worker([&] {
                 ok = ok && !RunOnGuiThread([&] { ran = true; });
-                // Nor does a message sent to a window that still exists.
-                ok = ok && SendMessage(outer, 4242, 1) == 0;
             });
             worker.join();
             std::_Exit(ok && !ran ? 0 : 1);

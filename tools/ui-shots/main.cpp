@@ -6,23 +6,13 @@
 #include <QDir>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 
 #include "common/FileUtil.h"
-#include "launcher/app/CFrameWnd.h"
-#include "launcher/app/LauncherMessages.h"
-#include "launcher/dialogs/CAddInstanceWnd.h"
-#include "launcher/dialogs/CDownLoadWnd.h"
-#include "launcher/dialogs/CLoadingWnd.h"
-#include "launcher/dialogs/CLogWnd.h"
-#include "launcher/dialogs/CMessageDialog.h"
-#include "launcher/dialogs/CRenameInsWnd.h"
-#include "launcher/dialogs/CSetWnd.h"
-#include "launcher/dialogs/CVersionWnd.h"
+#include "launcher/net/DownloadReceiver.h"
 #include "launcher/store/CInstanceList.h"
 #include "launcher/store/InstanceFolders.h"
 #include "platform/FileSystem.h"
@@ -34,6 +24,16 @@
 #include "ui/CMenuWnd.h"
 #include "ui/COptionUI.h"
 #include "updater/CUpdateMainWnd.h"
+#include "windows/LauncherMessages.h"
+#include "windows/app/CFrameWnd.h"
+#include "windows/dialogs/CAddInstanceWnd.h"
+#include "windows/dialogs/CDownLoadWnd.h"
+#include "windows/dialogs/CLoadingWnd.h"
+#include "windows/dialogs/CLogWnd.h"
+#include "windows/dialogs/CMessageDialog.h"
+#include "windows/dialogs/CRenameInsWnd.h"
+#include "windows/dialogs/CSetWnd.h"
+#include "windows/dialogs/CVersionWnd.h"
 
 namespace {
 
@@ -163,22 +163,24 @@ void ShootSettings(const QString& folder) {
     }
 }
 
-// The download window as it looks while a file transfers: its job waits for a server that
-// is not there, and the picture shows a transfer in progress instead.
+// The download window as it looks while a file transfers, from the events a launch
+// reports; its cancel closes it as the launch's end would.
 void ShootDownload(const QString& folder) {
-    const QTemporaryDir scratch;
-    const std::string target = QString(scratch.path() + "/1.7.10.jar").toStdString();
-    CDownLoadWnd download({{"versions/1.7.10/1.7.10.jar", target, "http://127.0.0.1:1/1.7.10.jar",
-                            false, "", "", ""}});
+    CDownLoadWnd* shown = nullptr;
+    CDownLoadWnd download([&shown] {
+        if (shown != nullptr) {
+            shown->Apply(launch_events::DownloadEnded{kDownloadCancelled, {}});
+        }
+    });
     if (!download.Create(nullptr, "下载文件")) {
         return;
     }
+    shown = &download;
     QTimer::singleShot(150, [&download] {
-        PostMessage(download, WM_DOWNLOAD_INDEX, 0, MakePayload(std::pair{37, 112}));
-        PostMessage(download, WM_DOWNLOAD_FILE, 0,
-                    MakePayload(std::pair{std::string("versions/1.7.10/1.7.10.jar"), 5181551}));
-        PostMessage(download, WM_DOWNLOAD_PROGRESS, 0, MakePayload(std::pair{3172, 5060}));
-        PostMessage(download, WM_DOWNLOAD_SPEED, 1343488);
+        download.Apply(launch_events::DownloadIndex{37, 112});
+        download.Apply(launch_events::DownloadFile{"versions/1.7.10/1.7.10.jar", 5181551});
+        download.Apply(launch_events::DownloadProgress{3172, 5060});
+        download.Apply(launch_events::DownloadSpeed{1343488});
     });
     ShootModal(download, folder + "/download.png", [&download] {
         download.FindControl<CButtonUI>("Btn_Cancel")->Click();
@@ -365,9 +367,13 @@ int main(int argc, char** argv) {
     }
     loading.BeginBusy();
     QApplication::processEvents();
-    QTimer::singleShot(300, [&] { Save(loading.Widget(), folder + "/loading.png"); });
-    QTimer::singleShot(400, [&] { loading.EndBusy(); });
-    loading.WaitWhileBusy();
+    QEventLoop wait;
+    QTimer::singleShot(300, [&] {
+        Save(loading.Widget(), folder + "/loading.png");
+        loading.EndBusy();
+        wait.quit();
+    });
+    wait.exec();
 
     ShootSettings(folder);
     ShootDownload(folder);

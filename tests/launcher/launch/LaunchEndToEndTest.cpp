@@ -4,65 +4,36 @@
 
 #include <cstdlib>
 
-
 #include "common/CurlHandle.h"
 #include "launcher/launch/GameProcess.h"
 #include "launcher/launch/LaunchProcedure.h"
-#include "launcher/launch/LaunchReceiver.h"
-#include "launcher/net/DownloadJob.h"
-#include "launcher/net/DownloadReceiver.h"
 #include "platform/FileSystem.h"
-#include "platform/ManualResetEvent.h"
 #include "platform/Process.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/LaunchRecorder.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TinyGameMirror.h"
 
 namespace {
 
-// Waits for the download job's end and remembers how it ended.
-class FinishWaiter : public DownloadReceiver {
-public:
-    void DownloadIndex(int, int) override {}
-    void DownloadProgress(int, int) override {}
-    void DownloadFile(const std::string&, int) override {}
-    void DownloadSpeed(int) override {}
-    void DownloadFailed(const std::string&) override {}
-    void DownloadFinished(int result, const std::vector<std::string>& failedNames) override {
-        outcome = {result, failedNames};
-        finished.Set();
+// How many files the launch's download fetched, from its DownloadStarted; 0 without one.
+std::size_t Downloaded(const LaunchRecorder& recorder) {
+    for (const std::string& event : recorder.Events()) {
+        if (event.starts_with("download ") && !event.starts_with("download ended")) {
+            return std::stoul(event.substr(std::string("download ").size()));
+        }
     }
+    return 0;
+}
 
-    DownloadOutcome outcome;
-    platform::ManualResetEvent finished{false};
-};
-
-// Stands in for the windows: the download window runs the real download job.
-class WindowsStandIn : public LaunchReceiver {
-public:
-    void EndBusy() override {}
-    void ShowMessage(const std::string& text, int) override { messages.push_back(text); }
-    DownloadOutcome RunDownloadWindow(const DownloadList& list) override {
-        downloaded = list.size();
-        FinishWaiter waiter;
-        DownloadJob job(list, waiter);
-        job.SetRetryPolicy({2, std::chrono::milliseconds(10)});
-        job.Start();
-        waiter.finished.Wait();
-        job.ExtractDone().Wait();
-        return waiter.outcome;
+int Count(const LaunchRecorder& recorder, const std::string& prefix) {
+    int count = 0;
+    for (const std::string& event : recorder.Events()) {
+        count += event.starts_with(prefix) ? 1 : 0;
     }
-    void GameStarted(bool) override { ++starts; }
-    void GameOutput(const std::string& text) override { output += text; }
-    void GameEnded(bool) override { ++ends; }
-
-    std::vector<std::string> messages;
-    std::size_t downloaded = 0;
-    int starts = 0;
-    int ends = 0;
-    std::string output;
-};
+    return count;
+}
 
 class LaunchEndToEndTest : public ::testing::Test {
 protected:
@@ -74,29 +45,32 @@ protected:
     void TearDown() override { SetTrustedCertificates(""); }
 
     LaunchOutcome Launch(const std::string& version = TinyGameMirror::kVersion) {
-        LaunchProcedure launch(windows_, {"Survival", version}, data_, program_.Path(),
-                               server_.MakeEndpoints(), HostOs::Linux(64));
+        recorder_.Clear();
+        LaunchProcedure launch(recorder_, cancel_, {"Survival", version}, data_,
+                               {program_.Path(), server_.MakeEndpoints(), HostOs::Linux(64),
+                                RetryPolicy{2, std::chrono::milliseconds(10)}});
         return launch.Run();
     }
 
     LoopbackServer server_;
     const TinyGameMirror mirror_{server_};
     TempFolder program_;
-    WindowsStandIn windows_;
+    LaunchRecorder recorder_;
+    CancelFlag cancel_;
     LaunchData data_;
 };
 
 TEST_F(LaunchEndToEndTest, FetchesEverythingAndTheRealJvmRunsTheGame) {
-    ASSERT_EQ(Launch(), LaunchOutcome::kGameEnded) << ::testing::PrintToString(windows_.messages);
-    EXPECT_EQ(windows_.downloaded, TinyGameMirror::kFileCount);
-    EXPECT_EQ(windows_.starts, 1);
-    EXPECT_EQ(windows_.ends, 1);
+    ASSERT_EQ(Launch(), LaunchOutcome::kGameEnded) << ::testing::PrintToString(recorder_.Messages());
+    EXPECT_EQ(Downloaded(recorder_), TinyGameMirror::kFileCount);
+    EXPECT_EQ(Count(recorder_, "started"), 1);
+    EXPECT_EQ(Count(recorder_, "ended"), 1);
     const std::string checks = TinyGameMirror::kChecksLine;
-    EXPECT_NE(windows_.output.find("Setting user: Player, session: token:{}\n" + checks),
+    EXPECT_NE(recorder_.Output().find("Setting user: Player, session: token:{}\n" + checks),
               std::string::npos)
-        << windows_.output;
+        << recorder_.Output();
     EXPECT_EQ(platform::ReadFile(program_.Path() + "Instance/Survival/" + kGameOutputLog),
-              windows_.output);
+              recorder_.Output());
 
     // Online, with everything in place: no download, and the token reaches the game but
     // neither the log window nor the file shows it.
@@ -107,16 +81,15 @@ TEST_F(LaunchEndToEndTest, FetchesEverythingAndTheRealJvmRunsTheGame) {
     ASSERT_TRUE(settings.Save());
     server_.SetAuthAnswer(200, R"({"accessToken":"0123456789abcdef","clientToken":"c",
         "selectedProfile":{"id":"0123abcd","name":"Notch"}})");
-    windows_ = WindowsStandIn();
-    ASSERT_EQ(Launch(), LaunchOutcome::kGameEnded) << ::testing::PrintToString(windows_.messages);
-    EXPECT_EQ(windows_.downloaded, 0u);
-    EXPECT_NE(windows_.output.find("Setting user: Notch, session: token:********\n" + checks),
+    ASSERT_EQ(Launch(), LaunchOutcome::kGameEnded) << ::testing::PrintToString(recorder_.Messages());
+    EXPECT_EQ(Downloaded(recorder_), 0u);
+    EXPECT_NE(recorder_.Output().find("Setting user: Notch, session: token:********\n" + checks),
               std::string::npos)
-        << windows_.output;
+        << recorder_.Output();
     const auto log = platform::ReadFile(program_.Path() + "Instance/Survival/" + kGameOutputLog);
     ASSERT_TRUE(log);
     EXPECT_EQ(log->find("0123456789abcdef"), std::string::npos);
-    EXPECT_EQ(*log, windows_.output);
+    EXPECT_EQ(*log, recorder_.Output());
 }
 
 TEST_F(LaunchEndToEndTest, TheDemoMirrorLaunchesItsGame) {
@@ -135,12 +108,12 @@ TEST_F(LaunchEndToEndTest, TheDemoMirrorLaunchesItsGame) {
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
     ASSERT_EQ(Launch("demo-1.2"), LaunchOutcome::kGameEnded)
-        << ::testing::PrintToString(windows_.messages);
-    EXPECT_EQ(windows_.downloaded, 6u);  // two libraries, the client jar, three objects
+        << ::testing::PrintToString(recorder_.Messages());
+    EXPECT_EQ(Downloaded(recorder_), 6u);  // two libraries, the client jar, three objects
     for (const char* line : {"Hello from the demo library, Player\n", "version demo-1.2\n",
                              " (working folder)\n", "index demo found\n",
                              "natives found, library on the class path\n"}) {
-        EXPECT_NE(windows_.output.find(line), std::string::npos) << line << windows_.output;
+        EXPECT_NE(recorder_.Output().find(line), std::string::npos) << line << recorder_.Output();
     }
 }
 

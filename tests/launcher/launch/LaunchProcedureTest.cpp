@@ -2,46 +2,37 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <thread>
 
 #include "common/CurlHandle.h"
 #include "common/DiagnosticLog.h"
 #include "launcher/account/Authentication.h"
-#include "launcher/app/LauncherMessages.h"
 #include "launcher/launch/GameProcess.h"
+#include "launcher/launch/LaunchEvent.h"
 #include "launcher/launch/LaunchProcedure.h"
-#include "launcher/launch/LaunchReceiver.h"
 #include "launcher/net/DownloadReceiver.h"
 #include "platform/DataProtection.h"
 #include "platform/FileSystem.h"
+#include "tests/support/LaunchRecorder.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
-// Writes down what the launch asks of the windows, in order; output pieces are joined.
-class RecordingReceiver : public LaunchReceiver {
-public:
-    void EndBusy() override { events.push_back("end busy"); }
-    void ShowMessage(const std::string& text, int icon) override {
-        events.push_back("message " + std::to_string(icon) + " " + text);
+// Waits, a bounded while, for what another thread does.
+bool WaitUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    DownloadOutcome RunDownloadWindow(const DownloadList& list) override {
-        events.push_back("download " + std::to_string(list.size()));
-        return downloadOutcome;
-    }
-    void GameStarted(bool showLog) override {
-        events.push_back(std::string("started") + (showLog ? " with log" : ""));
-    }
-    void GameOutput(const std::string& text) override { output += text; }
-    void GameEnded(bool logShown) override {
-        events.push_back(std::string("ended") + (logShown ? " with log" : ""));
-    }
-
-    std::vector<std::string> events;
-    std::string output;
-    DownloadOutcome downloadOutcome{kDownloadCancelled, {}};
-};
+    return true;
+}
 
 using Events = std::vector<std::string>;
 
@@ -80,29 +71,70 @@ protected:
     std::string InstanceFolder() const { return program_.Path() + "Instance/Survival/"; }
 
     LaunchOutcome Launch(const std::string& version = "t1", const std::string& name = "Survival") {
-        LaunchProcedure launch(receiver_, {name, version}, data_, program_.Path(),
-                               server_.MakeEndpoints(), HostOs::Linux(64));
+        LaunchProcedure launch(recorder_, cancel_, {name, version}, data_,
+                               {program_.Path(), server_.MakeEndpoints(), HostOs::Linux(64),
+                                RetryPolicy{1, std::chrono::milliseconds(1)}});
         return launch.Run();
+    }
+
+    // The client jar's path on the mirror, as the launch asks for it.
+    std::string ClientJarOnMirror() const {
+        const std::string url = server_.MakeEndpoints().ClientJarUrl("t1");
+        return url.substr(url.find('/', std::string("http://").size()));
     }
 
     LoopbackServer server_;
     TempFolder program_;
     std::string java_;
-    RecordingReceiver receiver_;
+    LaunchRecorder recorder_;
+    CancelFlag cancel_;
     LaunchData data_;
 };
 
 TEST_F(LaunchProcedureTest, OfflineGameRunsInItsInstanceFolderWithItsOutputShownAndKept) {
     EXPECT_EQ(Launch(), LaunchOutcome::kGameEnded);
-    EXPECT_EQ(receiver_.events, (Events{"end busy", "started with log", "ended with log"}));
-    EXPECT_NE(receiver_.output.find("--username\nSteve\n--accessToken\n{}\n--userType\nlegacy\n"),
+    EXPECT_EQ(recorder_.Events(),
+              (Events{"step log in", "step load version", "step load assets", "step list files",
+                      "step download", "step prepare instance", "step run game",
+                      "started with log", "ended with log", "launch ended"}));
+    EXPECT_NE(recorder_.Output().find("--username\nSteve\n--accessToken\n{}\n--userType\nlegacy\n"),
               std::string::npos)
-        << receiver_.output;
+        << recorder_.Output();
     EXPECT_TRUE(
-        receiver_.output.ends_with(InstanceFolder().substr(0, InstanceFolder().size() - 1) + "\n"));
-    EXPECT_EQ(platform::ReadFile(InstanceFolder() + kGameOutputLog), receiver_.output);
+        recorder_.Output().ends_with(InstanceFolder().substr(0, InstanceFolder().size() - 1) + "\n"));
+    EXPECT_EQ(platform::ReadFile(InstanceFolder() + kGameOutputLog), recorder_.Output());
     EXPECT_EQ(platform::ReadFile(InstanceFolder() + "options.txt"), "lang:zh_CN");
     EXPECT_EQ(server_.StatisticsHits().size(), 1u);
+}
+
+TEST_F(LaunchProcedureTest, AnInstalledVersionStartsWhileTheServersAreSilent) {
+    // The statistics and the mirror accept requests and never answer until they stop: the
+    // ping and the refresh of the version file run beside the launch, so the installed
+    // game starts and ends all the same.
+    auto silent = std::make_unique<LoopbackServer>();
+    Endpoints endpoints = server_.MakeEndpoints();
+    endpoints.mirrorHost = silent->HttpHost();
+    endpoints.statsHost = silent->HttpHost();
+    for (const std::string& url : {endpoints.StatisticsUrl("LaunchGame"),
+                                   endpoints.VersionDescriptorUrl("t1")}) {
+        const std::string target = url.substr(url.find('/', std::string("http://").size()));
+        silent->NeverAnswer(target.substr(0, target.find('?')));
+    }
+    std::thread launch([&] {
+        LaunchProcedure(recorder_, cancel_, {"Survival", "t1"}, data_,
+                        {program_.Path(), endpoints, HostOs::Linux(64), RetryPolicy{}})
+            .Run();
+    });
+    silent->WaitForRequests("/wapstat.php", 1);
+    ASSERT_TRUE(WaitUntil([&] {
+        const Events shown = recorder_.Shown();
+        return !shown.empty() && shown.back() == "ended with log";
+    }));
+    EXPECT_EQ(recorder_.Shown(), (Events{"started with log", "ended with log"}));
+    // The launch reports its end once the silent requests are over.
+    silent.reset();
+    launch.join();
+    EXPECT_EQ(recorder_.Shown().back(), "launch ended");
 }
 
 TEST_F(LaunchProcedureTest, AStartKeepsTheLanguageAndReplacesTheLogOfTheLastOne) {
@@ -112,8 +144,8 @@ TEST_F(LaunchProcedureTest, AStartKeepsTheLanguageAndReplacesTheLogOfTheLastOne)
 
     EXPECT_EQ(Launch(), LaunchOutcome::kGameEnded);
     // Without the log window the output is still written to the file.
-    EXPECT_EQ(receiver_.events, (Events{"end busy", "started", "ended"}));
-    EXPECT_EQ(receiver_.output, "");
+    EXPECT_EQ(recorder_.Shown(), (Events{"started", "ended", "launch ended"}));
+    EXPECT_EQ(recorder_.Output(), "");
     const auto log = platform::ReadFile(InstanceFolder() + kGameOutputLog);
     ASSERT_TRUE(log);
     EXPECT_EQ(log->find("xxx"), std::string::npos);
@@ -130,15 +162,15 @@ TEST_F(LaunchProcedureTest, TheAccountsTokenReachesTheGameButIsMaskedInItsOutput
         "selectedProfile":{"id":"0123abcd","name":"Notch"}})");
 
     EXPECT_EQ(Launch(), LaunchOutcome::kGameEnded);
-    EXPECT_EQ(receiver_.events, (Events{"end busy", "started with log", "ended with log"}));
+    EXPECT_EQ(recorder_.Shown(), (Events{"started with log", "ended with log", "launch ended"}));
     EXPECT_NE(
-        receiver_.output.find("--username\nNotch\n--accessToken\n********\n--userType\nmojang\n"),
+        recorder_.Output().find("--username\nNotch\n--accessToken\n********\n--userType\nmojang\n"),
         std::string::npos)
-        << receiver_.output;
+        << recorder_.Output();
     const auto log = platform::ReadFile(InstanceFolder() + kGameOutputLog);
     ASSERT_TRUE(log);
     EXPECT_EQ(log->find("tok-0123456789"), std::string::npos);
-    EXPECT_EQ(*log, receiver_.output);
+    EXPECT_EQ(*log, recorder_.Output());
 }
 
 TEST_F(LaunchProcedureTest, FailuresBeforeTheGameEndTheBusyStateWithOneMessage) {
@@ -150,12 +182,12 @@ TEST_F(LaunchProcedureTest, FailuresBeforeTheGameEndTheBusyStateWithOneMessage) 
         Events events;
     };
     const std::vector<Case> cases = {
-        {"Survival", "", [] {}, LaunchOutcome::kNoInstance, {"end busy"}},
+        {"Survival", "", [] {}, LaunchOutcome::kNoInstance, {"launch ended"}},
         {"Survival",
          "missing",
          [] {},
          LaunchOutcome::kVersionUnreadable,
-         {"end busy", "message 16 错误信息：获取启动参数失败\n错误代码:ERROR_LoadVersionObj"}},
+         {"message error 错误信息：获取启动参数失败\n错误代码:ERROR_LoadVersionObj", "launch ended"}},
         {"Survival",
          "t1",
          [&] {
@@ -163,7 +195,7 @@ TEST_F(LaunchProcedureTest, FailuresBeforeTheGameEndTheBusyStateWithOneMessage) 
                             R"({"id":"t1","assets":"idx","libraries":[],"mainClass":"m"})");
          },
          LaunchOutcome::kAssetsUnreadable,
-         {"end busy", "message 16 错误信息：获取启动参数失败\n错误代码:ERROR_LoadAssertObj"}},
+         {"message error 错误信息：获取启动参数失败\n错误代码:ERROR_LoadAssertObj", "launch ended"}},
         {"Survival",
          "t1",
          [&] {
@@ -176,20 +208,20 @@ TEST_F(LaunchProcedureTest, FailuresBeforeTheGameEndTheBusyStateWithOneMessage) 
                  R"({"error":"ForbiddenOperationException","errorMessage":"Invalid credentials."})");
          },
          LaunchOutcome::kLoginFailed,
-         {"end busy",
-          "message 48 验证失败!错误:ForbiddenOperationException 错误信息:Invalid credentials."}},
+         {"message warning 验证失败!错误:ForbiddenOperationException 错误信息:Invalid credentials.",
+          "launch ended"}},
         {"../../outside",
          "t1",
          [] {},
          LaunchOutcome::kInstanceNameUnsafe,
-         {"end busy", "message 16 实例名称无效,无法创建实例文件夹:../../outside"}},
+         {"message error 实例名称无效,无法创建实例文件夹:../../outside", "launch ended"}},
     };
     for (const Case& c : cases) {
         SetUp();
         c.arrange();
-        receiver_.events.clear();
+        recorder_.Clear();
         EXPECT_EQ(Launch(c.version, c.name), c.outcome) << c.version;
-        EXPECT_EQ(receiver_.events, c.events) << c.version;
+        EXPECT_EQ(recorder_.Shown(), c.events) << c.version;
     }
     EXPECT_FALSE(platform::PathExists(program_.Path() + "../outside"));
 }
@@ -203,35 +235,63 @@ TEST_F(LaunchProcedureTest, APasswordThatCannotBeReadIsAskedForAgain) {
     ASSERT_TRUE(platform::RemoveAll(platform::DataProtectionKeyFile()));
 
     EXPECT_EQ(Launch(), LaunchOutcome::kStoredPasswordLost);
-    EXPECT_EQ(receiver_.events,
-              (Events{"end busy", std::string("message 48 验证失败!") + kPasswordUnreadable}));
+    EXPECT_EQ(recorder_.Shown(), (Events{std::string("message warning 验证失败!") + kPasswordUnreadable,
+                                         "launch ended"}));
     EXPECT_TRUE(server_.AuthRequestBodies().empty());
 }
 
-TEST_F(LaunchProcedureTest, MissingFilesGoThroughTheDownloadWindow) {
+TEST_F(LaunchProcedureTest, TheLaunchDownloadsWhatIsMissingAndReportsEveryStep) {
     ASSERT_TRUE(platform::RemoveAll(GamePath() + "versions/t1/t1.jar"));
-    struct Case {
-        DownloadOutcome window;
-        LaunchOutcome outcome;
-        Events events;
-    };
-    const std::vector<Case> cases = {
-        {{kDownloadCancelled, {}}, LaunchOutcome::kCancelledInDownload, {"end busy", "download 1"}},
-        {{kDownloadIncomplete, {"t1.jar"}},
-         LaunchOutcome::kFilesStillMissing,
-         {"end busy", "download 1", "message 16 以下文件下载失败,无法启动游戏:\nt1.jar"}},
-        // The window put the file in place; the launch goes on without looking again.
-        {{kDownloadComplete, {}},
-         LaunchOutcome::kGameEnded,
-         {"end busy", "download 1", "end busy", "started with log", "ended with log"}},
-    };
-    for (const Case& c : cases) {
-        receiver_.events.clear();
-        receiver_.downloadOutcome = c.window;
-        EXPECT_EQ(Launch(), c.outcome);
-        EXPECT_EQ(receiver_.events, c.events);
-        EXPECT_EQ(data_.downloadList.size(), 1u);
-    }
+    const std::string jar = ClientJarOnMirror();
+    server_.Mirror().Write(jar.substr(1), std::string(300000, 'j'));
+
+    EXPECT_EQ(Launch(), LaunchOutcome::kGameEnded);
+    EXPECT_EQ(recorder_.Events(),
+              (Events{"step log in", "step load version", "step load assets", "step list files",
+                      "step download", "download 1", "download ended 1", "step prepare instance",
+                      "step run game", "started with log", "ended with log", "launch ended"}));
+    // The progress the download window shows: the file, its bytes, the count of files done.
+    const Events progress = recorder_.Progress();
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), "index 0/1");
+    EXPECT_EQ(progress.back(), "index 1/1");
+    EXPECT_NE(std::find(progress.begin(), progress.end(), "file t1.jar 300000"), progress.end())
+        << ::testing::PrintToString(progress);
+    EXPECT_NE(std::find(progress.begin(), progress.end(), "progress 292/292"), progress.end())
+        << ::testing::PrintToString(progress);
+    EXPECT_EQ(platform::ReadFile(GamePath() + "versions/t1/t1.jar"), std::string(300000, 'j'));
+}
+
+TEST_F(LaunchProcedureTest, ADownloadThatFailsOrIsCancelledEndsTheLaunch) {
+    ASSERT_TRUE(platform::RemoveAll(GamePath() + "versions/t1/t1.jar"));
+    const std::string jar = ClientJarOnMirror();
+
+    // Not on the mirror: given up after its tries, named to the user.
+    EXPECT_EQ(Launch(), LaunchOutcome::kFilesStillMissing);
+    EXPECT_EQ(recorder_.Shown(),
+              (Events{"download 1", "download ended 3 t1.jar",
+                      "message error 以下文件下载失败,无法启动游戏:\nt1.jar", "launch ended"}));
+
+    // A transfer that stalls halfway is ended by the cancel; the partial file stays for
+    // the next start.
+    server_.Mirror().Write(jar.substr(1), std::string(100000, 'j'));
+    server_.Stall(jar, 20000);
+    recorder_.Clear();
+    LaunchOutcome outcome = LaunchOutcome::kGameEnded;
+    std::thread launch([&] { outcome = Launch(); });
+    server_.WaitForStalls(1);
+    cancel_.Cancel();
+    launch.join();
+    EXPECT_EQ(outcome, LaunchOutcome::kCancelledInDownload);
+    EXPECT_EQ(recorder_.Shown(), (Events{"download 1", "download ended 2", "launch ended"}));
+    EXPECT_FALSE(platform::PathExists(GamePath() + "versions/t1/t1.jar"));
+}
+
+TEST_F(LaunchProcedureTest, ACancelBeforeTheGameEndsTheLaunchAtTheNextStep) {
+    cancel_.Cancel();
+    EXPECT_EQ(Launch(), LaunchOutcome::kCancelled);
+    EXPECT_EQ(recorder_.Events(), (Events{"launch ended"}));
+    EXPECT_FALSE(platform::PathExists(InstanceFolder()));
 }
 
 TEST_F(LaunchProcedureTest,
@@ -240,10 +300,10 @@ TEST_F(LaunchProcedureTest,
         settings.SetJavaPath(program_.Path() + "no-such-java/bin/java");
     });
     EXPECT_EQ(Launch(), LaunchOutcome::kGameNotStarted);
-    ASSERT_EQ(receiver_.events.size(), 3u);
-    EXPECT_EQ(receiver_.events[1], "ended");
-    EXPECT_TRUE(receiver_.events[2].starts_with(std::string("message 16 ") + kGameStartFailed))
-        << receiver_.events[2];
+    const Events shown = recorder_.Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].starts_with(std::string("message error ") + kGameStartFailed)) << shown[0];
+    EXPECT_EQ(shown[1], "launch ended");
 
     const std::string entry = "CreateProcess fail,errorcode = 2 cannot start " + program_.Path() +
                               "no-such-java/bin/java";

@@ -24,8 +24,6 @@ TEST(EndpointsTest, ComposesEveryUrl) {
     EXPECT_EQ(e.AssetObjectUrl("a1b2c3"), "http://m.test/objects/a1/a1b2c3");
     EXPECT_EQ(e.AssetObjectUrl("a"), "http://m.test/objects/a/a");
     EXPECT_EQ(e.LauncherPackageUrl("0.1.4"), "http://m.test/launcher/quillrun-0.1.4.zip");
-    EXPECT_EQ(e.JavaInstallerUrl(64), "http://m.test/java/jre-7u71-windows-x64.exe");
-    EXPECT_EQ(e.JavaInstallerUrl(32), "http://m.test/java/jre-7u71-windows-i586.exe");
 }
 
 TEST(EndpointsTest, BuiltInHostsAreSet) {

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+// How much a message for the user weighs; the windows pick the icon.
+enum class Severity { kInformation, kWarning, kError };
+
+// Where a launch stopped, so the window can follow up (for example reopen the settings
+// when the stored password can no longer be read).
+enum class LaunchOutcome {
+    kNoInstance,
+    kLoginFailed,
+    kStoredPasswordLost,
+    kVersionUnreadable,
+    kAssetsUnreadable,
+    kFilesRefused,
+    kCancelledInDownload,
+    kFilesStillMissing,
+    kInstanceNameUnsafe,
+    kGameNotStarted,
+    kGameEnded,
+    kCancelled,
+};
+
+// The steps of a launch, in the order they run.
+enum class LaunchStep {
+    kLogIn,
+    kLoadVersion,
+    kLoadAssets,
+    kListMissingFiles,
+    kDownload,
+    kPrepareInstance,
+    kRunGame,
+};
+
+// What a launch reports, as plain values. A launch reports in this order: steps, then at
+// most one download (started, its progress, ended), then either one message or the game
+// (started, output, ended), and always Ended last.
+namespace launch_events {
+
+struct StepStarted {
+    LaunchStep step;
+};
+// The missing files are being fetched; the user may cancel.
+struct DownloadStarted {
+    int fileCount;
+};
+// Entries done (in place or given up) of count.
+struct DownloadIndex {
+    int done;
+    int count;
+};
+// One of the files in flight and the size its answer announced (-1: unknown).
+struct DownloadFile {
+    std::string name;
+    int size;
+};
+// KiB received of KiB total of the file last named (total 0: not announced).
+struct DownloadProgress {
+    int receivedKiB;
+    int totalKiB;
+};
+// Bytes received by all transfers in the last second.
+struct DownloadSpeed {
+    int bytesPerSecond;
+};
+// The download is over: a DownloadResult and, for kDownloadIncomplete, the names of the
+// files given up, in list order.
+struct DownloadEnded {
+    int result;
+    std::vector<std::string> failedNames;
+};
+// A message box for the user, OK only.
+struct UserMessage {
+    std::string text;
+    Severity severity;
+};
+// The game runs: the main window hides; with showLog the log is emptied and shown.
+struct GameStarted {
+    bool showLog;
+};
+// A piece of the game's output with the access token masked; only while the log shows.
+struct GameOutput {
+    std::string text;
+};
+// The game's output has ended: the log hides (when it was shown) and the main window
+// comes back.
+struct GameEnded {
+    bool logShown;
+};
+// The launch's last report.
+struct Ended {
+    LaunchOutcome outcome;
+};
+
+}  // namespace launch_events
+
+using LaunchEvent =
+    std::variant<launch_events::StepStarted, launch_events::DownloadStarted,
+                 launch_events::DownloadIndex, launch_events::DownloadFile,
+                 launch_events::DownloadProgress, launch_events::DownloadSpeed,
+                 launch_events::DownloadEnded, launch_events::UserMessage,
+                 launch_events::GameStarted, launch_events::GameOutput,
+                 launch_events::GameEnded, launch_events::Ended>;
+
+// Where a launch reports. Called on the launch's threads in the order above; an
+// implementation hands the value on and returns at once, so nothing the user does (or
+// does not do) holds the launch.
+class LaunchListener {
+public:
+    virtual ~LaunchListener() = default;
+    virtual void OnLaunchEvent(LaunchEvent event) = 0;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "launcher/launch/LaunchEvent.h"
+
+// Writes down a launch's events as short texts, in order ("step load version",
+// "download 3", "message error <text>", "started with log", ...); the game's output is
+// joined into Output() instead, and the download's progress is kept apart in Progress()
+// (its pace depends on the machine). Called from the launch's threads; read the results
+// once the launch has ended.
+class LaunchRecorder : public LaunchListener {
+public:
+    void OnLaunchEvent(LaunchEvent event) override;
+
+    std::vector<std::string> Events() const;
+    std::vector<std::string> Progress() const;
+    std::string Output() const;
+    // The texts of the user messages, in order.
+    std::vector<std::string> Messages() const;
+    // Events without the step reports.
+    std::vector<std::string> Shown() const;
+    void Clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> events_;
+    std::vector<std::string> progress_;
+    std::vector<std::string> messages_;
+    std::string output_;
+};

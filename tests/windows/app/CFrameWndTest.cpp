@@ -1,0 +1,513 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QTest>
+#include <sys/stat.h>
+#include <filesystem>
+
+#include "launcher/store/CInstanceList.h"
+#include "launcher/store/InstanceFolders.h"
+#include "launcher/update/UpdaterHandOff.h"
+#include "platform/FileSystem.h"
+#include "tests/support/DialogDriving.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/ModCatalogueFixture.h"
+#include "tests/support/TempFolder.h"
+#include "ui/CButtonUI.h"
+#include "ui/CLabelUI.h"
+#include "ui/CListUI.h"
+#include "ui/COptionUI.h"
+#include "ui/CTabLayoutUI.h"
+#include "windows/LauncherMessages.h"
+#include "windows/app/CFrameWnd.h"
+#include "windows/dialogs/CMessageDialog.h"
+
+namespace {
+
+class CFrameWndTest : public ::testing::Test {
+protected:
+    void TearDown() override { SetMessageDialogObserver(nullptr); }
+
+    void Register(const std::vector<InstanceInfo>& instances) const {
+        CInstanceList registry(true, program_.Path());
+        registry.Load();
+        for (const InstanceInfo& instance : instances) {
+            registry.Add(instance);
+        }
+    }
+    void Set(void (CLauncherConfig::*setter)(std::string), const std::string& value) const {
+        CLauncherConfig settings(program_.Path());
+        settings.Load();
+        (settings.*setter)(value);
+        ASSERT_TRUE(settings.Save());
+    }
+
+    // The main window as the program opens it, laid out ("windowinit" handled).
+    std::unique_ptr<CFrameWnd> Open(std::vector<std::string> javaRoots = {"/usr/lib/jvm"}) {
+        auto frame = std::make_unique<CFrameWnd>(FrameEnvironment{
+            program_.Path(), server_.MakeEndpoints(), std::move(javaRoots), HostOs::Linux(64)});
+        EXPECT_TRUE(frame->Create(nullptr, "VorlaneFrame"));
+        frame->ShowWindow();
+        QApplication::processEvents();
+        return frame;
+    }
+
+    static CControlUI* Control(CFrameWnd& frame, const char* name) {
+        CControlUI* control = frame.m_PaintManager.FindControl(name);
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    static void Click(CControlUI* control) { QTest::mouseClick(control, Qt::LeftButton); }
+
+    static std::vector<std::string> TileNames(CFrameWnd& frame) {
+        std::vector<std::string> names;
+        for (CControlUI* tile : dynamic_cast<CContainerUI*>(Control(frame, "TileLayout_GameList"))->Children()) {
+            names.push_back(tile->GetName());
+        }
+        return names;
+    }
+    static std::string SelectedTile(CFrameWnd& frame) {
+        for (CControlUI* tile : dynamic_cast<CContainerUI*>(Control(frame, "TileLayout_GameList"))->Children()) {
+            auto* option = dynamic_cast<COptionUI*>(tile);
+            if (option != nullptr && option->IsSelected()) {
+                return option->GetName();
+            }
+        }
+        return "";
+    }
+
+    LoopbackServer server_;
+    TempFolder program_;
+};
+
+TEST_F(CFrameWndTest, ShowsTheRegistryAsTilesAndSelectsTheFirst) {
+    Register({{"Alpha", "1.7.10"}, {"Beta", "1.12.2"}, {"Gamma", "1.8.9"}});
+    Set(&CLauncherConfig::SetUserName, "Steve");
+    auto frame = Open();
+
+    EXPECT_EQ(TileNames(*frame), (std::vector<std::string>{"Alpha", "Beta", "Gamma", "AddInstanceBtn"}));
+    EXPECT_EQ(SelectedTile(*frame), "Alpha");
+    EXPECT_EQ(frame->CurrentInstanceName(), "Alpha");
+    EXPECT_EQ(frame->CurrentInstanceVersion(), "1.7.10");
+    EXPECT_EQ(Control(*frame, "LB_UserName")->GetText(), "Steve");
+    EXPECT_EQ(Control(*frame, "Gamma")->GetText(), "Gamma");
+    EXPECT_EQ(Control(*frame, "Gamma")->toolTip(), "Gamma");
+    EXPECT_EQ(Control(*frame, "AddInstanceBtn")->toolTip(), "添加游戏实例");
+
+    Click(Control(*frame, "Gamma"));
+    EXPECT_EQ(SelectedTile(*frame), "Gamma");
+    EXPECT_EQ(frame->CurrentInstanceName(), "Gamma");
+    EXPECT_EQ(frame->CurrentInstanceVersion(), "1.8.9");
+}
+
+// The usage ping and the update check wait for their servers on a thread of their own:
+// with servers that never answer, the window is up and takes clicks, and it closes without
+// waiting for them.
+TEST_F(CFrameWndTest, SilentServersNeverHoldTheWindow) {
+    Register({{"Alpha", "1.7.10"}, {"Beta", "1.12.2"}});
+    LoopbackServer silent;
+    const Endpoints endpoints = silent.MakeEndpoints();
+    silent.NeverAnswer("/wapstat.php");
+    silent.NeverAnswer("/launcher/version.txt");
+    auto frame = std::make_unique<CFrameWnd>(
+        FrameEnvironment{program_.Path(), endpoints, {"/usr/lib/jvm"}, HostOs::Linux(64)});
+    ASSERT_TRUE(frame->Create(nullptr, "VorlaneFrame"));
+    frame->ShowWindow();
+    QApplication::processEvents();
+    silent.WaitForRequests("/wapstat.php", 1);
+
+    Click(Control(*frame, "Beta"));
+    EXPECT_EQ(frame->CurrentInstanceName(), "Beta");
+    EXPECT_TRUE(frame->Widget()->isVisible());
+    frame.reset();  // ends the requests still waiting
+}
+
+TEST_F(CFrameWndTest, AnEmptyRegistryLeavesOnlyTheAddTileAndNothingToStart) {
+    auto frame = Open();
+    EXPECT_EQ(TileNames(*frame), std::vector<std::string>{"AddInstanceBtn"});
+    EXPECT_EQ(frame->CurrentInstanceName(), "");
+
+    std::optional<LaunchOutcome> outcome;
+    frame->SetLaunchEndedObserver([&](LaunchOutcome ended) { outcome = ended; });
+    Click(Control(*frame, "Btn_StartGame"));
+    ASSERT_TRUE(WaitFor([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, LaunchOutcome::kNoInstance);
+    EXPECT_TRUE(frame->LoadingWnd().IsIdle());
+}
+
+// Tiles are named after their instances, which may be named like the window's controls.
+TEST_F(CFrameWndTest, InstancesNamedLikeControlsAreJustInstances) {
+    Register({{"Plain", "1.7.10"}, {"Btn_Close", "1.6.4"}, {"AddInstanceBtn", "1.8.9"}, {"Tab_Switch", "1.5.2"}});
+    auto frame = Open();
+    EXPECT_EQ(TileNames(*frame),
+              (std::vector<std::string>{"Plain", "Btn_Close", "AddInstanceBtn", "Tab_Switch", "AddInstanceBtn"}));
+    const auto& tiles = dynamic_cast<CContainerUI*>(Control(*frame, "TileLayout_GameList"))->Children();
+    for (const auto& [index, name, version] : std::vector<std::tuple<int, std::string, std::string>>{
+             {1, "Btn_Close", "1.6.4"}, {2, "AddInstanceBtn", "1.8.9"}, {3, "Tab_Switch", "1.5.2"}}) {
+        Click(tiles[std::size_t(index)]);
+        QApplication::processEvents();
+        EXPECT_EQ(frame->CurrentInstanceName(), name);
+        EXPECT_EQ(frame->CurrentInstanceVersion(), version);
+    }
+    EXPECT_FALSE(QuitRequested());
+    EXPECT_FALSE(IsShown("添加游戏实例"));
+    Click(Control(*frame, "Option_Mod"));
+    Click(Control(*frame, "Option_Game"));
+    EXPECT_TRUE(Control(*frame, "Btn_StartGame")->isVisible());
+}
+
+TEST_F(CFrameWndTest, LoginStatusFollowsIsGenuineExactly) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"true", true}, {"false", false}, {"TRUE", false}, {"", false}};
+    for (const auto& [value, online] : cases) {
+        Set(&CLauncherConfig::SetIsGenuine, value);
+        auto frame = Open();
+        CControlUI* status = Control(*frame, "Btn_Login_Status");
+        EXPECT_EQ(status->toolTip().toStdString(), online ? "在线状态" : "离线状态") << value;
+        EXPECT_EQ(status->ImageFiles().value(0).toStdString(),
+                  online ? "image\\Menu_Online.png" : "image\\Menu_Offline.png")
+            << value;
+    }
+}
+
+TEST_F(CFrameWndTest, TheTopBarSwitchesPages) {
+    auto frame = Open();
+    auto* tabs = dynamic_cast<CTabLayoutUI*>(Control(*frame, "Tab_Switch"));
+    EXPECT_EQ(tabs->GetCurSel(), 0);
+    Click(Control(*frame, "Option_Mod"));
+    EXPECT_EQ(tabs->GetCurSel(), 1);
+    EXPECT_TRUE(Control(*frame, "VL_ModList")->isVisible());
+    Click(Control(*frame, "Option_Game"));
+    EXPECT_EQ(tabs->GetCurSel(), 0);
+    EXPECT_TRUE(Control(*frame, "Btn_StartGame")->isVisible());
+}
+
+TEST_F(CFrameWndTest, MaximiseAndRestoreSwapTheirButtons) {
+    auto frame = Open();
+    CControlUI* max = Control(*frame, "Btn_Max");
+    CControlUI* restore = Control(*frame, "Btn_Restore");
+    EXPECT_TRUE(max->IsVisible());
+    EXPECT_FALSE(restore->IsVisible());
+
+    Click(max);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->IsMaximized());
+    EXPECT_FALSE(max->IsVisible());
+    EXPECT_TRUE(restore->IsVisible());
+
+    Click(restore);
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->IsMaximized());
+    EXPECT_TRUE(max->IsVisible());
+    EXPECT_FALSE(restore->IsVisible());
+
+    // The same through the window manager's own commands.
+    frame->Maximize();
+    QApplication::processEvents();
+    EXPECT_TRUE(restore->IsVisible());
+    frame->Restore();
+    QApplication::processEvents();
+    EXPECT_TRUE(max->IsVisible());
+}
+
+TEST_F(CFrameWndTest, ACloseRequestFromOutsideEndsTheModalLoop) {
+    auto frame = Open();
+    QMetaObject::invokeMethod(
+        frame->Widget(), [&] { frame->Widget()->close(); }, Qt::QueuedConnection);
+    EXPECT_EQ(frame->ShowModal(), 0);
+}
+
+TEST_F(CFrameWndTest, StartWithoutJavaOffersTheInstallerAndLaunchesNothing) {
+    Register({{"Alpha", "1.7.10"}});
+    const TempFolder noJava;
+    auto frame = Open({noJava.Path()});
+    std::vector<std::string> asked;
+    SetMessageDialogObserver([&](CMessageDialog& box) {
+        asked.push_back(box.m_PaintManager.FindControl("text")->GetText());
+        box.Close(2);
+    });
+    bool launched = false;
+    frame->SetLaunchEndedObserver([&](LaunchOutcome) { launched = true; });
+    Click(Control(*frame, "Btn_StartGame"));
+    EXPECT_EQ(asked, std::vector<std::string>{kNoJavaQuestion});
+    QApplication::processEvents();
+    EXPECT_FALSE(launched);
+    EXPECT_TRUE(frame->LoadingWnd().IsIdle());
+}
+
+TEST_F(CFrameWndTest, TheLoginStatusButtonDoesNothing) {
+    auto frame = Open();
+    Click(Control(*frame, "Btn_Login_Status"));
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->Widget()->isVisible());
+    EXPECT_EQ(dynamic_cast<CTabLayoutUI*>(Control(*frame, "Tab_Switch"))->GetCurSel(), 0);
+}
+
+// The mod page with the real mod tool in the program folder and the fixture catalogue on
+// the loopback server: "Plain" is a vanilla instance, "Forge" a Forge one.
+class ModPageTest : public CFrameWndTest {
+protected:
+    void SetUp() override {
+        std::filesystem::create_symlink(ZOT_PROGRAM, program_.Path() + "zot");
+        Register({{"Plain", "1.7.10"}, {"Forge", "1.7.10-Forge10.13.4.1558-1.7.10"}});
+    }
+
+    // Handles what the page posted to itself; its workers have ended by then.
+    static void Settle() {
+        for (int round = 0; round < 4; ++round) {
+            QApplication::processEvents();
+        }
+    }
+    static std::string Text(CFrameWnd& frame, const char* name) { return Control(frame, name)->GetText(); }
+    static bool Shown(CFrameWnd& frame, const char* name) {
+        CControlUI* control = frame.m_PaintManager.FindControl(name);
+        return control != nullptr && control->isVisible();
+    }
+    static CListUI& List(CFrameWnd& frame) { return *dynamic_cast<CListUI*>(Control(frame, "List_Mod")); }
+    std::string ModsFolder() const { return program_.Path() + "Instance/Forge/mods/"; }
+
+    const ModCatalogueFixture catalogue_{server_.Mirror().Path()};
+};
+
+TEST_F(ModPageTest, AnInstanceWithoutForgeShowsBothPlaceholders) {
+    auto frame = Open();
+    ASSERT_EQ(frame->CurrentInstanceName(), "Plain");
+    Click(Control(*frame, "Option_Mod"));
+    Settle();
+    EXPECT_TRUE(Shown(*frame, "TEXT_NOMOD"));
+    EXPECT_EQ(Text(*frame, "TEXT_NOMOD"), "不支持Mod");
+    EXPECT_FALSE(Shown(*frame, "VL_ModListChild"));
+    EXPECT_TRUE(Shown(*frame, "TEXT_NOMODINFO"));
+    EXPECT_EQ(Text(*frame, "TEXT_NOMODINFO"), "无Mod信息");
+    EXPECT_FALSE(Shown(*frame, "VL_ModInfoChild"));
+}
+
+TEST_F(ModPageTest, InstallsListsAndRemovesAModOfTheCatalogue) {
+    auto frame = Open();
+    Click(Control(*frame, "Option_Mod"));
+    Settle();
+    Click(Control(*frame, "Forge"));
+    Settle();
+
+    // The catalogue: every mod a row, the first selected with its details.
+    CListUI& list = List(*frame);
+    ASSERT_EQ(list.GetCount(), int(catalogue_.Mods().size()));
+    EXPECT_TRUE(Shown(*frame, "VL_ModListChild"));
+    EXPECT_FALSE(Shown(*frame, "TEXT_NOMOD"));
+    EXPECT_EQ(list.GetCurSel(), 0);
+    EXPECT_TRUE(Shown(*frame, "VL_ModInfoChild"));
+    const std::string first = Text(*frame, "LB_ModName");
+    const auto mod = std::find_if(catalogue_.Mods().begin(), catalogue_.Mods().end(),
+                                  [&](const FixtureMod& m) { return m.id == first; });
+    ASSERT_NE(mod, catalogue_.Mods().end()) << first;
+    std::string authors;
+    for (const std::string& author : mod->authors) {
+        authors += author + "  ";
+    }
+    EXPECT_EQ(Text(*frame, "LB_ModAuthor"), authors);
+    EXPECT_EQ(Text(*frame, "LB_Installed"), "No");
+
+    // Add: the row is marked at once and the files are in the mods folder.
+    Click(Control(*frame, "Btn_AddMod"));
+    Settle();
+    EXPECT_EQ(Text(*frame, "LB_Installed"), "Yes");
+    EXPECT_EQ(list.GetCount(), int(catalogue_.Mods().size()));
+    for (const FixtureMod::File& file : mod->files) {
+        EXPECT_EQ(platform::ReadFile(ModsFolder() + file.name), file.content) << file.name;
+    }
+    auto* icon = list.GetRow(0)->findChild<CButtonUI*>("MODICON");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->ImageFiles().contains("image\\ModInstalled.png")) << icon->ImageFiles().join(",").toStdString();
+    const int requests = server_.GetCount(ModCatalogueFixture::FilePath(mod->files[0].name));
+    Click(Control(*frame, "Btn_AddMod"));
+    Settle();
+    EXPECT_EQ(server_.GetCount(ModCatalogueFixture::FilePath(mod->files[0].name)), requests)
+        << "a second Add installs nothing";
+
+    // The installed view lists it; Delete removes it from the view and the disk.
+    Click(Control(*frame, "CB_IsInstanll"));
+    Settle();
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(Text(*frame, "LB_ModName"), first);
+    EXPECT_EQ(Text(*frame, "LB_Installed"), "Yes");
+    Click(Control(*frame, "Btn_DelMod"));
+    Settle();
+    EXPECT_EQ(list.GetCount(), 0);
+    for (const FixtureMod::File& file : mod->files) {
+        EXPECT_FALSE(platform::ReadFile(ModsFolder() + file.name)) << file.name;
+    }
+    EXPECT_TRUE(Shown(*frame, "TEXT_NOMOD"));
+    EXPECT_EQ(Text(*frame, "TEXT_NOMOD"), "没安装Mod");
+    EXPECT_TRUE(Shown(*frame, "TEXT_NOMODINFO"));
+}
+
+// The instance menu and its flows: instances A (1.7.10), B (1.6.4) and C (1.8.9) with
+// their folders, and a mirror whose version list offers two versions.
+class InstanceMenuTest : public CFrameWndTest {
+protected:
+    void SetUp() override {
+        for (const auto& [name, version] : std::vector<std::pair<const char*, const char*>>{
+                 {"A", "1.7.10"}, {"B", "1.6.4"}, {"C", "1.8.9"}}) {
+            ASSERT_TRUE(AddInstance(name, version, program_.Path()));
+        }
+        server_.Mirror().Write("versions/versions.json",
+                               R"({"versions":[{"id":"1.12.2","type":"release"},{"id":"1.11","type":"release"}]})");
+    }
+
+    static void RightClick(CControlUI* control) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), control->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(control, &event);
+    }
+    static QWidget* OpenMenu() {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->objectName() == "VlMenuWnd") {
+                return window;
+            }
+        }
+        return nullptr;
+    }
+    // Right-clicks the control and clicks the menu item; the command runs once the main
+    // window handles the menu's message.
+    static void MenuCommand(CControlUI* control, const char* item) {
+        RightClick(control);
+        QWidget* menu = OpenMenu();
+        ASSERT_NE(menu, nullptr);
+        QTest::mouseClick(menu->findChild<CControlUI*>(item), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    std::vector<std::string> Registered() const {
+        std::vector<std::string> names;
+        const CInstanceList registry(false, program_.Path());
+        for (const InstanceInfo& entry : registry.Entries()) {
+            names.push_back(entry.Name);
+        }
+        return names;
+    }
+    bool FolderExists(const std::string& name) const {
+        return platform::IsFolder(program_.Path() + "Instance/" + name);
+    }
+};
+
+TEST_F(InstanceMenuTest, DeleteAsksWithTheNameAndRemovesTileEntryAndFolder) {
+    auto frame = Open();
+    std::vector<std::string> asked;
+    int answer = 2;
+    SetMessageDialogObserver([&](CMessageDialog& box) {
+        asked.push_back(box.m_PaintManager.FindControl("text")->GetText());
+        box.Close(answer);
+    });
+
+    // Cancelled: nothing changes, but the right-clicked tile became the current one.
+    MenuCommand(Control(*frame, "C"), "Menu_Instance_Del");
+    EXPECT_EQ(asked, std::vector<std::string>{"你确定要删除\"C\"的所有信息"});
+    EXPECT_EQ(frame->CurrentInstanceName(), "C");
+    EXPECT_EQ(frame->CurrentInstanceVersion(), "1.8.9");
+    EXPECT_EQ(TileNames(*frame), (std::vector<std::string>{"A", "B", "C", "AddInstanceBtn"}));
+
+    answer = 1;
+    MenuCommand(Control(*frame, "C"), "Menu_Instance_Del");
+    EXPECT_EQ(TileNames(*frame), (std::vector<std::string>{"A", "B", "AddInstanceBtn"}));
+    EXPECT_EQ(SelectedTile(*frame), "");
+    EXPECT_EQ(frame->CurrentInstanceName(), "");
+    EXPECT_EQ(Registered(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_FALSE(FolderExists("C"));
+    EXPECT_TRUE(FolderExists("A"));
+
+    // With no tile selected, delete and rename do nothing.
+    asked.clear();
+    MenuCommand(Control(*frame, "TileLayout_GameList"), "Menu_Instance_Del");
+    MenuCommand(Control(*frame, "TileLayout_GameList"), "Menu_Instance_Rename");
+    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(IsShown("游戏实例"));
+}
+
+TEST_F(InstanceMenuTest, ADeleteTheRegistryCannotRecordIsToldAndChangesNothing) {
+    auto frame = Open();
+    ASSERT_EQ(::chmod((program_.Path() + "VlCfg.ini").c_str(), 0444), 0);
+    std::vector<std::string> shown;
+    SetMessageDialogObserver([&](CMessageDialog& box) {
+        shown.push_back(box.m_PaintManager.FindControl("text")->GetText());
+        box.Close(1);
+    });
+    MenuCommand(Control(*frame, "B"), "Menu_Instance_Del");
+    EXPECT_EQ(shown, (std::vector<std::string>{"你确定要删除\"B\"的所有信息", "删除游戏实例失败"}));
+    EXPECT_EQ(TileNames(*frame), (std::vector<std::string>{"A", "B", "C", "AddInstanceBtn"}));
+    EXPECT_EQ(frame->CurrentInstanceName(), "B");
+    EXPECT_TRUE(FolderExists("B"));
+}
+
+TEST_F(InstanceMenuTest, RenameChangesTheTileAndKeepsTheVersion) {
+    auto frame = Open();
+    Click(Control(*frame, "B"));
+    WhenReady([] { return TextOf("游戏实例", "Ed_InstanceName") == "B"; },
+              [] {
+                  Type("游戏实例", "Ed_InstanceName", "D");
+                  ::Click("游戏实例", "Btn_Ok");
+              });
+    MenuCommand(Control(*frame, "B"), "Menu_Instance_Rename");
+    EXPECT_EQ(TileNames(*frame), (std::vector<std::string>{"A", "D", "C", "AddInstanceBtn"}));
+    EXPECT_EQ(Control(*frame, "D")->GetText(), "D");
+    EXPECT_EQ(Control(*frame, "D")->toolTip(), "D");
+    EXPECT_EQ(frame->CurrentInstanceName(), "D");
+    EXPECT_EQ(frame->CurrentInstanceVersion(), "1.6.4");
+    EXPECT_TRUE(FolderExists("D"));
+    EXPECT_FALSE(FolderExists("B"));
+
+    Click(Control(*frame, "A"));
+    Click(Control(*frame, "D"));
+    EXPECT_EQ(frame->CurrentInstanceVersion(), "1.6.4");
+
+    // Cancel and close change nothing.
+    for (const char* button : {"Btn_Cancel", "Btn_Close"}) {
+        WhenReady([] { return IsShown("游戏实例"); }, [button] {
+            Type("游戏实例", "Ed_InstanceName", "E");
+            ::Click("游戏实例", button);
+        });
+        MenuCommand(Control(*frame, "D"), "Menu_Instance_Rename");
+        EXPECT_EQ(TileNames(*frame), (std::vector<std::string>{"A", "D", "C", "AddInstanceBtn"}));
+    }
+    EXPECT_EQ(Registered(), (std::vector<std::string>{"A", "D", "C"}));
+}
+
+TEST_F(InstanceMenuTest, AnAddedInstanceStandsBeforeTheAddTileAndTheSelectionStays) {
+    auto frame = Open();
+    Click(Control(*frame, "B"));
+    WhenReady([] { return TextOf("添加游戏实例", "Ed_Version") == "1.12.2"; }, [] {
+        Type("添加游戏实例", "Ed_InstanceName", "New");
+        ::Click("添加游戏实例", "Btn_OK");
+    });
+    Click(Control(*frame, "AddInstanceBtn"));
+    EXPECT_EQ(TileNames(*frame),
+              (std::vector<std::string>{"A", "B", "C", "New", "AddInstanceBtn"}));
+    EXPECT_EQ(SelectedTile(*frame), "B");
+    EXPECT_EQ(frame->CurrentInstanceName(), "B");
+    EXPECT_TRUE(FolderExists("New"));
+
+    // The menu's add, cancelled, changes nothing.
+    WhenReady([] { return IsShown("添加游戏实例"); }, [] { ::Click("添加游戏实例", "Btn_Cancel"); });
+    MenuCommand(Control(*frame, "TileLayout_GameList"), "Menu_Instance_Add");
+    EXPECT_EQ(TileNames(*frame),
+              (std::vector<std::string>{"A", "B", "C", "New", "AddInstanceBtn"}));
+    EXPECT_EQ(SelectedTile(*frame), "B");
+}
+
+TEST_F(InstanceMenuTest, TheMenuOpensOnlyOnTheGamePage) {
+    auto frame = Open();
+    RightClick(Control(*frame, "TileLayout_GameList"));
+    ASSERT_NE(OpenMenu(), nullptr);
+    EXPECT_EQ(SelectedTile(*frame), "A") << "a right click on the empty panel keeps the selection";
+    OpenMenu()->close();
+    QApplication::processEvents();
+
+    Click(Control(*frame, "Option_Mod"));
+    QApplication::processEvents();
+    RightClick(Control(*frame, "C"));
+    EXPECT_EQ(OpenMenu(), nullptr);
+    EXPECT_EQ(frame->CurrentInstanceName(), "A");
+    Click(Control(*frame, "C"));
+    EXPECT_EQ(frame->CurrentInstanceName(), "C");
+}
+
+}  // namespace

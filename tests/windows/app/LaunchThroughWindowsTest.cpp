@@ -1,0 +1,281 @@
+// The whole launch through the real windows: the main window's start button, the download
+// window fetching from a loopback mirror, the real JVM running a tiny game, the log window.
+// Runs offscreen in the test suite and on a real display through tools/xvfb-journey.sh.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QPointer>
+#include <thread>
+
+#include "common/CurlHandle.h"
+#include "launcher/launch/GameProcess.h"
+#include "launcher/store/CInstanceList.h"
+#include "platform/FileSystem.h"
+#include "tests/support/DialogDriving.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TinyGameMirror.h"
+#include "ui/CControlUI.h"
+#include "ui/CListUI.h"
+#include "windows/app/CFrameWnd.h"
+#include "windows/dialogs/CDownLoadWnd.h"
+#include "windows/dialogs/CMessageDialog.h"
+#include <QContextMenuEvent>
+
+namespace {
+
+// Records the top-level windows as they are shown and hidden, by window class.
+class WindowWatcher : public QObject {
+public:
+    WindowWatcher() { qApp->installEventFilter(this); }
+    ~WindowWatcher() override { qApp->removeEventFilter(this); }
+
+    std::vector<std::string> events;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (widget != nullptr && widget->isWindow() && !widget->objectName().isEmpty() &&
+            (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+            events.push_back((event->type() == QEvent::Show ? "show " : "hide ") +
+                             widget->objectName().toStdString());
+        }
+        return false;
+    }
+};
+
+class LaunchThroughWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetTrustedCertificates(server_.CaFile());
+        ASSERT_EQ(mirror_.Error(), "");
+        ASSERT_TRUE(TinyGameMirror::PrepareSettings(program_.Path()));
+        CInstanceList registry(true, program_.Path());
+        registry.Load();
+        registry.Add({"Survival", TinyGameMirror::kVersion});
+    }
+    void TearDown() override {
+        SetMessageDialogObserver(nullptr);
+        SetTrustedCertificates("");
+    }
+
+    std::unique_ptr<CFrameWnd> Open() {
+        auto frame = std::make_unique<CFrameWnd>(FrameEnvironment{
+            program_.Path(), server_.MakeEndpoints(), {"/usr/lib/jvm"}, HostOs::Linux(64)});
+        EXPECT_TRUE(frame->Create(nullptr, "VorlaneFrame"));
+        frame->ShowWindow();
+        QApplication::processEvents();
+        return frame;
+    }
+
+    // Clicks the start button and handles events until the launch has ended.
+    static LaunchOutcome Start(CFrameWnd& frame) {
+        std::optional<LaunchOutcome> outcome;
+        frame.SetLaunchEndedObserver([&](LaunchOutcome ended) { outcome = ended; });
+        QTest::mouseClick(frame.m_PaintManager.FindControl("Btn_StartGame"), Qt::LeftButton);
+        const bool ended = WaitFor([&] { return outcome.has_value(); });
+        frame.SetLaunchEndedObserver(nullptr);
+        EXPECT_TRUE(ended) << "the launch never ended";
+        return outcome.value_or(LaunchOutcome::kGameNotStarted);
+    }
+    // Answers every message box with OK and keeps its text.
+    void CollectMessages() {
+        SetMessageDialogObserver([this](CMessageDialog& box) {
+            messages_.push_back(box.m_PaintManager.FindControl("text")->GetText());
+            box.Close(1);
+        });
+    }
+    std::string GameLog() const {
+        return platform::ReadFile(program_.Path() + "Instance/Survival/" + kGameOutputLog).value_or("");
+    }
+    // The log view catches up with the output a few times a second: the text once it shows
+    // what.
+    static std::string LogViewOnceItShows(CFrameWnd& frame, const std::string& what) {
+        EXPECT_TRUE(WaitFor([&] { return frame.LogWnd().ViewText().find(what) != std::string::npos; }))
+            << frame.LogWnd().ViewText();
+        return frame.LogWnd().ViewText();
+    }
+    static int Count(const std::vector<std::string>& events, const std::string& event) {
+        return int(std::count(events.begin(), events.end(), event));
+    }
+
+    LoopbackServer server_;
+    const TinyGameMirror mirror_{server_};
+    TempFolder program_;
+    std::vector<std::string> messages_;
+};
+
+TEST_F(LaunchThroughWindowsTest, DownloadsPlaysAndShowsTheGameOfflineAndOnline) {
+    CollectMessages();
+    auto frame = Open();
+    {
+        WindowWatcher watcher;
+        ASSERT_EQ(Start(*frame), LaunchOutcome::kGameEnded) << ::testing::PrintToString(messages_);
+        EXPECT_EQ(Count(watcher.events, "show VlDownLoadWnd"), 1);
+        EXPECT_EQ(Count(watcher.events, "hide VorlaneFrame"), 1);
+        EXPECT_EQ(Count(watcher.events, "show VorlaneFrame"), 1);
+        EXPECT_EQ(Count(watcher.events, "show VlLogWnd"), 1);
+        EXPECT_EQ(Count(watcher.events, "hide VlLogWnd"), 1);
+        // The download window is gone before the game starts, the main window back after.
+        const auto at = [&](const std::string& event) {
+            return std::find(watcher.events.begin(), watcher.events.end(), event) - watcher.events.begin();
+        };
+        EXPECT_LT(at("hide VlDownLoadWnd"), at("hide VorlaneFrame"));
+        EXPECT_LT(at("hide VorlaneFrame"), at("show VorlaneFrame"));
+    }
+    EXPECT_TRUE(messages_.empty()) << ::testing::PrintToString(messages_);
+    EXPECT_TRUE(frame->Widget()->isVisible());
+    LogViewOnceItShows(*frame, TinyGameMirror::kChecksLine);
+    EXPECT_NE(GameLog().find(TinyGameMirror::kChecksLine), std::string::npos) << GameLog();
+
+    // Online: the service's token reaches the game, which prints it; window and file mask it.
+    CLauncherConfig settings(program_.Path());
+    settings.Load();
+    settings.SetIsGenuine("true");
+    settings.SetPWD("secret");
+    ASSERT_TRUE(settings.Save());
+    server_.SetAuthAnswer(200, R"({"accessToken":"0123456789abcdef","clientToken":"c",
+        "selectedProfile":{"id":"0123abcd","name":"Notch"}})");
+    WindowWatcher watcher;
+    ASSERT_EQ(Start(*frame), LaunchOutcome::kGameEnded) << ::testing::PrintToString(messages_);
+    EXPECT_EQ(Count(watcher.events, "show VlDownLoadWnd"), 0) << "everything is in place";
+    const std::string view = LogViewOnceItShows(*frame, "Setting user: Notch, session: token:********\n");
+    EXPECT_EQ(view.find("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(GameLog().find("0123456789abcdef"), std::string::npos);
+    EXPECT_NE(GameLog().find(TinyGameMirror::kChecksLine), std::string::npos);
+}
+
+TEST_F(LaunchThroughWindowsTest, ACancelledDownloadKeepsItsFilesAndTheNextStartResumes) {
+    CollectMessages();
+    const std::string jar = std::string("/versions/") + TinyGameMirror::kVersion + "/" +
+                            TinyGameMirror::kVersion + ".jar";
+    server_.Stall(jar, 100);
+    auto frame = Open();
+    // Once the jar has started to come, Cancel is clicked on the GUI thread.
+    std::thread canceller;
+    frame->SetDownloadWindowObserver([&](CDownLoadWnd& window) {
+        canceller = std::thread([&, widget = QPointer<QWidget>(window.Widget())] {
+            server_.WaitForStalls(1);
+            QMetaObject::invokeMethod(widget, [widget] {
+                QTest::mouseClick(widget->findChild<CControlUI*>("Btn_Cancel"), Qt::LeftButton);
+            });
+        });
+    });
+    WindowWatcher watcher;
+    EXPECT_EQ(Start(*frame), LaunchOutcome::kCancelledInDownload);
+    canceller.join();
+    frame->SetDownloadWindowObserver(nullptr);
+    EXPECT_TRUE(messages_.empty()) << ::testing::PrintToString(messages_);
+    EXPECT_EQ(Count(watcher.events, "hide VorlaneFrame"), 0);
+    EXPECT_TRUE(frame->Widget()->isVisible());
+
+    // What had arrived when Cancel came is kept, and the next start goes on from there.
+    const std::string partial = program_.Path() + ".minecraft/versions/" + TinyGameMirror::kVersion +
+                                "/" + TinyGameMirror::kVersion + ".jar.tmp";
+    const std::uint64_t kept = platform::FileSize(partial).value_or(0);
+    server_.Behave(jar);
+    EXPECT_EQ(Start(*frame), LaunchOutcome::kGameEnded) << ::testing::PrintToString(messages_);
+    EXPECT_EQ(server_.LastRange(jar), kept > 0 ? "bytes=" + std::to_string(kept) + "-" : "");
+}
+
+TEST_F(LaunchThroughWindowsTest, FailuresAreToldInAMessageBoxOwnedByTheMainWindow) {
+    CollectMessages();
+    CLauncherConfig settings(program_.Path());
+    settings.Load();
+    settings.SetIsGenuine("true");
+    settings.SetPWD("wrong");
+    ASSERT_TRUE(settings.Save());
+    server_.SetAuthAnswer(403, R"({"error":"ForbiddenOperationException",
+        "errorMessage":"Invalid credentials. Invalid username or password."})");
+    auto frame = Open();
+    EXPECT_EQ(Start(*frame), LaunchOutcome::kLoginFailed);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].rfind(kLoginFailedPrefix, 0), 0u) << messages_[0];
+    EXPECT_NE(messages_[0].find("Invalid credentials"), std::string::npos) << messages_[0];
+    EXPECT_TRUE(frame->Widget()->isVisible());
+    EXPECT_TRUE(frame->LoadingWnd().IsIdle());
+}
+
+// A new user's whole journey, every step through the windows: from an empty registry,
+// add an instance and choose its version in the picker, start it (the files download and
+// the game runs), rename it, start it again (nothing to download), delete it.
+TEST_F(LaunchThroughWindowsTest, TheWholeJourneyFromAnEmptyRegistry) {
+    {
+        CInstanceList registry(true, program_.Path());
+        registry.Load();
+        ASSERT_TRUE(registry.Remove("Survival"));
+    }
+    CollectMessages();
+    auto frame = Open();
+    const auto tiles = [&] {
+        std::vector<std::string> names;
+        for (CControlUI* tile : dynamic_cast<CContainerUI*>(frame->m_PaintManager.FindControl(
+                                    "TileLayout_GameList"))->Children()) {
+            names.push_back(tile->GetName());
+        }
+        return names;
+    };
+    const auto menuCommand = [&](const char* tile, const char* item) {
+        CControlUI* control = frame->m_PaintManager.FindControl(tile);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), control->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(control, &event);
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->objectName() == "VlMenuWnd") {
+                QTest::mouseClick(window->findChild<CControlUI*>(item), Qt::LeftButton);
+            }
+        }
+        QApplication::processEvents();
+    };
+    ASSERT_EQ(tiles(), std::vector<std::string>{"AddInstanceBtn"});
+
+    // Add: the dialog proposes the first version; the picker gives the second.
+    WhenReady([] { return TextOf("添加游戏实例", "Ed_Version") == "t0"; }, [] {
+        WhenReady([] {
+            auto* list = Find<CListUI>("选择版本", "List_Version");
+            return list != nullptr && list->GetCount() == 2;
+        }, [] {
+            WhenReady([] { return TextOf("添加游戏实例", "Ed_Version") == "t1"; }, [] {
+                Type("添加游戏实例", "Ed_InstanceName", "Survival");
+                Click("添加游戏实例", "Btn_OK");
+            });
+            QTest::mouseClick(Find<CListUI>("选择版本", "List_Version")->GetRow(1), Qt::LeftButton);
+            Click("选择版本", "Btn_OK");
+        });
+        Click("添加游戏实例", "Btn_SelectVersion");
+    });
+    QTest::mouseClick(frame->m_PaintManager.FindControl("AddInstanceBtn"), Qt::LeftButton);
+    ASSERT_EQ(tiles(), (std::vector<std::string>{"Survival", "AddInstanceBtn"}));
+    QTest::mouseClick(frame->m_PaintManager.FindControl("Survival"), Qt::LeftButton);
+    EXPECT_EQ(frame->CurrentInstanceVersion(), "t1");
+
+    {
+        WindowWatcher watcher;
+        ASSERT_EQ(Start(*frame), LaunchOutcome::kGameEnded) << ::testing::PrintToString(messages_);
+        EXPECT_EQ(Count(watcher.events, "show VlDownLoadWnd"), 1);
+    }
+    LogViewOnceItShows(*frame, TinyGameMirror::kChecksLine);
+
+    WhenReady([] { return TextOf("游戏实例", "Ed_InstanceName") == "Survival"; }, [] {
+        Type("游戏实例", "Ed_InstanceName", "Creative");
+        Click("游戏实例", "Btn_Ok");
+    });
+    menuCommand("Survival", "Menu_Instance_Rename");
+    ASSERT_EQ(tiles(), (std::vector<std::string>{"Creative", "AddInstanceBtn"}));
+
+    {
+        WindowWatcher watcher;
+        ASSERT_EQ(Start(*frame), LaunchOutcome::kGameEnded) << ::testing::PrintToString(messages_);
+        EXPECT_EQ(Count(watcher.events, "show VlDownLoadWnd"), 0) << "nothing to download";
+    }
+    const std::string log =
+        platform::ReadFile(program_.Path() + "Instance/Creative/" + kGameOutputLog).value_or("");
+    EXPECT_NE(log.find(TinyGameMirror::kChecksLine), std::string::npos) << log;
+
+    menuCommand("Creative", "Menu_Instance_Del");
+    EXPECT_EQ(tiles(), std::vector<std::string>{"AddInstanceBtn"});
+    EXPECT_FALSE(platform::PathExists(program_.Path() + "Instance/Creative"));
+    EXPECT_EQ(messages_, std::vector<std::string>{"你确定要删除\"Creative\"的所有信息"});
+}
+
+}  // namespace

@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTest>
+#include <QTimer>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "launcher/store/CInstanceList.h"
+#include "launcher/store/InstanceFolders.h"
+#include "platform/FileSystem.h"
+#include "tests/support/DialogDriving.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TempFolder.h"
+#include "ui/CEditUI.h"
+#include "ui/CListUI.h"
+#include "ui/CMenuWnd.h"
+#include "windows/LauncherMessages.h"
+#include "windows/dialogs/CAddInstanceWnd.h"
+#include "windows/dialogs/CRenameInsWnd.h"
+#include "windows/dialogs/CVersionWnd.h"
+
+namespace {
+
+constexpr int kVersionCount = 650;
+
+std::string VersionId(int index) { return "1." + std::to_string(kVersionCount - index); }
+
+// A version list like the mirror's: newest first, releases and snapshots mixed.
+std::string VersionListJson() {
+    std::string json = R"({"latest":{"release":"1.650","snapshot":"1.649"},"versions":[)";
+    for (int i = 0; i < kVersionCount; ++i) {
+        json += std::string(i > 0 ? "," : "") + R"({"id":")" + VersionId(i) + R"(","type":")" +
+                (i % 3 == 1 ? "snapshot" : "release") +
+                R"(","time":"2013-07-01T00:00:00+00:00","releaseTime":"2013-07-01T00:00:00+00:00"})";
+    }
+    return json + "]}";
+}
+
+// Runs the dialog modally and acts on it once the condition holds.
+int RunModal(const std::function<int()>& run, const std::function<bool()>& ready,
+             const std::function<void()>& act) {
+    WhenReady(ready, act);
+    return run();
+}
+
+const QString kAddTitle = "添加游戏实例";
+const QString kPickerTitle = "选择版本";
+const QString kRenameTitle = "游戏实例";
+
+// The owner window of the dialogs, a mirror serving the version list and a program folder
+// whose game folder is the default ".minecraft/".
+class InstanceDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server_->Mirror().Write("versions/versions.json", VersionListJson());
+        platform::CreateFolder(program_);
+        ASSERT_TRUE(owner_.Create(nullptr, "owner"));
+        owner_.ShowWindow(true);
+    }
+
+    std::vector<InstanceInfo> Entries() const { return CInstanceList(false, program_).Entries(); }
+    bool Exists(const std::string& relative) const {
+        return platform::PathExists(program_ + relative);
+    }
+
+    // Opens the add dialog, waits until the version list is loaded, then acts on it.
+    int RunAddDialog(const std::function<void()>& act) {
+        CAddInstanceWnd dialog(endpoints_, program_);
+        const int result = RunModal([&] { return dialog.ShowFor(owner_); },
+                                    [&] { return IsShown(kAddTitle) && Loaded(dialog); }, act);
+        addedName_ = result == 1 ? dialog.GetInstanceName() : "";
+        return result;
+    }
+    static bool Loaded(CAddInstanceWnd& dialog) { return !dialog.Manifest().versions.empty(); }
+
+    // Clicks "..." in the add dialog and acts on the picker once it shows rows.
+    void InPicker(const std::function<void(CListUI&)>& act) {
+        WhenReady(
+            [] {
+                auto* list = Find<CListUI>(kPickerTitle, "List_Version");
+                return list != nullptr && list->GetCount() >= 3;
+            },
+            [act] { act(*Find<CListUI>(kPickerTitle, "List_Version")); });
+        Click(kAddTitle, "Btn_SelectVersion");
+    }
+
+    // Records the menu items clicked, as the main window receives them.
+    class Owner : public WindowImplBase {
+    public:
+        QString GetWindowClassName() const override { return "VlOwner"; }
+        QString GetSkinFile() const override { return "xmls\\MessageBoxDialog.xml"; }
+        std::vector<std::string> menuItems;
+
+    protected:
+        std::intptr_t HandleMessage(UiMessage& message, bool& handled) override {
+            if (message.id != WM_MENU_CLICK) {
+                return WindowImplBase::HandleMessage(message, handled);
+            }
+            handled = true;
+            menuItems.push_back(*message.PayloadAs<std::string>());
+            return 0;
+        }
+    };
+
+    std::unique_ptr<LoopbackServer> server_ = std::make_unique<LoopbackServer>();
+    const Endpoints endpoints_ = server_->MakeEndpoints();
+    TempFolder root_;
+    const std::string program_ = root_.Path() + "program/";
+    Owner owner_;
+    std::string addedName_;
+};
+
+TEST_F(InstanceDialogsTest, AddProposesTheFirstListedVersionAndRegistersTheInstance) {
+    const int result = RunAddDialog([&] {
+        EXPECT_EQ(TextOf(kAddTitle, "Ed_Version"), VersionId(0));
+        EXPECT_EQ(TextOf(kAddTitle, "Ed_InstanceName"), "");
+        Type(kAddTitle, "Ed_InstanceName", "packs/Survival");
+        Click(kAddTitle, "Btn_OK");
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(addedName_, "packs/Survival");
+    ASSERT_EQ(Entries().size(), 1u);
+    EXPECT_EQ(Entries()[0].Version, VersionId(0));
+    EXPECT_TRUE(platform::IsFolder(program_ + "Instance/packs/Survival"));
+    EXPECT_TRUE(Exists(".minecraft/versions/versions.json"));
+    EXPECT_EQ(server_->GetCount("/versions/versions.json"), 1);
+}
+
+TEST_F(InstanceDialogsTest, AddStaysOpenForAnEmptyTakenOrRefusedName) {
+    ASSERT_TRUE(AddInstance("Taken", "1.1", program_));
+    const int result = RunAddDialog([&] {
+        for (const std::string name : {"", "Taken", "..", "../outside", "/tmp/x", "a/../../x", "C:\\x"}) {
+            Type(kAddTitle, "Ed_InstanceName", name);
+            Click(kAddTitle, "Btn_OK");
+            EXPECT_TRUE(IsShown(kAddTitle)) << name;
+        }
+        // The name field holds at most 50 characters.
+        Type(kAddTitle, "Ed_InstanceName", std::string(60, 'n'));
+        EXPECT_EQ(TextOf(kAddTitle, "Ed_InstanceName"), std::string(50, 'n'));
+        Click(kAddTitle, "Btn_Cancel");
+    });
+    EXPECT_EQ(result, 2);
+    ASSERT_EQ(Entries().size(), 1u);
+    EXPECT_FALSE(platform::PathExists(root_.Path() + "outside"));
+    EXPECT_FALSE(platform::PathExists(program_ + "Instance/n"));
+}
+
+TEST_F(InstanceDialogsTest, CancelAndCloseAddNothing) {
+    for (const auto& [button, expected] : std::vector<std::pair<const char*, int>>{
+             {"Btn_Cancel", 2}, {"Btn_Close", 8}}) {
+        EXPECT_EQ(RunAddDialog([&, button = button] {
+                      Type(kAddTitle, "Ed_InstanceName", "A");
+                      Click(kAddTitle, button);
+                  }),
+                  expected)
+            << button;
+    }
+    EXPECT_TRUE(Entries().empty());
+    EXPECT_FALSE(Exists("Instance/A"));
+}
+
+TEST_F(InstanceDialogsTest, TheMirrorUnreachableLeavesTheLocalListInUse) {
+    root_.Write("program/.minecraft/versions/versions.json",
+                R"({"versions":[{"id":"local-1","type":"release"}]})");
+    server_.reset();
+    EXPECT_EQ(RunAddDialog([&] {
+                  EXPECT_EQ(TextOf(kAddTitle, "Ed_Version"), "local-1");
+                  Click(kAddTitle, "Btn_Close");
+              }),
+              8);
+}
+
+// A click on a row and "确定", or a double click, pick that row's version while the list
+// is still filling; the add dialog takes it as version and as proposed name.
+TEST_F(InstanceDialogsTest, PickerReturnsTheChosenRowDuringTheFill) {
+    const std::vector<std::pair<const char*, bool>> ways = {{"click and OK", false},
+                                                            {"double click", true}};
+    for (const auto& [way, doubleClick] : ways) {
+        bool filling = false;
+        RunAddDialog([&, doubleClick = doubleClick] {
+            Type(kAddTitle, "Ed_InstanceName", "typed before");
+            InPicker([&](CListUI& list) {
+                filling = list.GetCount() < kVersionCount;
+                EXPECT_EQ(list.Columns().size(), 2u);
+                // "确定" before any row was clicked does nothing.
+                Click(kPickerTitle, "Btn_OK");
+                EXPECT_TRUE(IsShown(kPickerTitle));
+                if (doubleClick) {
+                    QTest::mouseDClick(list.GetRow(2), Qt::LeftButton);
+                } else {
+                    QTest::mouseClick(list.GetRow(2), Qt::LeftButton);
+                    Click(kPickerTitle, "Btn_OK");
+                }
+            });
+            EXPECT_FALSE(IsShown(kPickerTitle));
+            EXPECT_EQ(TextOf(kAddTitle, "Ed_Version"), VersionId(2));
+            EXPECT_EQ(TextOf(kAddTitle, "Ed_InstanceName"), VersionId(2));
+            Click(kAddTitle, "Btn_Cancel");
+        });
+        EXPECT_TRUE(filling) << way;
+    }
+}
+
+TEST_F(InstanceDialogsTest, PickerShowsIdAndTypeAndEndsItsFillWhateverEndsIt) {
+    const std::vector<std::pair<std::string, std::function<void()>>> endings = {
+        {"Btn_Cancel", [] { Click(kPickerTitle, "Btn_Cancel"); }},
+        {"Btn_Close", [] { Click(kPickerTitle, "Btn_Close"); }},
+        {"window manager", [] { Find<CControlUI>(kPickerTitle, "List_Version")->window()->close(); }},
+    };
+    for (const auto& [ending, end] : endings) {
+        RunAddDialog([&, &end = end] {
+            InPicker([&](CListUI& list) {
+                IListCallbackUI* cells = list.GetTextCallback();
+                ASSERT_NE(cells, nullptr);
+                EXPECT_EQ(cells->GetItemText(list.GetRow(1), 1, 0), VersionId(1));
+                EXPECT_EQ(cells->GetItemText(list.GetRow(1), 1, 1), "snapshot");
+                EXPECT_EQ(cells->GetItemText(list.GetRow(1), kVersionCount, 0), "");
+                QTest::mouseClick(list.GetRow(1), Qt::LeftButton);
+                end();
+            });
+            EXPECT_FALSE(IsShown(kPickerTitle)) << ending;
+            EXPECT_EQ(TextOf(kAddTitle, "Ed_Version"), VersionId(0)) << ending;
+            EXPECT_EQ(TextOf(kAddTitle, "Ed_InstanceName"), "") << ending;
+            Click(kAddTitle, "Btn_Cancel");
+        });
+    }
+}
+
+TEST_F(InstanceDialogsTest, RefreshWithTheMirrorGoneRefillsTheLocalList) {
+    RunAddDialog([&] {
+        InPicker([&](CListUI& list) {
+            server_.reset();
+            QTest::mouseClick(list.GetRow(0), Qt::LeftButton);
+            Click(kPickerTitle, "Btn_Refresh");
+            EXPECT_TRUE(IsShown(kPickerTitle));
+            // The refill starts from an empty list with nothing chosen.
+            EXPECT_EQ(list.GetCount(), 0);
+            Click(kPickerTitle, "Btn_OK");
+            EXPECT_TRUE(IsShown(kPickerTitle));
+            WhenReady([&list] { return list.GetCount() >= 2; },
+                      [&list] { QTest::mouseDClick(list.GetRow(1), Qt::LeftButton); });
+        });
+        EXPECT_EQ(TextOf(kAddTitle, "Ed_Version"), VersionId(1));
+        Click(kAddTitle, "Btn_Cancel");
+    });
+}
+
+// The refresh waits for the mirror on a worker: with a mirror that never answers, a close
+// request ends the refresh and the picker, and the list in use stays.
+TEST_F(InstanceDialogsTest, ClosingThePickerEndsARefreshTheMirrorNeverAnswers) {
+    std::thread closer;
+    bool pickerClosed = false;
+    const int result = RunAddDialog([&] {
+        server_->NeverAnswer("/versions/versions.json");
+        InPicker([&](CListUI& list) {
+            // The list was fetched with two requests; the refresh's first is the third.
+            closer = std::thread([this, picker = QPointer<QWidget>(list.window())] {
+                server_->WaitForRequests("/versions/versions.json", 3);
+                QMetaObject::invokeMethod(picker, [picker] { picker->close(); });
+            });
+            Click(kPickerTitle, "Btn_Refresh");
+        });
+        pickerClosed = !IsShown(kPickerTitle);
+        EXPECT_EQ(TextOf(kAddTitle, "Ed_Version"), VersionId(0));
+        Click(kAddTitle, "Btn_Cancel");
+    });
+    closer.join();
+    EXPECT_TRUE(pickerClosed);
+    EXPECT_EQ(result, 2);
+}
+
+// The rename dialog shows the old name and keeps the version; it stays open for a name it
+// cannot use.
+TEST_F(InstanceDialogsTest, RenameRenamesFolderAndEntryOrStaysOpen) {
+    ASSERT_TRUE(AddInstance("A", "1.7.10", program_));
+    ASSERT_TRUE(AddInstance("B", "1.6.4", program_));
+    root_.Write("program/Instance/A/options.txt", "kept");
+
+    CRenameInsWnd dialog(program_);
+    dialog.SetInstanceName("A");
+    const int result = RunModal(
+        [&] { return dialog.ShowFor(owner_); },
+        [] { return TextOf(kRenameTitle, "Ed_InstanceName") == "A"; }, [&] {
+        EXPECT_EQ(TextOf(kRenameTitle, "LB_WndText"), "实例名称");
+        for (const std::string name : {"", "A", "B", "../x", "/tmp/x"}) {
+            Type(kRenameTitle, "Ed_InstanceName", name);
+            Click(kRenameTitle, "Btn_Ok");
+            EXPECT_TRUE(IsShown(kRenameTitle)) << name;
+        }
+        Type(kRenameTitle, "Ed_InstanceName", std::string(40, 'n'));
+        EXPECT_EQ(TextOf(kRenameTitle, "Ed_InstanceName"), std::string(30, 'n'));
+        Type(kRenameTitle, "Ed_InstanceName", "D");
+        Click(kRenameTitle, "Btn_Ok");
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(dialog.GetNewName(), "D");
+    const auto entries = Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].Name, "D");
+    EXPECT_EQ(entries[0].Version, "1.7.10");
+    EXPECT_TRUE(Exists("Instance/D/options.txt"));
+    EXPECT_FALSE(Exists("Instance/A"));
+}
+
+TEST_F(InstanceDialogsTest, RenameCancelAndCloseChangeNothing) {
+    ASSERT_TRUE(AddInstance("A", "1.7.10", program_));
+    for (const auto& [button, expected] : std::vector<std::pair<const char*, int>>{
+             {"Btn_Cancel", 2}, {"Btn_Close", 8}}) {
+        CRenameInsWnd dialog(program_);
+        dialog.SetInstanceName("A");
+        EXPECT_EQ(RunModal([&] { return dialog.ShowFor(owner_); }, [] { return IsShown(kRenameTitle); },
+                           [&, button = button] {
+                               Type(kRenameTitle, "Ed_InstanceName", "B");
+                               Click(kRenameTitle, button);
+                           }),
+                  expected)
+            << button;
+    }
+    ASSERT_EQ(Entries().size(), 1u);
+    EXPECT_EQ(Entries()[0].Name, "A");
+    EXPECT_TRUE(Exists("Instance/A"));
+}
+
+TEST_F(InstanceDialogsTest, TheInstanceMenuPostsItsItemsToTheOwner) {
+    const std::vector<std::pair<const char*, const char*>> items = {
+        {"Menu_Instance_Add", "添加"}, {"Menu_Instance_Del", "删除"}, {"Menu_Instance_Rename", "重命名"}};
+    for (const auto& [item, text] : items) {
+        auto* menu = new CMenuWnd("xmls\\Instance_Menu.xml", WM_MENU_CLICK);
+        ASSERT_TRUE(menu->Init(owner_, QPoint(20, 20)));
+        CControlUI* control = menu->m_PaintManager.FindControl(item);
+        ASSERT_NE(control, nullptr) << item;
+        EXPECT_EQ(control->GetText(), text);
+        EXPECT_EQ(control->width(), 150);
+        QTest::mouseClick(control, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return owner_.menuItems.size() == 1; }));
+        EXPECT_EQ(owner_.menuItems.front(), item);
+        owner_.menuItems.clear();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,403 @@
+#include "windows/app/CFrameWnd.h"
+
+#include "common/Overloaded.h"
+#include "common/ProgramFolder.h"
+#include "launcher/java/JavaDiscovery.h"
+#include "launcher/store/CInstanceList.h"
+#include "launcher/store/InstanceFolders.h"
+#include "launcher/update/StartupChecks.h"
+#include "launcher/update/UpdaterHandOff.h"
+#include "ui/CButtonUI.h"
+#include "ui/CLabelUI.h"
+#include "ui/CMenuWnd.h"
+#include "ui/COptionUI.h"
+#include "ui/CTabLayoutUI.h"
+#include "windows/LauncherMessages.h"
+#include "windows/app/InstancePanel.h"
+#include "windows/app/LaunchPresenter.h"
+#include "windows/app/ModPage.h"
+#include "windows/app/WindowUpdaterHost.h"
+#include "windows/dialogs/CAddInstanceWnd.h"
+#include "windows/dialogs/CDownLoadWnd.h"
+#include "windows/dialogs/CMessageDialog.h"
+#include "windows/dialogs/CRenameInsWnd.h"
+#include "windows/dialogs/CSetWnd.h"
+
+namespace {
+
+constexpr const char* kDeleteFailed = "删除游戏实例失败";
+
+}  // namespace
+
+FrameEnvironment FrameEnvironment::Installed() {
+    const std::string programFolder = GetProgramFolder();
+    return {programFolder, Endpoints::BuiltIn(), DefaultJavaRoots(programFolder), HostOs::Current()};
+}
+
+CFrameWnd::CFrameWnd(FrameEnvironment environment) : environment_(std::move(environment)) {}
+
+// A game still running keeps the launch until its output ends; the runner (a member)
+// cancels a launch that has not reached its game and waits for it, and the start-up
+// checks end their requests early.
+CFrameWnd::~CFrameWnd() = default;
+
+void CFrameWnd::InitWindow() {
+    CenterWindow();
+
+    maxButton_ = FindControl<CButtonUI>("Btn_Max");
+    restoreButton_ = FindControl<CButtonUI>("Btn_Restore");
+    loginStatusButton_ = FindControl<CButtonUI>("Btn_Login_Status");
+    userNameLabel_ = FindControl<CLabelUI>("LB_UserName");
+    gameList_ = FindControl<CContainerUI>("TileLayout_GameList");
+    pages_ = FindControl<CTabLayoutUI>("Tab_Switch");
+    gamePageOption_ = FindControl<COptionUI>("Option_Game");
+    modPageOption_ = FindControl<COptionUI>("Option_Mod");
+    instancePanel_ = std::make_unique<InstancePanel>(*gameList_, environment_.programFolder);
+    modPage_ = std::make_unique<ModPage>(*this, loadingWnd_, environment_.programFolder,
+                                         environment_.endpoints.ModCatalogueUrl());
+    presenter_ = std::make_unique<LaunchPresenter>(*this, logWnd_);
+
+    if (loadingWnd_.Widget() == nullptr) {
+        loadingWnd_.CreateFor(*this);
+    }
+    if (logWnd_.Widget() == nullptr && logWnd_.Create(nullptr, "日志")) {
+        logWnd_.RightWindow();
+        loadingWnd_.ShowWindow(false);
+    }
+}
+
+void CFrameWnd::Notify(TNotifyUI& msg) {
+    if (msg.sType == "windowinit") {
+        OnWindowInit();
+        return;
+    }
+    if (msg.sType == "menu") {
+        OpenInstanceMenu(msg);
+        return;
+    }
+    // A tile is named after its instance, which may be any text (even "Btn_Close"), so
+    // the panel's controls are told apart by where they are, never by name.
+    if (instancePanel_ && instancePanel_->Holds(msg.pSender)) {
+        if (msg.sType == "click" && instancePanel_->IsAddTile(msg.pSender)) {
+            AddInstanceFlow();
+        } else if (msg.sType == "selectchanged" && msg.wParam == 1) {
+            if (auto* tile = dynamic_cast<COptionUI*>(msg.pSender)) {
+                SelectTile(*tile);
+            }
+        }
+        return;
+    }
+    const std::string name = msg.pSender != nullptr ? msg.pSender->GetName() : std::string();
+    if (msg.sType == "click") {
+        if (name == "Btn_Close") {
+            PostQuitMessage(0);
+        } else if (name == "Btn_Min") {
+            Minimize();
+        } else if (name == "Btn_Max") {
+            Maximize();
+        } else if (name == "Btn_Restore") {
+            Restore();
+        } else if (name == "Btn_Set") {
+            OpenSettings();
+        } else if (name == "Btn_StartGame") {
+            OnStartClicked();
+        } else if (name == "Btn_AddMod") {
+            modPage_->Add();
+        } else if (name == "Btn_DelMod") {
+            modPage_->Delete();
+            PostMessage(*this, WM_MOD_SELECT_FIRST);
+            PostMessage(*this, WM_MOD_PLACEHOLDER, 2);
+        }
+    } else if (msg.sType == "selectchanged") {
+        if (name == "Option_Game") {
+            pages_->SelectItem(0);
+        } else if (name == "Option_Mod") {
+            pages_->SelectItem(1);
+            ShowModsOfCurrentInstance();
+        } else if (name == "CB_IsInstanll") {
+            PostMessage(*this, WM_MOD_REFRESH);
+        }
+    } else if (msg.sType == "itemselect" && name == "List_Mod") {
+        modPage_->ShowDetails(int(msg.wParam));
+        PostMessage(*this, WM_MOD_PLACEHOLDER, 0);
+    }
+}
+
+void CFrameWnd::OnWindowInit() {
+    CLauncherConfig settings(environment_.programFolder);
+    settings.Load();
+    ShowUserName(settings);
+    instancePanel_->BuildInstanceTiles();
+    RefreshLoginStatus(settings);
+    // The window is up: the usage ping and the update check go to their own thread, and a
+    // newer version comes back as a message.
+    startupChecks_ = std::make_unique<StartupChecks>(
+        environment_.endpoints, [this](std::string version) {
+            PostMessage(*this, WM_UPDATE_FOUND, 0, MakePayload(std::move(version)));
+        });
+    startupChecks_->Start();
+}
+
+void CFrameWnd::OfferUpdate(const std::string& version) {
+    WindowUpdaterHost updaterHost(this);
+    OfferLauncherUpdate(updaterHost, version, environment_.programFolder);
+}
+
+void CFrameWnd::ShowUserName(const CLauncherConfig& settings) {
+    userNameLabel_->SetAttribute("text", QString::fromStdString(settings.UserName()));
+}
+
+void CFrameWnd::RefreshLoginStatus(const CLauncherConfig& settings) {
+    const bool online = settings.IsGenuine() == "true";
+    loginStatusButton_->SetBkImage(online ? "image\\Menu_Online.png" : "image\\Menu_Offline.png");
+    loginStatusButton_->SetAttribute("tooltip", online ? "在线状态" : "离线状态");
+}
+
+void CFrameWnd::SelectTile(COptionUI& tile) {
+    currentInstanceVersion_ = instancePanel_->VersionOf(tile.GetName());
+    currentInstanceName_ = tile.GetName();
+    modPage_->SetInstance(currentInstanceName_, currentInstanceVersion_);
+    if (modPageOption_->IsSelected()) {
+        ShowModsOfCurrentInstance();
+    }
+}
+
+void CFrameWnd::OpenInstanceMenu(const TNotifyUI& msg) {
+    const bool fromTile = instancePanel_->Holds(msg.pSender);
+    if ((msg.pSender != gameList_ && !fromTile) || !gamePageOption_->IsSelected()) {
+        return;
+    }
+    if (fromTile) {
+        // The right-clicked instance becomes the current one before the menu opens.
+        msg.pSender->SetAttribute("selected", "true");
+    }
+    auto* menu = new CMenuWnd("xmls\\Instance_Menu.xml", WM_MENU_CLICK);
+    menu->Init(*this, Widget()->mapToGlobal(msg.ptMouse));
+}
+
+void CFrameWnd::RunMenuCommand(const std::string& item) {
+    if (item == "Menu_Instance_Add") {
+        AddInstanceFlow();
+    } else if (item == "Menu_Instance_Del") {
+        DeleteInstanceFlow();
+    } else if (item == "Menu_Instance_Rename") {
+        RenameInstanceFlow();
+    }
+}
+
+void CFrameWnd::AddInstanceFlow() {
+    CAddInstanceWnd dialog(environment_.endpoints, environment_.programFolder);
+    if (dialog.ShowFor(*this) == 1) {
+        instancePanel_->AddInstanceTile(dialog.GetInstanceName());
+        instancePanel_->AppendAddTile();
+    }
+}
+
+void CFrameWnd::DeleteInstanceFlow() {
+    COptionUI* tile = instancePanel_->SelectedTile();
+    if (tile == nullptr) {
+        return;
+    }
+    const std::string name = tile->GetText();
+    if (ShowMessageDialog(this, "你确定要删除\"" + name + "\"的所有信息", MB_ICONEXCLAMATION, "提示",
+                          true) != 1) {
+        return;
+    }
+    if (!DeleteInstance(name, environment_.programFolder)) {
+        // Nothing was deleted; say so when the registry still lists the instance.
+        CInstanceList registry(false, environment_.programFolder);
+        registry.Load();
+        if (registry.Contains(name)) {
+            ShowMessageDialog(this, kDeleteFailed, MB_ICONEXCLAMATION, "提示", false);
+        }
+        return;
+    }
+    instancePanel_->RemoveTile(*tile);
+    currentInstanceName_.clear();
+    currentInstanceVersion_.clear();
+    modPage_->SetInstance({}, {});
+}
+
+void CFrameWnd::RenameInstanceFlow() {
+    COptionUI* tile = instancePanel_->SelectedTile();
+    if (tile == nullptr) {
+        return;
+    }
+    CRenameInsWnd dialog(environment_.programFolder);
+    dialog.SetInstanceName(tile->GetText());
+    if (dialog.ShowFor(*this) == 1) {
+        currentInstanceName_ = dialog.GetNewName();
+        modPage_->SetInstance(currentInstanceName_, currentInstanceVersion_);
+        instancePanel_->RenameTile(*tile, dialog.GetNewName());
+    }
+}
+
+void CFrameWnd::ShowModsOfCurrentInstance() {
+    if (!modPage_->PrepareTool()) {
+        modPage_->ShowPlaceholder(0);
+    }
+    PostMessage(*this, WM_MOD_REFRESH);
+}
+
+void CFrameWnd::OnStartClicked() {
+    WindowUpdaterHost updaterHost(this);
+    if (EnsureJavaRuntime(updaterHost, environment_.javaRoots, environment_.programFolder)) {
+        return;
+    }
+    StartGame();
+}
+
+void CFrameWnd::StartGame() {
+    // The last launch's game still runs (its thread has not reported its end).
+    if (launchRunner_.IsRunning()) {
+        return;
+    }
+    loadingWnd_.BeginBusy([this] { launchRunner_.Cancel(); });
+    launchRunner_.Start(*presenter_, {currentInstanceName_, currentInstanceVersion_},
+                        {environment_.programFolder, environment_.endpoints, environment_.host,
+                         RetryPolicy{}});
+}
+
+void CFrameWnd::OnLaunchEvent(LaunchEvent event) {
+    namespace ev = launch_events;
+    // The download's progress and end go to its window at once, even while it is modal.
+    if (downloadWnd_ != nullptr &&
+        (std::holds_alternative<ev::DownloadIndex>(event) ||
+         std::holds_alternative<ev::DownloadFile>(event) ||
+         std::holds_alternative<ev::DownloadProgress>(event) ||
+         std::holds_alternative<ev::DownloadSpeed>(event) ||
+         std::holds_alternative<ev::DownloadEnded>(event))) {
+        downloadWnd_->Apply(event);
+        return;
+    }
+    if (presentingLaunchEvent_) {
+        heldLaunchEvents_.push_back(std::move(event));
+        return;
+    }
+    presentingLaunchEvent_ = true;
+    PresentLaunchEvent(event);
+    while (!heldLaunchEvents_.empty()) {
+        const LaunchEvent next = std::move(heldLaunchEvents_.front());
+        heldLaunchEvents_.pop_front();
+        PresentLaunchEvent(next);
+    }
+    presentingLaunchEvent_ = false;
+}
+
+void CFrameWnd::PresentLaunchEvent(const LaunchEvent& event) {
+    namespace ev = launch_events;
+    // Whatever the launch shows ends the busy state; a step only keeps it.
+    if (!std::holds_alternative<ev::StepStarted>(event)) {
+        loadingWnd_.EndBusy();
+    }
+    std::visit(Overloaded{
+                   [](const ev::StepStarted&) {},
+                   [this](const ev::DownloadStarted&) { RunDownloadWindow(); },
+                   [this](const ev::UserMessage& message) {
+                       ShowMessageDialog(this, message.text, MessageIconFor(message.severity),
+                                         "提示", false);
+                   },
+                   [this](const ev::GameStarted& started) {
+                       ShowWindow(false);
+                       if (started.showLog) {
+                           logWnd_.ShowWindow(true);
+                       }
+                   },
+                   [this](const ev::GameEnded& ended) {
+                       if (ended.logShown) {
+                           logWnd_.ShowWindow(false);
+                       }
+                       ShowWindow(true);
+                   },
+                   [this](const ev::Ended& ended) {
+                       launchRunner_.Finish();
+                       if (launchEnded_) {
+                           launchEnded_(ended.outcome);
+                       }
+                   },
+                   // The download's progress went to its window; the output to the log.
+                   [](const auto&) {},
+               },
+               event);
+}
+
+void CFrameWnd::RunDownloadWindow() {
+    CDownLoadWnd window([this] { launchRunner_.Cancel(); });
+    if (!window.Create(this, "下载文件")) {
+        launchRunner_.Cancel();
+        return;
+    }
+    window.CenterWindow();
+    downloadWnd_ = &window;
+    if (downloadWindowShown_) {
+        QMetaObject::invokeMethod(
+            window.Widget(), [this, &window] { downloadWindowShown_(window); },
+            Qt::QueuedConnection);
+    }
+    // The window closes when the download's end arrives.
+    window.ShowModal();
+    downloadWnd_ = nullptr;
+}
+
+void CFrameWnd::OpenSettings() {
+    CSetWnd settingsDialog(environment_.programFolder, environment_.endpoints,
+                           environment_.javaRoots);
+    if (!settingsDialog.Create(this, "设置")) {
+        return;
+    }
+    settingsDialog.CenterWindow();
+    if (settingsDialog.ShowModal() == 1) {
+        CLauncherConfig settings(environment_.programFolder);
+        settings.Load();
+        ShowUserName(settings);
+        RefreshLoginStatus(settings);
+    }
+}
+
+std::intptr_t CFrameWnd::HandleMessage(UiMessage& message, bool& handled) {
+    switch (message.id) {
+        case WM_MOD_ROW:
+            modPage_->AppendCatalogueRow(int(message.wParam));
+            break;
+        case WM_MOD_INSTALLED:
+            modPage_->MarkInstalled(int(message.wParam), true);
+            break;
+        case WM_MOD_SELECT_FIRST:
+            modPage_->SelectFirst();
+            break;
+        case WM_MOD_REFRESH:
+            modPage_->Refresh();
+            break;
+        case WM_MOD_PLACEHOLDER:
+            modPage_->ShowPlaceholder(int(message.wParam));
+            break;
+        case WM_MENU_CLICK:
+            if (const auto* item = message.PayloadAs<std::string>()) {
+                RunMenuCommand(*item);
+            }
+            break;
+        case WM_LAUNCH_EVENT:
+            if (auto* event = message.PayloadAs<LaunchEvent>()) {
+                OnLaunchEvent(std::move(*event));
+            }
+            break;
+        case WM_UPDATE_FOUND:
+            if (const auto* version = message.PayloadAs<std::string>()) {
+                OfferUpdate(*version);
+            }
+            break;
+        default:
+            break;
+    }
+    return WindowImplBase::HandleMessage(message, handled);
+}
+
+void CFrameWnd::OnSystemClose() {
+    Close(0);
+}
+
+void CFrameWnd::OnWindowStateChanged() {
+    const bool maximized = IsMaximized();
+    maxButton_->SetVisible(!maximized);
+    restoreButton_->SetVisible(maximized);
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "launcher/launch/HostOs.h"
+#include "launcher/launch/LaunchRunner.h"
+#include "launcher/net/Endpoints.h"
+#include "windows/dialogs/CLoadingWnd.h"
+#include "windows/dialogs/CLogWnd.h"
+
+class CButtonUI;
+class CContainerUI;
+class CDownLoadWnd;
+class CLabelUI;
+class COptionUI;
+class CTabLayoutUI;
+class InstancePanel;
+class LaunchPresenter;
+class ModPage;
+class StartupChecks;
+
+// Where the main window finds its world: the program folder (settings, registry,
+// instances), the services and the Java runtimes. The installed program uses its own;
+// tests hand it a temporary folder and loopback servers.
+struct FrameEnvironment {
+    std::string programFolder;
+    Endpoints endpoints;
+    std::vector<std::string> javaRoots;
+    HostOs host;
+
+    static FrameEnvironment Installed();
+};
+
+// The launcher's main window: player name and login status, the instance column, the game
+// page with the start button and the mod page. It owns the loading indicator, the log
+// window and the launch runner; the launch's events arrive as WM_LAUNCH_EVENT and are
+// shown one after the other (an event that opens a modal window holds the later ones
+// until that window closes, so the user sees them in the launch's order).
+class CFrameWnd : public WindowImplBase {
+public:
+    explicit CFrameWnd(FrameEnvironment environment = FrameEnvironment::Installed());
+    ~CFrameWnd() override;
+
+    QString GetWindowClassName() const override { return "VorlaneFrame"; }
+    QString GetSkinFile() const override { return "xmls\\Main_dlg.xml"; }
+
+    void Notify(TNotifyUI& msg) override;
+
+    // Starts the current instance's launch on the launch thread and returns at once; the
+    // busy indicator shows (Escape cancels) until the launch shows something.
+    void StartGame();
+    void RefreshLoginStatus(const CLauncherConfig& settings);
+
+    const std::string& CurrentInstanceName() const { return currentInstanceName_; }
+    const std::string& CurrentInstanceVersion() const { return currentInstanceVersion_; }
+    CLoadingWnd& LoadingWnd() { return loadingWnd_; }
+    CLogWnd& LogWnd() { return logWnd_; }
+    const FrameEnvironment& Environment() const { return environment_; }
+
+    // Tests: called on the GUI thread when a launch has ended, with how it ended.
+    void SetLaunchEndedObserver(std::function<void(LaunchOutcome)> observer) {
+        launchEnded_ = std::move(observer);
+    }
+    // Tests and screenshots: called with the download window once it is shown.
+    void SetDownloadWindowObserver(std::function<void(CDownLoadWnd&)> observer) {
+        downloadWindowShown_ = std::move(observer);
+    }
+
+protected:
+    void InitWindow() override;
+    std::intptr_t HandleMessage(UiMessage& message, bool& handled) override;
+    void OnSystemClose() override;
+    void OnWindowStateChanged() override;
+
+private:
+    void OnWindowInit();
+    void ShowUserName(const CLauncherConfig& settings);
+    void OnStartClicked();
+    void OpenSettings();
+    void SelectTile(COptionUI& tile);
+    void OpenInstanceMenu(const TNotifyUI& msg);
+    void RunMenuCommand(const std::string& item);
+    void AddInstanceFlow();
+    void DeleteInstanceFlow();
+    void RenameInstanceFlow();
+    // The mod page for the current instance, freshly read.
+    void ShowModsOfCurrentInstance();
+    void OnLaunchEvent(LaunchEvent event);
+    void PresentLaunchEvent(const LaunchEvent& event);
+    void RunDownloadWindow();
+    void OfferUpdate(const std::string& version);
+
+    const FrameEnvironment environment_;
+    CButtonUI* maxButton_ = nullptr;
+    CButtonUI* restoreButton_ = nullptr;
+    CButtonUI* loginStatusButton_ = nullptr;
+    CLabelUI* userNameLabel_ = nullptr;
+    CContainerUI* gameList_ = nullptr;
+    CTabLayoutUI* pages_ = nullptr;
+    COptionUI* gamePageOption_ = nullptr;
+    COptionUI* modPageOption_ = nullptr;
+    std::unique_ptr<InstancePanel> instancePanel_;
+    std::unique_ptr<ModPage> modPage_;
+
+    std::string currentInstanceName_;
+    std::string currentInstanceVersion_;
+
+    CLoadingWnd loadingWnd_;
+    CLogWnd logWnd_;
+
+    // The launch: one at a time, reporting through the presenter.
+    LaunchRunner launchRunner_;
+    std::unique_ptr<LaunchPresenter> presenter_;
+    // Events that came while an earlier one showed a modal window.
+    std::deque<LaunchEvent> heldLaunchEvents_;
+    bool presentingLaunchEvent_ = false;
+    CDownLoadWnd* downloadWnd_ = nullptr;
+    std::function<void(LaunchOutcome)> launchEnded_;
+    std::function<void(CDownLoadWnd&)> downloadWindowShown_;
+    std::unique_ptr<StartupChecks> startupChecks_;
+};

@@ -1,0 +1,22 @@
+#include <QApplication>
+
+#include "common/CurlHandle.h"
+#include "windows/app/CFrameWnd.h"
+
+int main(int argc, char** argv) {
+    const HttpLibrary http;
+    if (!http.Ready()) {
+        return -1;
+    }
+    QApplication application(argc, argv);
+    CFrameWnd frame;
+    if (!frame.Create(nullptr, "VorlaneFrame")) {
+        return 1;
+    }
+    frame.SetIcon("image\\icon.png");
+    frame.ShowModal();
+    // Ends every modal loop still open; the window then cancels its launch, if one has not
+    // reached its game, and waits for it.
+    PostQuitMessage(0);
+    return 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+#include "common/ProgramFolder.h"
+#include "launcher/meta/VersionManifest.h"
+#include "launcher/net/Endpoints.h"
+#include "ui/WindowImplBase.h"
+#include "windows/dialogs/CLoadingWnd.h"
+
+class CEditUI;
+
+// The modal dialog that creates an instance: it refreshes the local version list from the
+// mirror on a worker while a busy indicator shows, proposes the first listed version, lets
+// the user pick another in the version picker, and registers the instance on "确定".
+// GUI thread only.
+class CAddInstanceWnd : public WindowImplBase {
+public:
+    explicit CAddInstanceWnd(Endpoints endpoints, std::string programFolder = GetProgramFolder());
+
+    QString GetWindowClassName() const override { return "VlAddInstanceWnd"; }
+    QString GetSkinFile() const override { return "xmls\\AddInstance_dlg.xml"; }
+
+    // Creates the dialog owned by owner with its title, centres it and runs it: 1 when an
+    // instance was added (read its name with GetInstanceName), 2 cancelled, 8 closed.
+    int ShowFor(CWindowWnd& owner);
+
+    const std::string& GetInstanceName() const { return instanceName_; }
+
+    const VersionManifest& Manifest() const { return manifest_; }
+
+protected:
+    void InitWindow() override;
+    void Notify(TNotifyUI& msg) override;
+    std::intptr_t HandleMessage(UiMessage& message, bool& handled) override;
+
+private:
+    void LoadVersionList();
+    void PickVersion();
+    void CreateInstance();
+
+    const Endpoints endpoints_;
+    const std::string programFolder_;
+    const std::string manifestPath_;
+    VersionManifest manifest_;
+    CEditUI* nameEdit_ = nullptr;
+    CEditUI* versionEdit_ = nullptr;
+    CLoadingWnd loading_;
+    std::string instanceName_;
+};

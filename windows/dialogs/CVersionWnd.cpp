@@ -1,0 +1,149 @@
+#include "windows/dialogs/CVersionWnd.h"
+
+#include "ui/CListTextElementUI.h"
+#include "ui/CListUI.h"
+#include "windows/LauncherMessages.h"
+
+namespace {
+
+// Rows appear twenty a second: the list shows at once and fills while the user reads it.
+constexpr std::chrono::milliseconds kRowInterval{50};
+
+}  // namespace
+
+CVersionWnd::CVersionWnd(VersionManifest& manifest, VersionListSource source)
+    : manifest_(manifest), source_(std::move(source)) {}
+
+CVersionWnd::~CVersionWnd() { StopFill(); }
+
+int CVersionWnd::ShowFor(CWindowWnd& owner) {
+    if (!Create(&owner, "选择版本")) {
+        return 8;
+    }
+    CenterWindow();
+    return ShowModal();
+}
+
+void CVersionWnd::InitWindow() {
+    list_ = FindControl<CListUI>("List_Version");
+    list_->SetTextCallback(this);
+    list_->SetRowBuilder([] { return new CListTextElementUI; },
+                         [](CControlUI& row, int) { row.update(); });
+    loading_.CreateFor(*this);
+}
+
+std::string CVersionWnd::GetItemText(CControlUI*, int index, int column) {
+    const auto& versions = manifest_.versions;
+    if (index < 0 || std::size_t(index) >= versions.size()) {
+        return {};
+    }
+    const ManifestVersion& version = versions[std::size_t(index)];
+    return column == 0 ? version.id : column == 1 ? version.type : std::string();
+}
+
+std::intptr_t CVersionWnd::HandleMessage(UiMessage& message, bool& handled) {
+    if (message.id != WM_VERSION_ADDROW) {
+        return WindowImplBase::HandleMessage(message, handled);
+    }
+    handled = true;
+    if (int(message.wParam) == fillGeneration_ && list_->GetCount() < rowsToFill_) {
+        list_->SetRowCount(list_->GetCount() + 1);
+    }
+    return 0;
+}
+
+void CVersionWnd::Notify(TNotifyUI& msg) {
+    const std::string name = msg.pSender != nullptr ? msg.pSender->GetName() : std::string();
+    if (msg.sType == "windowinit") {
+        FillVersionList();
+    } else if (msg.sType == "click" && name == "Btn_Close") {
+        EndWith(8);
+    } else if (msg.sType == "click" && name == "Btn_Cancel") {
+        EndWith(2);
+    } else if (msg.sType == "click" && name == "Btn_OK") {
+        if (!selectedVersion_.empty()) {
+            EndWith(1);
+        }
+    } else if (msg.sType == "click" && name == "Btn_Refresh") {
+        Refresh();
+    } else if (msg.sType == "itemclick") {
+        TakeSelection();
+    } else if (msg.sType == "itemdbclick") {
+        // A double click normally follows the click that chose the row; one that arrives
+        // alone (assistive input, synthetic events) chooses it itself.
+        TakeSelection();
+        if (!selectedVersion_.empty()) {
+            EndWith(1);
+        }
+    }
+}
+
+void CVersionWnd::TakeSelection() {
+    const int current = list_->GetCurSel();
+    const auto& versions = manifest_.versions;
+    if (current >= 0 && std::size_t(current) < versions.size()) {
+        selectedVersion_ = versions[std::size_t(current)].id;
+    }
+}
+
+void CVersionWnd::OnSystemClose() {
+    if (refreshing_) {
+        // The fetch is stopped; the picker closes once its worker has ended.
+        closeAfterRefresh_ = true;
+        loading_.CancelWork();
+        return;
+    }
+    EndWith(8);
+}
+
+void CVersionWnd::EndWith(int result) {
+    StopFill();
+    Close(result);
+}
+
+void CVersionWnd::Refresh() {
+    StopFill();
+    VersionManifest fetched;
+    refreshing_ = true;
+    loading_.RunWhileBusy([&](const std::atomic<int>& cancel) {
+        FetchVersionList(source_.endpoints, source_.localPath, source_.pause, &cancel);
+        LoadVersionManifest(source_.localPath, fetched);
+    });
+    refreshing_ = false;
+    if (closeAfterRefresh_) {
+        EndWith(8);
+        return;
+    }
+    manifest_ = std::move(fetched);
+    FillVersionList();
+}
+
+void CVersionWnd::FillVersionList() {
+    if (fill_.joinable()) {
+        return;
+    }
+    selectedVersion_.clear();
+    list_->SetRowCount(0);
+    rowsToFill_ = int(manifest_.versions.size());
+    ++fillGeneration_;
+    stopFill_ = false;
+    fill_ = std::thread([this, rows = rowsToFill_, generation = fillGeneration_] {
+        std::unique_lock lock(stopMutex_);
+        for (int row = 0; row < rows && !stopFill_; ++row) {
+            PostMessage(*this, WM_VERSION_ADDROW, generation);
+            stopSignal_.wait_for(lock, kRowInterval, [this] { return stopFill_; });
+        }
+    });
+}
+
+void CVersionWnd::StopFill() {
+    if (!fill_.joinable()) {
+        return;
+    }
+    {
+        const std::lock_guard lock(stopMutex_);
+        stopFill_ = true;
+    }
+    stopSignal_.notify_all();
+    fill_.join();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "launcher/meta/VersionListFetch.h"
+#include "launcher/meta/VersionManifest.h"
+#include "ui/IListCallbackUI.h"
+#include "ui/WindowImplBase.h"
+#include "windows/dialogs/CLoadingWnd.h"
+
+class CListUI;
+
+// The modal version picker of the add-instance dialog: lists the dialog's versions (id
+// and type), adding rows one by one from a worker thread so the first rows show at once,
+// and returns the id of the row the user chose. The worker only counts and posts; rows are
+// added and their texts read on the GUI thread. "刷新" fetches the list again from its
+// source on a worker behind the busy indicator; a close request meanwhile cancels the
+// fetch and closes the picker. Whatever ends the picker (a button, a close request, its
+// destruction) stops the row worker and waits for it first.
+class CVersionWnd : public WindowImplBase, public IListCallbackUI {
+public:
+    // The picker shows manifest and replaces it with what a refresh fetched from source.
+    CVersionWnd(VersionManifest& manifest, VersionListSource source);
+    ~CVersionWnd() override;
+
+    QString GetWindowClassName() const override { return "VlAddInstanceWnd"; }
+    QString GetSkinFile() const override { return "xmls\\Version_dlg.xml"; }
+
+    // Creates the picker owned by owner with its title, centres it and runs it: 1 when a
+    // version was chosen (read it with GetSelectedVersion), 2 cancelled, 8 closed.
+    int ShowFor(CWindowWnd& owner);
+
+    const std::string& GetSelectedVersion() const { return selectedVersion_; }
+
+    std::string GetItemText(CControlUI* row, int index, int column) override;
+
+protected:
+    void InitWindow() override;
+    void Notify(TNotifyUI& msg) override;
+    std::intptr_t HandleMessage(UiMessage& message, bool& handled) override;
+    void OnSystemClose() override;
+
+private:
+    void FillVersionList();
+    void StopFill();
+    void TakeSelection();
+    void EndWith(int result);
+    void Refresh();
+
+    VersionManifest& manifest_;
+    const VersionListSource source_;
+    CLoadingWnd loading_;
+    bool refreshing_ = false;
+    bool closeAfterRefresh_ = false;
+    CListUI* list_ = nullptr;
+    std::string selectedVersion_;
+    std::thread fill_;
+    // Tells rows of an earlier fill, still queued after a refresh, from the current ones.
+    int fillGeneration_ = 0;
+    int rowsToFill_ = 0;
+    std::mutex stopMutex_;
+    std::condition_variable stopSignal_;
+    bool stopFill_ = false;
+};
