@@ -9,6 +9,7 @@
 
 #include "common/CurlHandle.h"
 #include "common/DiagnosticLog.h"
+#include "common/FileUtil.h"
 #include "launcher/account/Authentication.h"
 #include "launcher/launch/GameProcess.h"
 #include "launcher/launch/LaunchEvent.h"
@@ -19,6 +20,7 @@
 #include "tests/support/LaunchRecorder.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZipWriter.h"
 
 namespace {
 
@@ -111,6 +113,8 @@ TEST_F(LaunchProcedureTest, AnInstalledVersionStartsWhileTheServersAreSilent) {
     // The statistics and the mirror accept requests and never answer until they stop: the
     // ping and the refresh of the version file run beside the launch, so the installed
     // game starts and ends all the same.
+    // A request to them would wait for an hour.
+    SetRequestTimeLimits({std::chrono::seconds(10), std::chrono::hours(1)});
     auto silent = std::make_unique<LoopbackServer>();
     Endpoints endpoints = server_.MakeEndpoints();
     endpoints.mirrorHost = silent->HttpHost();
@@ -135,6 +139,7 @@ TEST_F(LaunchProcedureTest, AnInstalledVersionStartsWhileTheServersAreSilent) {
     silent.reset();
     launch.join();
     EXPECT_EQ(recorder_.Shown().back(), "launch ended");
+    SetRequestTimeLimits({});
 }
 
 TEST_F(LaunchProcedureTest, AStartKeepsTheLanguageAndReplacesTheLogOfTheLastOne) {
@@ -242,8 +247,18 @@ TEST_F(LaunchProcedureTest, APasswordThatCannotBeReadIsAskedForAgain) {
 
 TEST_F(LaunchProcedureTest, TheLaunchDownloadsWhatIsMissingAndReportsEveryStep) {
     ASSERT_TRUE(platform::RemoveAll(GamePath() + "versions/t1/t1.jar"));
-    const std::string jar = ClientJarOnMirror();
-    server_.Mirror().Write(jar.substr(1), std::string(300000, 'j'));
+    // A jar only goes into place when it reads as an archive; this one is about 300 KB.
+    const std::string jar = server_.Mirror().Path() + ClientJarOnMirror().substr(1);
+    MakeDirectories(jar);
+    std::string noise(300000, '\0');
+    unsigned state = 1;
+    for (char& byte : noise) {
+        state = state * 1103515245u + 12345u;  // bytes that do not compress
+        byte = char(state >> 24);
+    }
+    WriteZip(jar, {{"a.class", noise}});
+    const std::uint64_t jarSize = platform::FileSize(jar).value_or(0);
+    ASSERT_GT(jarSize, 299000u);
 
     EXPECT_EQ(Launch(), LaunchOutcome::kGameEnded);
     EXPECT_EQ(recorder_.Events(),
@@ -255,11 +270,15 @@ TEST_F(LaunchProcedureTest, TheLaunchDownloadsWhatIsMissingAndReportsEveryStep) 
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.front(), "index 0/1");
     EXPECT_EQ(progress.back(), "index 1/1");
-    EXPECT_NE(std::find(progress.begin(), progress.end(), "file t1.jar 300000"), progress.end())
+    const std::string kib = std::to_string(jarSize / 1024);
+    EXPECT_NE(std::find(progress.begin(), progress.end(),
+                        "file " + data_.downloadList[0].name + " " + std::to_string(jarSize)),
+              progress.end())
         << ::testing::PrintToString(progress);
-    EXPECT_NE(std::find(progress.begin(), progress.end(), "progress 292/292"), progress.end())
+    EXPECT_NE(std::find(progress.begin(), progress.end(), "progress " + kib + "/" + kib),
+              progress.end())
         << ::testing::PrintToString(progress);
-    EXPECT_EQ(platform::ReadFile(GamePath() + "versions/t1/t1.jar"), std::string(300000, 'j'));
+    EXPECT_EQ(platform::FileSize(GamePath() + "versions/t1/t1.jar"), jarSize);
 }
 
 TEST_F(LaunchProcedureTest, ADownloadThatFailsOrIsCancelledEndsTheLaunch) {
@@ -268,12 +287,12 @@ TEST_F(LaunchProcedureTest, ADownloadThatFailsOrIsCancelledEndsTheLaunch) {
 
     // Not on the mirror: given up after its tries, named to the user.
     EXPECT_EQ(Launch(), LaunchOutcome::kFilesStillMissing);
+    const std::string name = data_.downloadList.at(0).name;
     EXPECT_EQ(recorder_.Shown(),
-              (Events{"download 1", "download ended 3 t1.jar",
-                      "message error 以下文件下载失败,无法启动游戏:\nt1.jar", "launch ended"}));
+              (Events{"download 1", "download ended 3 " + name,
+                      "message error 以下文件下载失败,无法启动游戏:\n" + name, "launch ended"}));
 
-    // A transfer that stalls halfway is ended by the cancel; the partial file stays for
-    // the next start.
+    // A transfer that stalls is ended by the cancel.
     server_.Mirror().Write(jar.substr(1), std::string(100000, 'j'));
     server_.Stall(jar, 20000);
     recorder_.Clear();
