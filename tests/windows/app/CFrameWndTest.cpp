@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QPointer>
 #include <QTest>
 #include <sys/stat.h>
 #include <filesystem>
+#include <thread>
 
+#include "common/CurlHandle.h"
 #include "launcher/store/CInstanceList.h"
 #include "launcher/store/InstanceFolders.h"
 #include "launcher/update/UpdaterHandOff.h"
@@ -122,6 +125,38 @@ TEST_F(CFrameWndTest, SilentServersNeverHoldTheWindow) {
     EXPECT_EQ(frame->CurrentInstanceName(), "Beta");
     EXPECT_TRUE(frame->Widget()->isVisible());
     frame.reset();  // ends the requests still waiting
+}
+
+// While a launch waits for a server, Escape cancels it: the launch ends at once, with no
+// message, and the window takes input again.
+TEST_F(CFrameWndTest, EscapeCancelsALaunchThatWaitsForTheAccountService) {
+    Register({{"Alpha", "1.7.10"}});
+    Set(&CLauncherConfig::SetIsGenuine, "true");
+    Set(&CLauncherConfig::SetPWD, "secret");
+    server_.NeverAnswer("/authenticate");
+    SetTrustedCertificates(server_.CaFile());
+    auto frame = Open();
+    std::vector<std::string> messages;
+    SetMessageDialogObserver([&](CMessageDialog& box) {
+        messages.push_back(box.m_PaintManager.FindControl("text")->GetText());
+        box.Close(1);
+    });
+    std::optional<LaunchOutcome> outcome;
+    frame->SetLaunchEndedObserver([&](LaunchOutcome ended) { outcome = ended; });
+    std::thread escape([&, widget = QPointer<QWidget>(frame->Widget())] {
+        server_.WaitForRequests("/authenticate", 1);
+        QMetaObject::invokeMethod(widget, [widget] { QTest::keyClick(widget, Qt::Key_Escape); });
+    });
+    Click(Control(*frame, "Btn_StartGame"));
+    EXPECT_FALSE(frame->LoadingWnd().IsIdle());
+    const bool ended = WaitFor([&] { return outcome.has_value(); });
+    escape.join();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(*outcome, LaunchOutcome::kCancelled);
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    EXPECT_TRUE(frame->LoadingWnd().IsIdle());
+    EXPECT_TRUE(frame->Widget()->isVisible());
+    SetTrustedCertificates("");
 }
 
 TEST_F(CFrameWndTest, AnEmptyRegistryLeavesOnlyTheAddTileAndNothingToStart) {
