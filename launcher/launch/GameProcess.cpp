@@ -45,7 +45,10 @@ void Deliver(const std::string& text, std::FILE* file, bool showLog, LaunchRecei
 
 }  // namespace
 
-bool RunGameProcess(const GameRun& run, LaunchReceiver& receiver) {
+std::optional<GameEnd> RunGameProcess(const GameRun& run, LaunchReceiver& receiver) {
+    // A second earlier, so a file the game writes in its first moment is never taken for
+    // an older one on a file system with coarse time stamps.
+    const auto started = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(1);
     platform::Process::StartError error;
     std::unique_ptr<platform::Process> game =
         platform::Process::Start(run.commandLine, run.workingFolder, &error);
@@ -54,7 +57,7 @@ bool RunGameProcess(const GameRun& run, LaunchReceiver& receiver) {
                                         error.code, error.text.c_str());
         receiver.GameEnded(false);
         receiver.ShowMessage(std::string(kGameStartFailed) + "\n" + error.text, MB_ICONHAND);
-        return false;
+        return std::nullopt;
     }
     const OutputFile file = OpenOutputLog(run.workingFolder);
     receiver.GameStarted(run.showLog);
@@ -67,6 +70,5 @@ bool RunGameProcess(const GameRun& run, LaunchReceiver& receiver) {
     // The end of the output is the end of the game for the user. A game that closed its
     // output but still runs is left to finish and then collected, never ended from here.
     receiver.GameEnded(run.showLog);
-    game->Wait();
-    return true;
+    return GameEnd{game->Wait(), started};
 }

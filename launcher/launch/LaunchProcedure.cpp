@@ -5,6 +5,7 @@
 #include "launcher/account/Authentication.h"
 #include "launcher/account/UsagePing.h"
 #include "launcher/app/LauncherMessages.h"
+#include "launcher/crash/CrashDiagnosis.h"
 #include "launcher/launch/CommandLineBuilder.h"
 #include "launcher/launch/GameFiles.h"
 #include "launcher/launch/GameProcess.h"
@@ -178,8 +179,15 @@ std::optional<LaunchOutcome> LaunchProcedure::PrepareInstanceFolder() {
 std::optional<LaunchOutcome> LaunchProcedure::RunGame() {
     receiver_.EndBusy();
     const GameRun run{commandLine_, workingFolder_, showLog_, accessToken_};
-    return RunGameProcess(run, receiver_) ? LaunchOutcome::kGameEnded
-                                          : LaunchOutcome::kGameNotStarted;
+    const std::optional<GameEnd> end = RunGameProcess(run, receiver_);
+    if (!end) {
+        return LaunchOutcome::kGameNotStarted;
+    }
+    const GameSetup setup{workingFolder_, programFolder_, selection_.instanceVersion, accessToken_};
+    if (std::optional<CrashDiagnosis> crash = DiagnoseGameEnd(*end, setup)) {
+        receiver_.GameCrashed(std::move(*crash));
+    }
+    return LaunchOutcome::kGameEnded;
 }
 
 LaunchOutcome LaunchProcedure::Fail(LaunchOutcome outcome, const std::string& text, int icon) {

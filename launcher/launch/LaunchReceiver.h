@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/crash/CrashDiagnosis.h"
 #include "launcher/net/DownloadEntry.h"
 
 // How the download window ended: a DownloadResult and, for kDownloadIncomplete, the names
@@ -36,4 +37,7 @@ public:
     // the log window hides (when it was shown) and the main window comes back. Returns
     // once the main window is shown.
     virtual void GameEnded(bool logShown) = 0;
+    // The game crashed, after GameEnded: why, and what the crash window offers. Receivers
+    // that show no crash window keep this default.
+    virtual void GameCrashed(CrashDiagnosis /*diagnosis*/) {}
 };
