@@ -8,6 +8,7 @@
 #include "launcher/app/WindowLaunchReceiver.h"
 #include "launcher/app/WindowUpdaterHost.h"
 #include "launcher/dialogs/CAddInstanceWnd.h"
+#include "launcher/dialogs/CCrashWnd.h"
 #include "launcher/dialogs/CMessageDialog.h"
 #include "launcher/dialogs/CRenameInsWnd.h"
 #include "launcher/dialogs/CSetWnd.h"
@@ -295,6 +296,11 @@ std::intptr_t CFrameWnd::HandleMessage(UiMessage& message, bool& handled) {
                 RunMenuCommand(*item);
             }
             break;
+        case WM_SHOW_CRASH:
+            if (auto* diagnosis = message.PayloadAs<CrashDiagnosis>()) {
+                ShowCrashWindow(std::move(*diagnosis));
+            }
+            break;
         case WM_LAUNCH_ENDED:
             if (launchThread_.joinable()) {
                 launchThread_.join();
@@ -307,6 +313,14 @@ std::intptr_t CFrameWnd::HandleMessage(UiMessage& message, bool& handled) {
             break;
     }
     return WindowImplBase::HandleMessage(message, handled);
+}
+
+void CFrameWnd::ShowCrashWindow(CrashDiagnosis diagnosis) {
+    crashWnd_ = std::make_unique<CCrashWnd>(std::move(diagnosis));
+    if (crashWnd_->Create(this, "游戏崩溃了")) {
+        crashWnd_->CenterWindow();
+        crashWnd_->ShowWindow();
+    }
 }
 
 void CFrameWnd::OnSystemClose() {

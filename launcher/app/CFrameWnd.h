@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "launcher/crash/CrashDiagnosis.h"
 #include "launcher/dialogs/CLoadingWnd.h"
 #include "launcher/dialogs/CLogWnd.h"
 #include "launcher/launch/HostOs.h"
@@ -14,6 +15,7 @@
 #include "launcher/net/Endpoints.h"
 
 class CButtonUI;
+class CCrashWnd;
 class CContainerUI;
 class CLabelUI;
 class COptionUI;
@@ -55,6 +57,8 @@ public:
     const std::string& CurrentInstanceVersion() const { return currentInstanceVersion_; }
     CLoadingWnd& LoadingWnd() { return loadingWnd_; }
     CLogWnd& LogWnd() { return logWnd_; }
+    // The crash window of the last crashed game; nullptr before the first crash.
+    CCrashWnd* CrashWnd() { return crashWnd_.get(); }
     const FrameEnvironment& Environment() const { return environment_; }
 
     // Tests: called on the GUI thread when a launch has ended, with how it ended.
@@ -81,6 +85,8 @@ private:
     void RenameInstanceFlow();
     // The mod page for the current instance, freshly read.
     void ShowModsOfCurrentInstance();
+    // Replaces the crash window of an earlier crash.
+    void ShowCrashWindow(CrashDiagnosis diagnosis);
 
     const FrameEnvironment environment_;
     CButtonUI* maxButton_ = nullptr;
@@ -99,6 +105,7 @@ private:
 
     CLoadingWnd loadingWnd_;
     CLogWnd logWnd_;
+    std::unique_ptr<CCrashWnd> crashWnd_;
 
     // The launch: one at a time. The thread posts its end to the window, which joins it.
     LaunchData launchData_;

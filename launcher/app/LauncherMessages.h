@@ -38,6 +38,9 @@ enum LauncherMessage : unsigned {
     // To the main window from the launch thread, as its last act: wParam how the launch
     // ended (a LaunchOutcome). The window joins the thread then.
     WM_LAUNCH_ENDED = 1146,
+    // To the main window from the launch thread: the game crashed; the payload is the
+    // CrashDiagnosis for the crash window.
+    WM_SHOW_CRASH = 1147,
 };
 
 // The icon types of the message box, as Windows numbers them; a warning is

@@ -35,3 +35,7 @@ void WindowLaunchReceiver::GameEnded(bool logShown) {
     }
     SendMessage(frame_, WM_SHOW_SELF, 1);
 }
+
+void WindowLaunchReceiver::GameCrashed(CrashDiagnosis diagnosis) {
+    PostMessage(frame_, WM_SHOW_CRASH, 0, MakePayload(std::move(diagnosis)));
+}

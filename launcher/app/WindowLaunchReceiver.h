@@ -16,6 +16,7 @@ public:
     void GameStarted(bool showLog) override;
     void GameOutput(const std::string& text) override;
     void GameEnded(bool logShown) override;
+    void GameCrashed(CrashDiagnosis diagnosis) override;
 
 private:
     CFrameWnd& frame_;
