@@ -25,9 +25,9 @@ const TempFolder& Instance() {
             "[12:00:01] [Render thread/INFO]: Loaded 7 recipes for minecraft:crafting_table\n"
             "[12:00:01] [Worker-Main-3/WARN]: Exception loading blockstate definition: mod:block\n"
             "\tat net.minecraft.client.resources.model.ModelBakery.loadModel(ModelBakery.java:221)\n";
-        std::size_t written = 0;
-        while (written + chatter.size() < kLogBytes) {
-            written += std::fwrite(chatter.data(), 1, chatter.size(), file);
+        std::size_t size = 0;
+        while (size + chatter.size() < kLogBytes) {
+            size += std::fwrite(chatter.data(), 1, chatter.size(), file);
         }
         const std::string cause = "java.lang.OutOfMemoryError: Java heap space\n";
         std::fwrite(cause.data(), 1, cause.size(), file);

@@ -63,7 +63,9 @@ void CCrashWnd::ShowDiagnosis() {
     fixLabel_->SetText(explanation.fix);
     std::string lines;
     for (const std::string& line : explanation.keyLines) {
-        lines += line + "\n";
+        // Stack traces indent with tabs, which only push the text out of view here.
+        const std::size_t start = line.find_first_not_of(" \t");
+        lines += (start == std::string::npos ? std::string() : line.substr(start)) + "\n";
     }
     keyLinesEdit_->SetText(lines);
     EnableActions(true);
