@@ -84,7 +84,8 @@ std::optional<CrashDiagnosis> DiagnoseGameEnd(const GameEnd& end, const GameSetu
     diagnosis.instanceFolder = folder;
     diagnosis.launcherLog = platform::NormalizePath(setup.programFolder + "/log/log.log");
     diagnosis.versionId = setup.versionId;
-    diagnosis.javaPath = settings.JavaPath();
+    diagnosis.javaPath = settings.JavaPath() +
+                         (settings.JavaVer().empty() ? "" : " (" + settings.JavaVer() + ")");
     diagnosis.memoryText = fixedMemory ? "最小 " + settings.JVMMemoryMin() + " MB，最大 " +
                                              settings.JVMMemoryMax() + " MB"
                                        : "自动分配";
