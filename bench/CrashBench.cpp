@@ -24,7 +24,8 @@ const TempFolder& Instance() {
         const std::string chatter =
             "[12:00:01] [Render thread/INFO]: Loaded 7 recipes for minecraft:crafting_table\n"
             "[12:00:01] [Worker-Main-3/WARN]: Exception loading blockstate definition: mod:block\n"
-            "\tat net.minecraft.client.resources.model.ModelBakery.loadModel(ModelBakery.java:221)\n";
+            "\tat "
+            "net.minecraft.client.resources.model.ModelBakery.loadModel(ModelBakery.java:221)\n";
         std::size_t size = 0;
         while (size + chatter.size() < kLogBytes) {
             size += std::fwrite(chatter.data(), 1, chatter.size(), file);

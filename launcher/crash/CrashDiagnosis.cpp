@@ -34,7 +34,8 @@ std::string NewestSince(const std::string& folder, fs::file_time_type started, N
 }
 
 bool EndsWith(const std::string& text, std::string_view end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 int Megabytes(const std::string& text) {
@@ -48,9 +49,8 @@ int Megabytes(const std::string& text) {
 CrashFiles FindCrashFiles(const std::string& instanceFolder, fs::file_time_type started) {
     const std::string folder = platform::NormalizePath(instanceFolder + "/");
     CrashFiles files;
-    files.crashReport = NewestSince(folder + "crash-reports", started, [](const std::string& name) {
-        return EndsWith(name, ".txt");
-    });
+    files.crashReport = NewestSince(folder + "crash-reports", started,
+                                    [](const std::string& name) { return EndsWith(name, ".txt"); });
     files.jvmErrorFile = NewestSince(folder, started, [](const std::string& name) {
         return name.rfind("hs_err_pid", 0) == 0 && EndsWith(name, ".log");
     });
@@ -84,8 +84,8 @@ std::optional<CrashDiagnosis> DiagnoseGameEnd(const GameEnd& end, const GameSetu
     diagnosis.instanceFolder = folder;
     diagnosis.launcherLog = platform::NormalizePath(setup.programFolder + "/log/log.log");
     diagnosis.versionId = setup.versionId;
-    diagnosis.javaPath = settings.JavaPath() +
-                         (settings.JavaVer().empty() ? "" : " (" + settings.JavaVer() + ")");
+    diagnosis.javaPath =
+        settings.JavaPath() + (settings.JavaVer().empty() ? "" : " (" + settings.JavaVer() + ")");
     diagnosis.memoryText = fixedMemory ? "最小 " + settings.JVMMemoryMin() + " MB，最大 " +
                                              settings.JVMMemoryMax() + " MB"
                                        : "自动分配";

@@ -37,7 +37,8 @@ struct CrashDiagnosis {
     std::vector<std::string> secrets;
 };
 
-CrashFiles FindCrashFiles(const std::string& instanceFolder, std::filesystem::file_time_type started);
+CrashFiles FindCrashFiles(const std::string& instanceFolder,
+                          std::filesystem::file_time_type started);
 
 // Nothing after a normal quit (exit code 0 and no new crash file); otherwise the cause read
 // from the crash report, logs/latest.log, the launcher's game-output.log and the JVM error

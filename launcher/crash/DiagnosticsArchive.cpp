@@ -84,7 +84,8 @@ private:
 
 class ZipOut {
 public:
-    explicit ZipOut(const std::string& path) : zip_(zipOpen64(path.c_str(), APPEND_STATUS_CREATE)) {}
+    explicit ZipOut(const std::string& path)
+        : zip_(zipOpen64(path.c_str(), APPEND_STATUS_CREATE)) {}
     ~ZipOut() {
         if (zip_ != nullptr) {
             zipClose(zip_, nullptr);
@@ -100,9 +101,9 @@ public:
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
-        info.tmz_date = {static_cast<uInt>(local.tm_sec), static_cast<uInt>(local.tm_min),
+        info.tmz_date = {static_cast<uInt>(local.tm_sec),  static_cast<uInt>(local.tm_min),
                          static_cast<uInt>(local.tm_hour), static_cast<uInt>(local.tm_mday),
-                         static_cast<uInt>(local.tm_mon), static_cast<uInt>(local.tm_year + 1900)};
+                         static_cast<uInt>(local.tm_mon),  static_cast<uInt>(local.tm_year + 1900)};
         return zipOpenNewFileInZip64(zip_, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
                                      Z_DEFLATED, Z_DEFAULT_COMPRESSION, 1) == ZIP_OK;
     }
@@ -124,15 +125,16 @@ private:
 bool AddText(ZipOut& zip, const std::string& name, const std::string& text,
              const std::vector<std::string>& secrets) {
     StreamMasker masker(secrets);
-    return zip.Begin(name) && zip.Write(masker.Feed(text)) && zip.Write(masker.Flush()) && zip.End();
+    return zip.Begin(name) && zip.Write(masker.Feed(text)) && zip.Write(masker.Flush()) &&
+           zip.End();
 }
 
 // Adds the file (masked, up to the limit) when it exists; true when it was added or is
 // not there.
 bool AddFile(ZipOut& zip, const std::string& name, const std::string& path,
              const std::vector<std::string>& secrets) {
-    const std::unique_ptr<std::FILE, FileCloser> file(path.empty() ? nullptr
-                                                                   : std::fopen(path.c_str(), "rbe"));
+    const std::unique_ptr<std::FILE, FileCloser> file(
+        path.empty() ? nullptr : std::fopen(path.c_str(), "rbe"));
     if (!file) {
         return true;
     }
@@ -158,13 +160,12 @@ bool AddFile(ZipOut& zip, const std::string& name, const std::string& path,
 }
 
 std::string Summary(const CrashDiagnosis& diagnosis) {
-    std::string text = "版本: " + diagnosis.versionId + "\nJava: " + diagnosis.javaPath +
-                       "\n内存设置: " + diagnosis.memoryText +
-                       "\n操作系统: " + platform::OperatingSystemName() +
-                       "\n退出码: " + std::to_string(diagnosis.exitCode) +
-                       "\n原因: " + diagnosis.explanation.title + "\n" +
-                       diagnosis.explanation.explanation + "\n解决方法: " +
-                       diagnosis.explanation.fix + "\n\n关键日志:\n";
+    std::string text =
+        "版本: " + diagnosis.versionId + "\nJava: " + diagnosis.javaPath +
+        "\n内存设置: " + diagnosis.memoryText + "\n操作系统: " + platform::OperatingSystemName() +
+        "\n退出码: " + std::to_string(diagnosis.exitCode) +
+        "\n原因: " + diagnosis.explanation.title + "\n" + diagnosis.explanation.explanation +
+        "\n解决方法: " + diagnosis.explanation.fix + "\n\n关键日志:\n";
     for (const std::string& line : diagnosis.explanation.keyLines) {
         text += line + "\n";
     }
@@ -198,14 +199,15 @@ bool ExportDiagnostics(const CrashDiagnosis& diagnosis, const std::string& desti
         }
         const std::vector<std::string>& secrets = diagnosis.secrets;
         const std::string& folder = diagnosis.instanceFolder;
-        written = AddText(zip, "summary.txt", Summary(diagnosis), secrets) &&
-                  AddFile(zip, "crash-reports/" + BaseName(diagnosis.files.crashReport, "crash.txt"),
-                          diagnosis.files.crashReport, secrets) &&
-                  AddFile(zip, "logs/latest.log", folder + "logs/latest.log", secrets) &&
-                  AddFile(zip, kGameOutputLog, folder + kGameOutputLog, secrets) &&
-                  AddFile(zip, BaseName(diagnosis.files.jvmErrorFile, "hs_err.log"),
-                          diagnosis.files.jvmErrorFile, secrets) &&
-                  AddFile(zip, "launcher.log", diagnosis.launcherLog, secrets) && zip.Close();
+        written =
+            AddText(zip, "summary.txt", Summary(diagnosis), secrets) &&
+            AddFile(zip, "crash-reports/" + BaseName(diagnosis.files.crashReport, "crash.txt"),
+                    diagnosis.files.crashReport, secrets) &&
+            AddFile(zip, "logs/latest.log", folder + "logs/latest.log", secrets) &&
+            AddFile(zip, kGameOutputLog, folder + kGameOutputLog, secrets) &&
+            AddFile(zip, BaseName(diagnosis.files.jvmErrorFile, "hs_err.log"),
+                    diagnosis.files.jvmErrorFile, secrets) &&
+            AddFile(zip, "launcher.log", diagnosis.launcherLog, secrets) && zip.Close();
     }
     if (!written || !platform::ReplacePath(temporary, target)) {
         platform::RemoveAll(temporary);

@@ -40,9 +40,13 @@ CCrashWnd::~CCrashWnd() {
     }
 }
 
-void CCrashWnd::SetSaveChooser(SaveChooser chooser) { Chooser() = std::move(chooser); }
+void CCrashWnd::SetSaveChooser(SaveChooser chooser) {
+    Chooser() = std::move(chooser);
+}
 
-void CCrashWnd::SetOpener(Opener opener) { DesktopOpener() = std::move(opener); }
+void CCrashWnd::SetOpener(Opener opener) {
+    DesktopOpener() = std::move(opener);
+}
 
 void CCrashWnd::InitWindow() {
     causeLabel_ = FindControl<CLabelUI>("LB_Cause");
@@ -58,7 +62,8 @@ void CCrashWnd::InitWindow() {
 
 void CCrashWnd::ShowDiagnosis() {
     const CrashExplanation& explanation = diagnosis_.explanation;
-    causeLabel_->SetText(explanation.title + "（退出码 " + std::to_string(diagnosis_.exitCode) + "）");
+    causeLabel_->SetText(explanation.title + "（退出码 " + std::to_string(diagnosis_.exitCode) +
+                         "）");
     explanationLabel_->SetText(explanation.explanation);
     fixLabel_->SetText(explanation.fix);
     std::string lines;
@@ -100,7 +105,8 @@ void CCrashWnd::Export() {
     ShowStatus("正在导出……");
     RunInBackground([diagnosis = diagnosis_, destination = *destination] {
         std::string error;
-        return ExportDiagnostics(diagnosis, destination, &error) ? "已导出到 " + destination : error;
+        return ExportDiagnostics(diagnosis, destination, &error) ? "已导出到 " + destination
+                                                                 : error;
     });
 }
 
@@ -116,12 +122,13 @@ void CCrashWnd::RunInBackground(std::function<std::string()> work) {
         return;
     }
     EnableActions(false);
-    worker_ = std::thread([this, work = std::move(work)] {
-        PostMessage(*this, kWorkDone, 0, MakePayload(work()));
-    });
+    worker_ = std::thread(
+        [this, work = std::move(work)] { PostMessage(*this, kWorkDone, 0, MakePayload(work())); });
 }
 
-void CCrashWnd::ShowStatus(const std::string& text) { statusLabel_->SetText(text); }
+void CCrashWnd::ShowStatus(const std::string& text) {
+    statusLabel_->SetText(text);
+}
 
 std::intptr_t CCrashWnd::HandleMessage(UiMessage& message, bool& handled) {
     if (message.id == kWorkDone) {

@@ -16,10 +16,11 @@ namespace {
 class DesktopOpenerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string script = bin_.Write("xdg-open",
-                                              "#!/bin/sh\n"
-                                              "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args\"\n"
-                                              "[ -e \"$1\" ]\n");
+        const std::string script = bin_.Write(
+            "xdg-open",
+            "#!/bin/sh\n"
+            "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args\"\n"
+            "[ -e \"$1\" ]\n");
         ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
         const char* path = std::getenv("PATH");
         savedPath_ = path != nullptr ? path : "";

@@ -223,9 +223,11 @@ void ShootCrash(const QString& folder) {
         std::vector<std::string> lines;
     };
     const CrashShot shots[] = {
-        {"crash-out-of-memory", 255,
+        {"crash-out-of-memory",
+         255,
          {"Description: Exception ticking world", "java.lang.OutOfMemoryError: Java heap space"}},
-        {"crash-missing-dependency", 1,
+        {"crash-missing-dependency",
+         1,
          {"\t - Mod 'Big Globe' (bigglobe) 4.4.0 requires any version of fabric, which is missing!",
           "\t - Mod 'Copper Hopper' (copperhopper) 0.7.0+1.20.4 requires any version of fabric, "
           "which is missing!"}},

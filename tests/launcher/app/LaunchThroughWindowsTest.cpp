@@ -198,10 +198,13 @@ TEST_F(LaunchThroughWindowsTest, ACrashedGameIsExplainedAndItsDiagnosticsExporte
     ASSERT_NE(frame->CrashWnd(), nullptr);
     CCrashWnd& crash = *frame->CrashWnd();
     EXPECT_TRUE(crash.Widget()->isVisible());
-    const auto text = [&](const char* name) { return crash.m_PaintManager.FindControl(name)->GetText(); };
+    const auto text = [&](const char* name) {
+        return crash.m_PaintManager.FindControl(name)->GetText();
+    };
     EXPECT_EQ(text("LB_Cause"), "游戏内存不足（退出码 255）");
     EXPECT_NE(text("LB_Explanation").find("当前最大内存为 128 MB"), std::string::npos);
-    EXPECT_NE(text("RE_KeyLines").find("java.lang.OutOfMemoryError: Java heap space"), std::string::npos);
+    EXPECT_NE(text("RE_KeyLines").find("java.lang.OutOfMemoryError: Java heap space"),
+              std::string::npos);
 
     const TempFolder out;
     CCrashWnd::SetSaveChooser([&](CWindowWnd&) { return out.Path() + "diagnostics.zip"; });
@@ -211,8 +214,8 @@ TEST_F(LaunchThroughWindowsTest, ACrashedGameIsExplainedAndItsDiagnosticsExporte
     CCrashWnd::SetSaveChooser(nullptr);
     const TempFolder unpacked;
     ASSERT_TRUE(ExtractArchive(out.Path() + "diagnostics.zip", unpacked.Path()));
-    for (const char* name : {"summary.txt", "crash-reports/crash-2024-01-01_00.00.00-client.txt",
-                             kGameOutputLog}) {
+    for (const char* name :
+         {"summary.txt", "crash-reports/crash-2024-01-01_00.00.00-client.txt", kGameOutputLog}) {
         const std::string content = platform::ReadFile(unpacked.Path() + name).value_or("");
         EXPECT_FALSE(content.empty()) << name;
         EXPECT_EQ(content.find("0123456789abcdef"), std::string::npos) << name;

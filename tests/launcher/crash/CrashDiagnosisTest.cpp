@@ -70,7 +70,8 @@ TEST_F(CrashDiagnosisTest, EachSignOfACrashIsSeen) {
         EXPECT_EQ(crash->memoryText, "最小 512 MB，最大 1024 MB");
     }
     Age(report);
-    const std::string jvmError = instance_.Write("hs_err_pid4242.log", ReadFixture("crash/heap-reserve.txt"));
+    const std::string jvmError =
+        instance_.Write("hs_err_pid4242.log", ReadFixture("crash/heap-reserve.txt"));
     const auto crash = DiagnoseGameEnd(quit, Setup());
     ASSERT_TRUE(crash.has_value()) << "a new JVM error file";
     EXPECT_EQ(crash->files.jvmErrorFile, jvmError);
@@ -134,9 +135,11 @@ TEST_F(CrashDiagnosisTest, TheExportHoldsEveryLogAndNoSecret) {
     const std::string token = "token-0123456789abcdef";
     instance_.Write("crash-reports/crash-2024-01-01_10.00.00-client.txt",
                     ReadFixture("crash/out-of-memory.txt") + "session: " + token + "\n");
-    instance_.Write("logs/latest.log", "[main/INFO]: Setting user: Steve\npassword hunter2-password\n");
+    instance_.Write("logs/latest.log",
+                    "[main/INFO]: Setting user: Steve\npassword hunter2-password\n");
     // A token of an earlier start that the launcher no longer knows, split over a long line.
-    instance_.Write("game-output.log", std::string(100000, 'a') + " --accessToken old-token-99 --uuid x\n");
+    instance_.Write("game-output.log",
+                    std::string(100000, 'a') + " --accessToken old-token-99 --uuid x\n");
     program_.Write("log/log.log", "login with hunter2-password\n");
     auto crash = DiagnoseGameEnd(EndedWith(255), Setup());
     ASSERT_TRUE(crash.has_value());
@@ -152,16 +155,18 @@ TEST_F(CrashDiagnosisTest, TheExportHoldsEveryLogAndNoSecret) {
         EXPECT_EQ(items.count(name), 1u) << name;
     }
     for (const auto& [name, content] : items) {
-        for (const std::string& secret : {token, std::string("hunter2-password"), std::string("old-token-99")}) {
+        for (const std::string& secret :
+             {token, std::string("hunter2-password"), std::string("old-token-99")}) {
             EXPECT_EQ(content.find(secret), std::string::npos) << secret << " in " << name;
         }
     }
     const std::string& summary = items.at("summary.txt");
-    for (const char* part : {"版本: 1.20.1", "内存设置: 最小 512 MB，最大 1024 MB", "操作系统: ",
-                             "退出码: 255", "游戏内存不足"}) {
+    for (const char* part : {"版本: 1.20.1", "内存设置: 最小 512 MB，最大 1024 MB",
+                             "操作系统: ", "退出码: 255", "游戏内存不足"}) {
         EXPECT_NE(summary.find(part), std::string::npos) << part << "\n" << summary;
     }
-    EXPECT_NE(items.at("game-output.log").find("--accessToken ******** --uuid x"), std::string::npos);
+    EXPECT_NE(items.at("game-output.log").find("--accessToken ******** --uuid x"),
+              std::string::npos);
     EXPECT_FALSE(platform::PathExists(archive + ".part"));
 }
 

@@ -22,8 +22,11 @@ protected:
 
     CrashDiagnosis Diagnosis(bool withReport) const {
         CrashDiagnosis diagnosis;
-        diagnosis.explanation = {CrashCause::kOutOfMemory, "游戏内存不足", "游戏使用的内存超过了最大内存。",
-                                 "请在设置中调高最大内存。", {"java.lang.OutOfMemoryError: Java heap space"}};
+        diagnosis.explanation = {CrashCause::kOutOfMemory,
+                                 "游戏内存不足",
+                                 "游戏使用的内存超过了最大内存。",
+                                 "请在设置中调高最大内存。",
+                                 {"java.lang.OutOfMemoryError: Java heap space"}};
         diagnosis.exitCode = 255;
         diagnosis.instanceFolder = instance_.Path();
         if (withReport) {
@@ -93,8 +96,9 @@ TEST_F(CCrashWndTest, ExportsToTheChosenPlaceOrNowhere) {
 
     choice = out.Path() + "diagnostics.zip";
     Press(*window, "Btn_Export");
-    ASSERT_TRUE(WaitFor([&] { return Text(*window, "LB_Status").find("已导出到") != std::string::npos; }))
-        << Text(*window, "LB_Status");
+    ASSERT_TRUE(WaitFor([&] {
+        return Text(*window, "LB_Status").find("已导出到") != std::string::npos;
+    })) << Text(*window, "LB_Status");
     EXPECT_TRUE(platform::PathExists(*choice));
 }
 
