@@ -56,11 +56,17 @@ public:
     void GameStarted(bool) override { ++starts; }
     void GameOutput(const std::string& text) override { output += text; }
     void GameEnded(bool) override { ++ends; }
+    void GameCrashed(CrashDiagnosis diagnosis) override {
+        endsBeforeCrash = ends;
+        crashes.push_back(std::move(diagnosis));
+    }
 
     std::vector<std::string> messages;
     std::size_t downloaded = 0;
     int starts = 0;
     int ends = 0;
+    int endsBeforeCrash = 0;
+    std::vector<CrashDiagnosis> crashes;
     std::string output;
 };
 
@@ -91,6 +97,7 @@ TEST_F(LaunchEndToEndTest, FetchesEverythingAndTheRealJvmRunsTheGame) {
     EXPECT_EQ(windows_.downloaded, TinyGameMirror::kFileCount);
     EXPECT_EQ(windows_.starts, 1);
     EXPECT_EQ(windows_.ends, 1);
+    EXPECT_TRUE(windows_.crashes.empty()) << "a normal quit";
     const std::string checks = TinyGameMirror::kChecksLine;
     EXPECT_NE(windows_.output.find("Setting user: Player, session: token:{}\n" + checks),
               std::string::npos)
@@ -117,6 +124,21 @@ TEST_F(LaunchEndToEndTest, FetchesEverythingAndTheRealJvmRunsTheGame) {
     ASSERT_TRUE(log);
     EXPECT_EQ(log->find("0123456789abcdef"), std::string::npos);
     EXPECT_EQ(*log, windows_.output);
+}
+
+TEST_F(LaunchEndToEndTest, ACrashedGameIsDiagnosedOnceItHasEnded) {
+    // The game finds this in its folder, writes it as its crash report and exits with -1.
+    program_.Write("Instance/Survival/crash-me", ReadFixture("crash/java-too-old.txt"));
+    ASSERT_EQ(Launch(), LaunchOutcome::kGameEnded) << ::testing::PrintToString(windows_.messages);
+    ASSERT_EQ(windows_.crashes.size(), 1u);
+    EXPECT_EQ(windows_.endsBeforeCrash, 1) << "the main window is back first";
+    const CrashDiagnosis& crash = windows_.crashes.front();
+    EXPECT_EQ(crash.exitCode, 255);
+    const std::string report =
+        "Instance/Survival/crash-reports/crash-2024-01-01_00.00.00-client.txt";
+    EXPECT_EQ(crash.files.crashReport, program_.Path() + report);
+    EXPECT_EQ(crash.explanation.cause, CrashCause::kJavaTooOld);
+    EXPECT_EQ(crash.versionId, TinyGameMirror::kVersion);
 }
 
 TEST_F(LaunchEndToEndTest, TheDemoMirrorLaunchesItsGame) {
