@@ -1,6 +1,8 @@
 #include "launcher/launch/GameProcess.h"
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "common/DiagnosticLog.h"
@@ -44,7 +46,10 @@ void Deliver(const std::string& text, std::FILE* file, bool showLog, LaunchListe
 
 }  // namespace
 
-bool RunGameProcess(const GameRun& run, LaunchListener& listener) {
+std::optional<GameEnd> RunGameProcess(const GameRun& run, LaunchListener& listener) {
+    // A second earlier, so a file the game writes in its first moment is never taken for
+    // an older one on a file system with coarse time stamps.
+    const auto started = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(1);
     platform::Process::StartError error;
     std::unique_ptr<platform::Process> game =
         platform::Process::Start(run.commandLine, run.workingFolder, &error);
@@ -54,7 +59,7 @@ bool RunGameProcess(const GameRun& run, LaunchListener& listener) {
         listener.OnLaunchEvent(
             launch_events::UserMessage{std::string(kGameStartFailed) + "\n" + error.text,
                                        Severity::kError});
-        return false;
+        return std::nullopt;
     }
     const OutputFile file = OpenOutputLog(run.workingFolder);
     listener.OnLaunchEvent(launch_events::GameStarted{run.showLog});
@@ -67,6 +72,5 @@ bool RunGameProcess(const GameRun& run, LaunchListener& listener) {
     // The end of the output is the end of the game for the user. A game that closed its
     // output but still runs is left to finish and then collected, never ended from here.
     listener.OnLaunchEvent(launch_events::GameEnded{run.showLog});
-    game->Wait();
-    return true;
+    return GameEnd{game->Wait(), started};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 class LaunchListener;
@@ -16,13 +18,21 @@ struct GameRun {
     std::string accessToken;    // hidden wherever the game prints it; may be empty
 };
 
+// How a game ended: its exit code (128 + the signal number when a signal ended it) and
+// when it started, in the file system's clock, so files it wrote can be told from older ones.
+struct GameEnd {
+    int exitCode = 0;
+    std::filesystem::file_time_type started;
+};
+
 // The text the user sees when the game cannot be started, followed by the reason.
 inline constexpr const char* kGameStartFailed = "启动游戏失败!";
 
 // Starts the game and reports its start, its output (token masked, while the log is
 // shown) and its end to the listener; the output goes to the log file in the working
-// folder always. The game counts as ended for the
-// user when its output ends (the game and every process that inherited the output have
-// closed it); the call returns once the game process itself has exited. A game that cannot
-// be started is written to the diagnostic log and told to the user. False when the game did not start. Runs on the launch thread.
-bool RunGameProcess(const GameRun& run, LaunchListener& listener);
+// folder always. The game counts as ended for the user when its output ends (the game and
+// every process that inherited the output have closed it); the call returns once the game
+// process itself has exited. A game that cannot be started is written to the diagnostic
+// log and told to the user. How the game ended, or nothing when it did not start. Runs on
+// the launch thread.
+std::optional<GameEnd> RunGameProcess(const GameRun& run, LaunchListener& listener);

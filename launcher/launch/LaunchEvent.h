@@ -4,6 +4,8 @@
 #include <variant>
 #include <vector>
 
+#include "launcher/crash/CrashDiagnosis.h"
+
 // How much a message for the user weighs; the windows pick the icon.
 enum class Severity { kInformation, kWarning, kError };
 
@@ -37,7 +39,7 @@ enum class LaunchStep {
 
 // What a launch reports, as plain values. A launch reports in this order: steps, then at
 // most one download (started, its progress, ended), then either one message or the game
-// (started, output, ended), and always Ended last.
+// (started, output, ended, and crashed when it did), and always Ended last.
 namespace launch_events {
 
 struct StepStarted {
@@ -90,6 +92,10 @@ struct GameOutput {
 struct GameEnded {
     bool logShown;
 };
+// The game crashed (after GameEnded): why, and what the crash window offers.
+struct GameCrashed {
+    CrashDiagnosis diagnosis;
+};
 // The launch's last report.
 struct Ended {
     LaunchOutcome outcome;
@@ -103,7 +109,7 @@ using LaunchEvent =
                  launch_events::DownloadProgress, launch_events::DownloadSpeed,
                  launch_events::DownloadEnded, launch_events::UserMessage,
                  launch_events::GameStarted, launch_events::GameOutput,
-                 launch_events::GameEnded, launch_events::Ended>;
+                 launch_events::GameEnded, launch_events::GameCrashed, launch_events::Ended>;
 
 // Where a launch reports. Called on the launch's threads in the order above; an
 // implementation hands the value on and returns at once, so nothing the user does (or

@@ -4,6 +4,7 @@
 #include "launcher/account/AccountStore.h"
 #include "launcher/account/Authentication.h"
 #include "launcher/account/UsagePing.h"
+#include "launcher/crash/CrashDiagnosis.h"
 #include "launcher/launch/CommandLineBuilder.h"
 #include "launcher/launch/GameFiles.h"
 #include "launcher/launch/GameProcess.h"
@@ -222,8 +223,17 @@ std::optional<LaunchOutcome> LaunchProcedure::PrepareInstanceFolder() {
 
 std::optional<LaunchOutcome> LaunchProcedure::RunGame() {
     const GameRun run{commandLine_, workingFolder_, showLog_, accessToken_};
-    return RunGameProcess(run, listener_) ? LaunchOutcome::kGameEnded
-                                          : LaunchOutcome::kGameNotStarted;
+    const std::optional<GameEnd> end = RunGameProcess(run, listener_);
+    if (!end) {
+        return LaunchOutcome::kGameNotStarted;
+    }
+    // The files the game left behind are read here, on the launch thread, after its end.
+    const GameSetup setup{workingFolder_, environment_.programFolder, selection_.instanceVersion,
+                          accessToken_};
+    if (std::optional<CrashDiagnosis> crash = DiagnoseGameEnd(*end, setup)) {
+        Report(launch_events::GameCrashed{std::move(*crash)});
+    }
+    return LaunchOutcome::kGameEnded;
 }
 
 LaunchOutcome LaunchProcedure::Fail(LaunchOutcome outcome, const std::string& text,

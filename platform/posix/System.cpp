@@ -1,11 +1,16 @@
 #include "platform/System.h"
 
 #include <pwd.h>
+#include <spawn.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string_view>
+
+extern char** environ;
 
 namespace platform {
 
@@ -45,6 +50,41 @@ std::string UserConfigFolder() {
         return std::string(entry->pw_dir) + "/.config/";
     }
     return {};
+}
+
+int PhysicalMemoryMb() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) {
+        return 0;
+    }
+    return static_cast<int>(static_cast<long long>(pages) * pageSize / (1024 * 1024));
+}
+
+std::string OperatingSystemName() {
+    struct utsname name {};
+    if (::uname(&name) != 0) {
+        return "Linux";
+    }
+    return std::string(name.sysname) + " " + name.release + " " + name.machine;
+}
+
+bool OpenWithDesktop(const std::string& path) {
+    std::string opener = "xdg-open";
+    // A path that starts with "-" would read as one of the opener's options.
+    std::string argument = path.rfind('-', 0) == 0 ? "./" + path : path;
+    char* const argv[] = {opener.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, opener.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        return false;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace platform

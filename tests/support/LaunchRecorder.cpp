@@ -81,6 +81,10 @@ void LaunchRecorder::OnLaunchEvent(LaunchEvent event) {
                 [&](const ev::GameEnded& ended) {
                     events_.push_back(std::string("ended") + (ended.logShown ? " with log" : ""));
                 },
+                [&](const ev::GameCrashed& crashed) {
+                    events_.push_back("crashed");
+                    crashes_.push_back(crashed.diagnosis);
+                },
                 [&](const ev::Ended&) { events_.push_back("launch ended"); },
             },
             event);
@@ -107,6 +111,11 @@ std::vector<std::string> LaunchRecorder::Messages() const {
     return messages_;
 }
 
+std::vector<CrashDiagnosis> LaunchRecorder::Crashes() const {
+    const std::lock_guard lock(mutex_);
+    return crashes_;
+}
+
 std::vector<std::string> LaunchRecorder::Shown() const {
     const std::lock_guard lock(mutex_);
     std::vector<std::string> shown;
@@ -123,5 +132,6 @@ void LaunchRecorder::Clear() {
     events_.clear();
     progress_.clear();
     messages_.clear();
+    crashes_.clear();
     output_.clear();
 }

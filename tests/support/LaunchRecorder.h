@@ -7,9 +7,9 @@
 #include "launcher/launch/LaunchEvent.h"
 
 // Writes down a launch's events as short texts, in order ("step load version",
-// "download 3", "message error <text>", "started with log", ...); the game's output is
-// joined into Output() instead, and the download's progress is kept apart in Progress()
-// (its pace depends on the machine). Called from the launch's threads; read the results
+// "download 3", "message error <text>", "started with log", "crashed", ...); the game's
+// output is joined into Output() instead, crashes are also kept whole in Crashes(), and
+// the download's progress is kept apart in Progress() (its pace depends on the machine). Called from the launch's threads; read the results
 // once the launch has ended.
 class LaunchRecorder : public LaunchListener {
 public:
@@ -20,6 +20,8 @@ public:
     std::string Output() const;
     // The texts of the user messages, in order.
     std::vector<std::string> Messages() const;
+    // The crashes reported, in order.
+    std::vector<CrashDiagnosis> Crashes() const;
     // Events without the step reports.
     std::vector<std::string> Shown() const;
     void Clear();
@@ -29,5 +31,6 @@ private:
     std::vector<std::string> events_;
     std::vector<std::string> progress_;
     std::vector<std::string> messages_;
+    std::vector<CrashDiagnosis> crashes_;
     std::string output_;
 };

@@ -27,6 +27,7 @@
 #include "windows/LauncherMessages.h"
 #include "windows/app/CFrameWnd.h"
 #include "windows/dialogs/CAddInstanceWnd.h"
+#include "windows/dialogs/CCrashWnd.h"
 #include "windows/dialogs/CDownLoadWnd.h"
 #include "windows/dialogs/CLoadingWnd.h"
 #include "windows/dialogs/CLogWnd.h"
@@ -216,6 +217,42 @@ void ShootLog(const QString& folder) {
     wait.exec();
 }
 
+// The crash window for two causes, explained by the real rules from lines of real logs.
+void ShootCrash(const QString& folder) {
+    struct CrashShot {
+        const char* file;
+        int exitCode;
+        std::vector<std::string> lines;
+    };
+    const CrashShot shots[] = {
+        {"crash-out-of-memory",
+         255,
+         {"Description: Exception ticking world", "java.lang.OutOfMemoryError: Java heap space"}},
+        {"crash-missing-dependency",
+         1,
+         {"\t - Mod 'Big Globe' (bigglobe) 4.4.0 requires any version of fabric, which is missing!",
+          "\t - Mod 'Copper Hopper' (copperhopper) 0.7.0+1.20.4 requires any version of fabric, "
+          "which is missing!"}},
+    };
+    for (const CrashShot& shot : shots) {
+        LogExcerpt log;
+        log.found = true;
+        log.head = log.marked = shot.lines;
+        CrashDiagnosis diagnosis;
+        diagnosis.explanation = ExplainCrash({log}, CrashContext{2048, 16000});
+        diagnosis.exitCode = shot.exitCode;
+        diagnosis.instanceFolder = "/home/player/Vorlane/Instance/生存模式/";
+        diagnosis.files.crashReport = diagnosis.instanceFolder + "crash-reports/crash.txt";
+        CCrashWnd crash(std::move(diagnosis));
+        if (!crash.Create(nullptr, "游戏崩溃了")) {
+            continue;
+        }
+        crash.CenterWindow();
+        crash.ShowWindow();
+        Save(crash.Widget(), folder + "/" + shot.file + ".png");
+    }
+}
+
 // Runs act once the condition holds, looking again whenever the running event loop gets
 // to it (the dialogs run their own modal loops meanwhile).
 void WhenReady(std::function<bool()> condition, std::function<void()> act) {
@@ -378,6 +415,7 @@ int main(int argc, char** argv) {
     ShootSettings(folder);
     ShootDownload(folder);
     ShootLog(folder);
+    ShootCrash(folder);
     // The updater's window in both modes, halfway through. With no folder to work in, its
     // worker ends at once and touches nothing; the shot shows the reports posted here.
     struct UpdaterShot {

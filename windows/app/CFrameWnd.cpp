@@ -18,6 +18,7 @@
 #include "windows/app/ModPage.h"
 #include "windows/app/WindowUpdaterHost.h"
 #include "windows/dialogs/CAddInstanceWnd.h"
+#include "windows/dialogs/CCrashWnd.h"
 #include "windows/dialogs/CDownLoadWnd.h"
 #include "windows/dialogs/CMessageDialog.h"
 #include "windows/dialogs/CRenameInsWnd.h"
@@ -309,6 +310,7 @@ void CFrameWnd::PresentLaunchEvent(const LaunchEvent& event) {
                        }
                        ShowWindow(true);
                    },
+                   [this](const ev::GameCrashed& crashed) { ShowCrashWindow(crashed.diagnosis); },
                    [this](const ev::Ended& ended) {
                        launchRunner_.Finish();
                        if (launchEnded_) {
@@ -390,6 +392,14 @@ std::intptr_t CFrameWnd::HandleMessage(UiMessage& message, bool& handled) {
             break;
     }
     return WindowImplBase::HandleMessage(message, handled);
+}
+
+void CFrameWnd::ShowCrashWindow(CrashDiagnosis diagnosis) {
+    crashWnd_ = std::make_unique<CCrashWnd>(std::move(diagnosis));
+    if (crashWnd_->Create(this, "游戏崩溃了")) {
+        crashWnd_->CenterWindow();
+        crashWnd_->ShowWindow();
+    }
 }
 
 void CFrameWnd::OnSystemClose() {

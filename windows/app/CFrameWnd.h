@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/crash/CrashDiagnosis.h"
 #include "launcher/launch/HostOs.h"
 #include "launcher/launch/LaunchRunner.h"
 #include "launcher/net/Endpoints.h"
@@ -14,6 +15,7 @@
 #include "windows/dialogs/CLogWnd.h"
 
 class CButtonUI;
+class CCrashWnd;
 class CContainerUI;
 class CDownLoadWnd;
 class CLabelUI;
@@ -60,6 +62,8 @@ public:
     const std::string& CurrentInstanceVersion() const { return currentInstanceVersion_; }
     CLoadingWnd& LoadingWnd() { return loadingWnd_; }
     CLogWnd& LogWnd() { return logWnd_; }
+    // The crash window of the last crashed game; nullptr before the first crash.
+    CCrashWnd* CrashWnd() { return crashWnd_.get(); }
     const FrameEnvironment& Environment() const { return environment_; }
 
     // Tests: called on the GUI thread when a launch has ended, with how it ended.
@@ -94,6 +98,8 @@ private:
     void PresentLaunchEvent(const LaunchEvent& event);
     void RunDownloadWindow();
     void OfferUpdate(const std::string& version);
+    // Replaces the crash window of an earlier crash.
+    void ShowCrashWindow(CrashDiagnosis diagnosis);
 
     const FrameEnvironment environment_;
     CButtonUI* maxButton_ = nullptr;
@@ -112,6 +118,7 @@ private:
 
     CLoadingWnd loadingWnd_;
     CLogWnd logWnd_;
+    std::unique_ptr<CCrashWnd> crashWnd_;
 
     // The launch: one at a time, reporting through the presenter.
     LaunchRunner launchRunner_;

@@ -65,6 +65,7 @@ TEST_F(LaunchEndToEndTest, FetchesEverythingAndTheRealJvmRunsTheGame) {
     EXPECT_EQ(Downloaded(recorder_), TinyGameMirror::kFileCount);
     EXPECT_EQ(Count(recorder_, "started"), 1);
     EXPECT_EQ(Count(recorder_, "ended"), 1);
+    EXPECT_TRUE(recorder_.Crashes().empty()) << "a normal quit";
     const std::string checks = TinyGameMirror::kChecksLine;
     EXPECT_NE(recorder_.Output().find("Setting user: Player, session: token:{}\n" + checks),
               std::string::npos)
@@ -90,6 +91,25 @@ TEST_F(LaunchEndToEndTest, FetchesEverythingAndTheRealJvmRunsTheGame) {
     ASSERT_TRUE(log);
     EXPECT_EQ(log->find("0123456789abcdef"), std::string::npos);
     EXPECT_EQ(*log, recorder_.Output());
+}
+
+TEST_F(LaunchEndToEndTest, ACrashedGameIsDiagnosedOnceItHasEnded) {
+    // The game finds this in its folder, writes it as its crash report and exits with -1.
+    program_.Write("Instance/Survival/crash-me", ReadFixture("crash/java-too-old.txt"));
+    ASSERT_EQ(Launch(), LaunchOutcome::kGameEnded) << ::testing::PrintToString(recorder_.Messages());
+    const std::vector<CrashDiagnosis> crashes = recorder_.Crashes();
+    ASSERT_EQ(crashes.size(), 1u);
+    // The main window is back first.
+    const std::vector<std::string> shown = recorder_.Shown();
+    EXPECT_EQ(std::vector<std::string>(shown.end() - 3, shown.end()),
+              (std::vector<std::string>{"ended with log", "crashed", "launch ended"}));
+    const CrashDiagnosis& crash = crashes.front();
+    EXPECT_EQ(crash.exitCode, 255);
+    const std::string report =
+        "Instance/Survival/crash-reports/crash-2024-01-01_00.00.00-client.txt";
+    EXPECT_EQ(crash.files.crashReport, program_.Path() + report);
+    EXPECT_EQ(crash.explanation.cause, CrashCause::kJavaTooOld);
+    EXPECT_EQ(crash.versionId, TinyGameMirror::kVersion);
 }
 
 TEST_F(LaunchEndToEndTest, TheDemoMirrorLaunchesItsGame) {

@@ -10,15 +10,18 @@
 
 #include "common/CurlHandle.h"
 #include "launcher/launch/GameProcess.h"
+#include "launcher/net/ZipExtractor.h"
 #include "launcher/store/CInstanceList.h"
 #include "platform/FileSystem.h"
 #include "tests/support/DialogDriving.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TinyGameMirror.h"
 #include "ui/CControlUI.h"
 #include "ui/CListUI.h"
 #include "windows/app/CFrameWnd.h"
+#include "windows/dialogs/CCrashWnd.h"
 #include "windows/dialogs/CDownLoadWnd.h"
 #include "windows/dialogs/CMessageDialog.h"
 #include <QContextMenuEvent>
@@ -177,6 +180,48 @@ TEST_F(LaunchThroughWindowsTest, ACancelledDownloadKeepsItsFilesAndTheNextStartR
     server_.Behave(jar);
     EXPECT_EQ(Start(*frame), LaunchOutcome::kGameEnded) << ::testing::PrintToString(messages_);
     EXPECT_EQ(server_.LastRange(jar), kept > 0 ? "bytes=" + std::to_string(kept) + "-" : "");
+}
+
+TEST_F(LaunchThroughWindowsTest, ACrashedGameIsExplainedAndItsDiagnosticsExported) {
+    CollectMessages();
+    CLauncherConfig settings(program_.Path());
+    settings.Load();
+    settings.SetIsGenuine("true");
+    settings.SetPWD("secret-password");
+    ASSERT_TRUE(settings.Save());
+    server_.SetAuthAnswer(200, R"({"accessToken":"0123456789abcdef","clientToken":"c",
+        "selectedProfile":{"id":"0123abcd","name":"Notch"}})");
+    // The game finds this in its folder, writes it as its crash report and exits with -1.
+    program_.Write("Instance/Survival/crash-me", ReadFixture("crash/out-of-memory.txt"));
+    auto frame = Open();
+    ASSERT_EQ(Start(*frame), LaunchOutcome::kGameEnded) << ::testing::PrintToString(messages_);
+    ASSERT_NE(frame->CrashWnd(), nullptr);
+    CCrashWnd& crash = *frame->CrashWnd();
+    EXPECT_TRUE(crash.Widget()->isVisible());
+    const auto text = [&](const char* name) {
+        return crash.m_PaintManager.FindControl(name)->GetText();
+    };
+    EXPECT_EQ(text("LB_Cause"), "游戏内存不足（退出码 255）");
+    EXPECT_NE(text("LB_Explanation").find("当前最大内存为 128 MB"), std::string::npos);
+    EXPECT_NE(text("RE_KeyLines").find("java.lang.OutOfMemoryError: Java heap space"),
+              std::string::npos);
+
+    const TempFolder out;
+    CCrashWnd::SetSaveChooser([&](CWindowWnd&) { return out.Path() + "diagnostics.zip"; });
+    QTest::mouseClick(crash.m_PaintManager.FindControl("Btn_Export"), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return text("LB_Status").find("已导出到") != std::string::npos; }))
+        << text("LB_Status");
+    CCrashWnd::SetSaveChooser(nullptr);
+    const TempFolder unpacked;
+    ASSERT_TRUE(ExtractArchive(out.Path() + "diagnostics.zip", unpacked.Path()));
+    for (const char* name :
+         {"summary.txt", "crash-reports/crash-2024-01-01_00.00.00-client.txt", kGameOutputLog}) {
+        const std::string content = platform::ReadFile(unpacked.Path() + name).value_or("");
+        EXPECT_FALSE(content.empty()) << name;
+        EXPECT_EQ(content.find("0123456789abcdef"), std::string::npos) << name;
+        EXPECT_EQ(content.find("secret-password"), std::string::npos) << name;
+    }
+    EXPECT_TRUE(messages_.empty()) << ::testing::PrintToString(messages_);
 }
 
 TEST_F(LaunchThroughWindowsTest, FailuresAreToldInAMessageBoxOwnedByTheMainWindow) {
