@@ -109,25 +109,19 @@ TEST_F(CDownLoadWndTest, CancelAndACloseRequestEndEveryThreadAndKeepPartialFiles
         {
             CDownLoadWnd window(list);
             bool shownMidTransfer = false;
-            std::thread watcher([&] {
-                server_.WaitForStalls(1);
-                QMetaObject::invokeMethod(
-                    window.Widget(),
-                    [&, &cancel = cancel] {
-                        // The file in flight and its progress (19 of 97 KiB) come up first.
-                        auto* bar = dynamic_cast<CProgressUI*>(
-                            window.m_PaintManager.FindControl("DownLoad_process"));
-                        shownMidTransfer = QTest::qWaitFor([&] {
-                            return Text(window, "LB_FileName") == "下载文件:" + name &&
-                                   Text(window, "LB_FileSize") == "文件大小:97.66KB" &&
-                                   bar->GetValue() == 19 && bar->GetMaxValue() == 97;
-                        }, 30000);
-                        cancel(window);
-                    },
-                    Qt::QueuedConnection);
+            // Runs on the GUI thread once the window is up. The server counts stalls over
+            // the whole test, so this round's stall is the round-th.
+            result = Run(window, [&, &cancel = cancel] {
+                // The file in flight and its progress (19 of 97 KiB) come up first.
+                auto* bar =
+                    dynamic_cast<CProgressUI*>(window.m_PaintManager.FindControl("DownLoad_process"));
+                shownMidTransfer = QTest::qWaitFor([&] {
+                    return server_.Stalls() >= round && Text(window, "LB_FileName") == "下载文件:" + name &&
+                           Text(window, "LB_FileSize") == "文件大小:97.66KB" &&
+                           bar->GetValue() == 19 && bar->GetMaxValue() == 97;
+                }, 30000);
+                cancel(window);
             });
-            result = Run(window);
-            watcher.join();
             EXPECT_TRUE(shownMidTransfer) << how;
             EXPECT_EQ(ThreadCount(), threadsBefore) << how << ": a thread of the job outlived the window";
         }

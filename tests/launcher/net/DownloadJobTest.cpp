@@ -306,7 +306,7 @@ TEST_F(DownloadJobTest, CancelEndsAStalledRequest) {
         Recorder recorder;
         DownloadJob job(entries, recorder);
         job.Start();
-        server_.WaitForRequests("/files/" + what, 1);
+        ASSERT_TRUE(server_.WaitForRequests("/files/" + what, 1)) << what;
         job.Cancel();
         EXPECT_EQ(recorder.WaitForResult(), kDownloadCancelled) << what;
         EXPECT_FALSE(platform::PathExists(entries[0].path)) << what;
@@ -415,7 +415,7 @@ TEST_F(DownloadJobTest, CancelWithEveryTransferInFlightLeavesResumableFiles) {
         Recorder recorder;
         DownloadJob job(entries, recorder);
         job.Start();
-        server_.WaitForStalls(DownloadJob::kMaxTransfers);
+        ASSERT_TRUE(server_.WaitForStalls(DownloadJob::kMaxTransfers));
         job.Cancel();
         // Only the cancel can end the stalled requests.
         EXPECT_EQ(recorder.WaitForResult(), kDownloadCancelled);
@@ -476,7 +476,7 @@ TEST_F(DownloadJobTest, TransfersAtOnceRiseAgainAfterTheServerWasBusy) {
     DownloadJob job(entries, recorder);
     job.SetRetryPolicy({1, std::chrono::milliseconds(1)});
     job.Start();
-    server_.WaitForStalls(DownloadJob::kMaxTransfers);
+    ASSERT_TRUE(server_.WaitForStalls(DownloadJob::kMaxTransfers));
     job.Cancel();
     EXPECT_EQ(recorder.WaitForResult(), kDownloadCancelled);
     EXPECT_EQ(recorder.Events({"FAILED"}), std::vector<std::string>{});

@@ -91,12 +91,14 @@ TEST_F(HttpTransferTest, RequestsToASilentServerEnd) {
                                 std::chrono::milliseconds(500)));
     EXPECT_FALSE(FetchToBuffer(text, 256, silent, std::chrono::milliseconds(500)));
     std::atomic<int> cancel{0};
+    bool requested = false;
     std::thread canceller([&] {
-        server_.WaitForRequests("/files/silent.bin", 1);
+        requested = server_.WaitForRequests("/files/silent.bin", 1);
         cancel = 1;
     });
     EXPECT_EQ(QueryRemoteSize(silent, &cancel), -1.0);
     canceller.join();
+    EXPECT_TRUE(requested);
 
     // Every request ends once the server has been silent for the silence limit.
     SetRequestTimeLimits({std::chrono::seconds(10), std::chrono::seconds(1)});

@@ -353,7 +353,7 @@ TEST_F(ZotTest, AServerStoppedMidInstallLeavesNothingInModsAndTheNextInstallResu
     server_->Stall(second, 100);
     const auto process = StartZot({"install", "w", "NotEnoughItems"});
     ASSERT_NE(process, nullptr);
-    server_->WaitForStalls(1);
+    ASSERT_TRUE(server_->WaitForStalls(1));
     server_.reset();
     std::string output;
     std::string chunk;
