@@ -18,11 +18,12 @@
 
 namespace {
 
-// One of the two JSON files a launch refreshes: where it lies in a game folder, and
-// whether its loader accepts the file there.
+// One of the two JSON files a launch refreshes: where it lies in a game folder, whether
+// its loader accepts the file there, and the limits of its download.
 struct JsonFile {
     std::string (*path)(const std::string& gamePath, const std::string& id);
     bool (*loads)(const std::string& gamePath, const std::string& id);
+    TransferLimit limit;
 };
 
 bool DescriptorLoads(const std::string& gamePath, const std::string& versionId) {
@@ -60,7 +61,7 @@ bool RefreshWhenLengthDiffers(const std::string& gamePath, const std::string& id
             return true;
         }
         const std::string fetched = file.path(staging, id);
-        const bool replaced = DownloadToFile(fetched, url) && file.loads(staging, id) &&
+        const bool replaced = DownloadToFile(fetched, url, file.limit) && file.loads(staging, id) &&
                               MakeDirectories(local) && platform::ReplacePath(fetched, local);
         platform::RemoveAll(staging);
         if (replaced) {
@@ -82,8 +83,10 @@ bool RefreshVersionFile(const std::string& gamePath, const std::string& versionI
     if (!IsSafeFileId(versionId)) {
         return false;
     }
-    return RefreshWhenLengthDiffers(gamePath, versionId, {VersionDescriptorPath, DescriptorLoads},
-                                    endpoints.VersionDescriptorUrl(versionId), retry);
+    return RefreshWhenLengthDiffers(
+        gamePath, versionId,
+        {VersionDescriptorPath, DescriptorLoads, transfer_limits::kVersionFile},
+        endpoints.VersionDescriptorUrl(versionId), retry);
 }
 
 bool RefreshAssetIndexFile(const std::string& gamePath, const std::string& indexId,
@@ -91,7 +94,8 @@ bool RefreshAssetIndexFile(const std::string& gamePath, const std::string& index
     if (!IsSafeFileId(indexId)) {
         return false;
     }
-    return RefreshWhenLengthDiffers(gamePath, indexId, {AssetIndexPath, AssetIndexLoads},
+    return RefreshWhenLengthDiffers(gamePath, indexId,
+                                    {AssetIndexPath, AssetIndexLoads, transfer_limits::kAssetIndex},
                                     endpoints.AssetIndexUrl(indexId), retry);
 }
 

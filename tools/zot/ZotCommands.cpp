@@ -124,7 +124,7 @@ int FetchMissingIcons(const ZotInstance& instance, const Source& source,
     for (const CatalogueEntry& mod : mods) {
         const std::string path = instance.IconFolder() + "/" + mod.icon;
         if (!mod.icon.empty() && !platform::PathExists(path) &&
-            !DownloadToFile(path, source.baseUrl + "icons/" + mod.icon)) {
+            !DownloadToFile(path, source.baseUrl + "icons/" + mod.icon, transfer_limits::kIcon)) {
             ++missing;
         }
     }
