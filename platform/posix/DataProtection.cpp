@@ -1,7 +1,9 @@
 #include "platform/DataProtection.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,14 +36,56 @@ std::optional<std::string> ReadKey() {
     return key;
 }
 
+// Holds an exclusive lock on a file beside the key for as long as it lives, so that of
+// the processes of one user only one at a time creates or replaces the key.
+class KeyFileLock {
+public:
+    explicit KeyFileLock(const std::string& keyFile)
+        : fd_(::open((keyFile + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                     0600)) {
+        if (fd_ != -1 && ::flock(fd_, LOCK_EX) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~KeyFileLock() {
+        if (fd_ != -1) {
+            ::close(fd_);  // releases the lock
+        }
+    }
+    KeyFileLock(const KeyFileLock&) = delete;
+    KeyFileLock& operator=(const KeyFileLock&) = delete;
+
+    bool Held() const { return fd_ != -1; }
+
+private:
+    int fd_;
+};
+
 // Only a missing key is created, and only a key file that reads but cannot be a key is
 // replaced: it opens nothing. A key file that exists but cannot be read right now is
-// left alone, because replacing it would lose every secret it protects for good. Of two
-// processes creating the key at once the first one wins and the other uses its key.
+// left alone, because replacing it would lose every secret it protects for good. The
+// creation runs under a lock shared by every process of the user and looks again once it
+// holds it, so of two processes that find no key (or a broken one) at once the second
+// uses the key the first made instead of replacing it.
 std::optional<std::string> ReadOrCreateKey() {
     const std::lock_guard lock(KeyMutex());
     const std::string file = DataProtectionKeyFile();
     if (file.empty()) {
+        return std::nullopt;
+    }
+    if (const auto existing = ReadFile(file); existing && existing->size() == kKeySize) {
+        return existing;
+    }
+    // The folder is private from the moment it exists.
+    const std::string folder = file.substr(0, file.rfind('/'));
+    const std::string parent = folder.substr(0, folder.rfind('/'));
+    CreateFolder(parent, 0700);
+    if (!CreateFolder(folder, 0700)) {
+        return std::nullopt;
+    }
+    const KeyFileLock creating(file);
+    if (!creating.Held()) {
         return std::nullopt;
     }
     if (PathExists(file)) {
@@ -52,23 +96,18 @@ std::optional<std::string> ReadOrCreateKey() {
         if (existing->size() == kKeySize) {
             return existing;
         }
+        // Removed rather than overwritten, so the new key gets the private mode whatever
+        // mode the broken file had.
         ::unlink(file.c_str());
-    }
-    // The folder is private from the moment it exists.
-    const std::string folder = file.substr(0, file.rfind('/'));
-    const std::string parent = folder.substr(0, folder.rfind('/'));
-    CreateFolder(parent, 0700);
-    if (!CreateFolder(folder, 0700)) {
-        return std::nullopt;
     }
     std::string key(kKeySize, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), int(kKeySize)) != 1) {
         return std::nullopt;
     }
-    if (WriteNewFile(file, key, 0600)) {
-        return key;
+    if (!WriteNewFile(file, key, 0600)) {
+        return std::nullopt;
     }
-    return ReadKey();
+    return key;
 }
 
 const unsigned char* Bytes(std::string_view text) {
