@@ -1,15 +1,14 @@
 #include "platform/DataProtection.h"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
 #include <mutex>
 
+#include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "platform/System.h"
 
@@ -36,32 +35,6 @@ std::optional<std::string> ReadKey() {
     return key;
 }
 
-// Holds an exclusive lock on a file beside the key for as long as it lives, so that of
-// the processes of one user only one at a time creates or replaces the key.
-class KeyFileLock {
-public:
-    explicit KeyFileLock(const std::string& keyFile)
-        : fd_(::open((keyFile + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
-                     0600)) {
-        if (fd_ != -1 && ::flock(fd_, LOCK_EX) != 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~KeyFileLock() {
-        if (fd_ != -1) {
-            ::close(fd_);  // releases the lock
-        }
-    }
-    KeyFileLock(const KeyFileLock&) = delete;
-    KeyFileLock& operator=(const KeyFileLock&) = delete;
-
-    bool Held() const { return fd_ != -1; }
-
-private:
-    int fd_;
-};
-
 // Only a missing key is created, and only a key file that reads but cannot be a key is
 // replaced: it opens nothing. A key file that exists but cannot be read right now is
 // left alone, because replacing it would lose every secret it protects for good. The
@@ -84,7 +57,7 @@ std::optional<std::string> ReadOrCreateKey() {
     if (!CreateFolder(folder, 0700)) {
         return std::nullopt;
     }
-    const KeyFileLock creating(file);
+    const FileLock creating(file + ".lock");
     if (!creating.Held()) {
         return std::nullopt;
     }
