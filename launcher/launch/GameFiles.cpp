@@ -46,12 +46,15 @@ bool AssetIndexLoads(const std::string& gamePath, const std::string& indexId) {
 // place; the local copy is kept otherwise.
 bool RefreshWhenLengthDiffers(const std::string& gamePath, const std::string& id,
                               const JsonFile& file, const std::string& url,
-                              const RetryPolicy& retry) {
+                              const RetryPolicy& retry, const std::atomic<int>* cancel) {
     const std::string local = file.path(gamePath, id);
     const std::string staging = gamePath + "/.refresh";
     std::chrono::milliseconds pause = retry.firstPause;
     for (int attempt = 1;; ++attempt) {
-        const double remote = QueryRemoteSize(url);
+        const double remote = QueryRemoteSize(url, cancel);
+        if (cancel != nullptr && *cancel != 0) {
+            return false;
+        }
         // An unreachable mirror leaves the local copy in use, unless an earlier attempt
         // already showed that it is out of date.
         if (remote == -1.0) {
@@ -61,14 +64,15 @@ bool RefreshWhenLengthDiffers(const std::string& gamePath, const std::string& id
             return true;
         }
         const std::string fetched = file.path(staging, id);
-        const bool replaced = DownloadToFile(fetched, url, file.limit) && file.loads(staging, id) &&
-                              MakeDirectories(local) && platform::ReplacePath(fetched, local);
+        const bool replaced = DownloadToFile(fetched, url, file.limit, cancel) &&
+                              file.loads(staging, id) && MakeDirectories(local) &&
+                              platform::ReplacePath(fetched, local);
         platform::RemoveAll(staging);
         if (replaced) {
             return true;
         }
         DiagnosticLog::Instance().Write(DiagnosticLog::kError, "Refresh failed: %s", url.c_str());
-        if (attempt >= retry.tries) {
+        if (attempt >= retry.tries || (cancel != nullptr && *cancel != 0)) {
             return false;
         }
         std::this_thread::sleep_for(pause);
@@ -79,24 +83,26 @@ bool RefreshWhenLengthDiffers(const std::string& gamePath, const std::string& id
 }  // namespace
 
 bool RefreshVersionFile(const std::string& gamePath, const std::string& versionId,
-                        const Endpoints& endpoints, const RetryPolicy& retry) {
+                        const Endpoints& endpoints, const RetryPolicy& retry,
+                        const std::atomic<int>* cancel) {
     if (!IsSafeFileId(versionId)) {
         return false;
     }
     return RefreshWhenLengthDiffers(
         gamePath, versionId,
         {VersionDescriptorPath, DescriptorLoads, transfer_limits::kVersionFile},
-        endpoints.VersionDescriptorUrl(versionId), retry);
+        endpoints.VersionDescriptorUrl(versionId), retry, cancel);
 }
 
 bool RefreshAssetIndexFile(const std::string& gamePath, const std::string& indexId,
-                           const Endpoints& endpoints, const RetryPolicy& retry) {
+                           const Endpoints& endpoints, const RetryPolicy& retry,
+                           const std::atomic<int>* cancel) {
     if (!IsSafeFileId(indexId)) {
         return false;
     }
     return RefreshWhenLengthDiffers(gamePath, indexId,
                                     {AssetIndexPath, AssetIndexLoads, transfer_limits::kAssetIndex},
-                                    endpoints.AssetIndexUrl(indexId), retry);
+                                    endpoints.AssetIndexUrl(indexId), retry, cancel);
 }
 
 namespace {
