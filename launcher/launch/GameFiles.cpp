@@ -220,9 +220,11 @@ bool BuildDownloadList(const LaunchFiles& launch, const Endpoints& endpoints, Do
             const std::string path =
                 game + "/assets/objects/" + asset.hash.substr(0, 2) + "/" + asset.hash;
             if (!present.Holds(asset.hash)) {
-                // An object is stored under the SHA-1 of its content, so the name checks it.
+                // An object is stored under the SHA-1 of its content, so the name checks it;
+                // its size in the index bounds the download (an index without one leaves
+                // the limit for files of unknown size).
                 wanted.push_back({asset.name, path, endpoints.AssetObjectUrl(asset.hash), false,
-                                  "", "", asset.hash});
+                                  "", "", asset.hash, asset.size > 0 ? asset.size : -1});
             }
         }
     }

@@ -71,6 +71,9 @@ TEST_F(GameFilesTest, ModernVersionListsLibrariesJarAndAssets) {
     EXPECT_EQ(list[31].path, Game() + "/assets/objects/aa/" + kHashA);
     EXPECT_EQ(list[31].url, "http://mirror.test/objects/aa/" + kHashA);
     EXPECT_EQ(list[31].sha1, kHashA);
+    EXPECT_EQ(list[32].size, 2) << "the index's size bounds the download";
+    EXPECT_EQ(first.size, -1) << "a library has no declared size";
+    EXPECT_EQ(jar.size, -1);
     EXPECT_EQ(list[33].path, list[31].path) << "two names, one hash: two entries";
 
     // The Windows form keeps every library.
