@@ -223,8 +223,8 @@ bool BuildDownloadList(const LaunchFiles& launch, const Endpoints& endpoints, Do
                 // An object is stored under the SHA-1 of its content, so the name checks it;
                 // its size in the index bounds the download (an index without one leaves
                 // the limit for files of unknown size).
-                wanted.push_back({asset.name, path, endpoints.AssetObjectUrl(asset.hash), false,
-                                  "", "", asset.hash, asset.size > 0 ? asset.size : -1});
+                wanted.push_back({asset.name, path, endpoints.AssetObjectUrl(asset.hash), false, "",
+                                  "", asset.hash, asset.size > 0 ? asset.size : -1});
             }
         }
     }

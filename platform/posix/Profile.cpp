@@ -227,7 +227,8 @@ private:
 bool StaysInFolderOf(const std::string& file, const std::string& target) {
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::path folder = fs::weakly_canonical(fs::path(NormalizePath(file)).parent_path(), error);
+    const fs::path folder =
+        fs::weakly_canonical(fs::path(NormalizePath(file)).parent_path(), error);
     if (error) {
         return false;
     }

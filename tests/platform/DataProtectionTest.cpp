@@ -78,8 +78,9 @@ TEST_F(DataProtectionTest, ProcessesCreatingTheKeyAtOnceShareOneKey) {
                     char go = 0;
                     const bool released = ::read(release[0], &go, 1) == 0;
                     const auto blob = platform::ProtectData("secret " + std::to_string(i));
-                    const bool ok = released && blob &&
-                                    platform::WriteFileAtomic(blobs.Path() + std::to_string(i), *blob);
+                    const bool ok =
+                        released && blob &&
+                        platform::WriteFileAtomic(blobs.Path() + std::to_string(i), *blob);
                     ::_exit(ok ? 0 : 1);
                 }
                 children.push_back(child);

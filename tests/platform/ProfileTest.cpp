@@ -173,7 +173,8 @@ TEST_F(ProfileTest, WriteHonoursReadOnlyFilesAndLinks) {
     ASSERT_EQ(::symlink(elsewhere.Path().c_str(), (folder_.Path() + "linked").c_str()), 0);
     ASSERT_EQ(::symlink(outside.c_str(), (folder_.Path() + "hop.ini").c_str()), 0);
     const std::vector<std::pair<std::string, std::string>> links = {
-        {"out.ini", outside}, {"via-hop.ini", folder_.Path() + "hop.ini"},
+        {"out.ini", outside},
+        {"via-hop.ini", folder_.Path() + "hop.ini"},
         {"via-folder.ini", "linked/system.conf"}};
     for (const auto& [name, to] : links) {
         ASSERT_EQ(::symlink(to.c_str(), (folder_.Path() + name).c_str()), 0) << name;

@@ -113,13 +113,16 @@ TEST_F(CDownLoadWndTest, CancelAndACloseRequestEndEveryThreadAndKeepPartialFiles
             // the whole test, so this round's stall is the round-th.
             result = Run(window, [&, &cancel = cancel] {
                 // The file in flight and its progress (19 of 97 KiB) come up first.
-                auto* bar =
-                    dynamic_cast<CProgressUI*>(window.m_PaintManager.FindControl("DownLoad_process"));
-                shownMidTransfer = QTest::qWaitFor([&] {
-                    return server_.Stalls() >= round && Text(window, "LB_FileName") == "下载文件:" + name &&
-                           Text(window, "LB_FileSize") == "文件大小:97.66KB" &&
-                           bar->GetValue() == 19 && bar->GetMaxValue() == 97;
-                }, 30000);
+                auto* bar = dynamic_cast<CProgressUI*>(
+                    window.m_PaintManager.FindControl("DownLoad_process"));
+                shownMidTransfer = QTest::qWaitFor(
+                    [&] {
+                        return server_.Stalls() >= round &&
+                               Text(window, "LB_FileName") == "下载文件:" + name &&
+                               Text(window, "LB_FileSize") == "文件大小:97.66KB" &&
+                               bar->GetValue() == 19 && bar->GetMaxValue() == 97;
+                    },
+                    30000);
                 cancel(window);
             });
             EXPECT_TRUE(shownMidTransfer) << how;

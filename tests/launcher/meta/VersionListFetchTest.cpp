@@ -31,7 +31,9 @@ TEST(VersionListFetchTest, OnlyAVersionListReplacesTheCachedOne) {
          }},
         {"an empty object", [&] { server.Mirror().Write("versions/versions.json", "{}"); }},
         {"a list naming no version",
-         [&] { server.Mirror().Write("versions/versions.json", R"({"latest":{},"versions":[]})"); }},
+         [&] {
+             server.Mirror().Write("versions/versions.json", R"({"latest":{},"versions":[]})");
+         }},
         {"a body without end",
          [&] {
              server.Mirror().Write("versions/versions.json", list);

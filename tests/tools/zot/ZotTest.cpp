@@ -425,7 +425,8 @@ TEST_F(ZotTest, InstallsIntoAModsFolderOnAnotherFileSystem) {
         here.st_dev == there.st_dev) {
         GTEST_SKIP() << otherDisk << " is on the same file system as the test folder";
     }
-    const std::string mods = std::string(otherDisk) + "/vorlane-zot-test-" + std::to_string(::getpid());
+    const std::string mods =
+        std::string(otherDisk) + "/vorlane-zot-test-" + std::to_string(::getpid());
     std::error_code error;
     if (!fs::create_directory(mods, error)) {
         GTEST_SKIP() << "cannot write to " << otherDisk;
