@@ -61,6 +61,8 @@ CurlHandle::CurlHandle() : handle_(curl_easy_init()) {
     // Below one byte a second for the whole silence time counts as a dead connection.
     curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME, long(limits.silence.count()));
+    curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS,
+                     long(std::chrono::milliseconds(limits.total).count()));
 }
 
 CurlHandle::~CurlHandle() {

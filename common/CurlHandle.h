@@ -60,11 +60,14 @@ private:
 // empty. Set once before the first request (at start-up, or by a test).
 void SetTrustedCertificates(std::string caBundlePath);
 
-// How long every request may wait for a connection, and how long it may go without
-// receiving a byte (while waiting for the answer as well as during the body) before it
-// fails. Whole seconds; tests shorten them.
+// How long every request may wait for a connection, how long it may go without receiving
+// a byte (while waiting for the answer as well as during the body) before it fails, and
+// how long it may take in all unless its caller sets a limit of its own (LimitTotalTime),
+// so that a server that trickles a byte now and then cannot hold a request for ever.
+// Whole seconds; tests shorten them.
 struct RequestTimeLimits {
     std::chrono::seconds connect{10};
     std::chrono::seconds silence{30};
+    std::chrono::seconds total{3600};
 };
 void SetRequestTimeLimits(RequestTimeLimits limits);

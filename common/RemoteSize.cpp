@@ -2,7 +2,8 @@
 
 #include "common/CurlHandle.h"
 
-double QueryRemoteSize(const std::string& url, const std::atomic<int>* cancel) {
+double QueryRemoteSize(const std::string& url, const std::atomic<int>* cancel,
+                       std::chrono::milliseconds totalLimit) {
     const CurlHandle handle;
     if (!handle) {
         return -1.0;
@@ -10,6 +11,7 @@ double QueryRemoteSize(const std::string& url, const std::atomic<int>* cancel) {
     curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle.get(), CURLOPT_NOBODY, 1L);
     handle.FollowRedirects();
+    handle.LimitTotalTime(totalLimit);
     if (cancel != nullptr) {
         handle.CancelWhen(*cancel);
     }

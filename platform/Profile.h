@@ -11,7 +11,9 @@
 // matching quotes reads without them, a leading UTF-8 byte-order mark is ignored, a write
 // replaces the key's line in place (or creates file, section and line), and lines the
 // call does not own stay as they are. Writes are atomic, go through a link to the file it
-// names, fail on a read-only file, and are serialised within the process and, through
+// names when that file lies in the link's folder or below (a link that leads elsewhere
+// makes every write fail), fail on a read-only file, and are serialised within the
+// process and, through
 // the lock file "<file>.lock", between processes, so concurrent writers lose no key.
 namespace platform {
 

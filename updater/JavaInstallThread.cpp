@@ -1,6 +1,7 @@
 #include "updater/JavaInstallThread.h"
 
 #include "launcher/java/JavaDiscovery.h"
+#include "launcher/net/TransferLimits.h"
 #include "launcher/net/ZipExtractor.h"
 #include "platform/FileSystem.h"
 #include "updater/PackageArchive.h"
@@ -33,7 +34,8 @@ void JavaInstallThread(UpdaterJob& job) {
     }
     const std::string archive = folder + kRuntimeArchiveFile;
     const std::string url = job.settings.endpoints.JavaRuntimeArchiveUrl(job.settings.bitness);
-    const DownloadOutcome outcome = DownloadToPartialFile(job, url, archive);
+    const DownloadOutcome outcome =
+        DownloadToPartialFile(job, url, archive, transfer_limits::kJavaRuntimePackage);
     if (outcome == DownloadOutcome::kEnded) {
         return;
     }

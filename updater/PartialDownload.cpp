@@ -107,7 +107,7 @@ Verdict CheckSignature(UpdaterJob& job, const std::string& url, const std::strin
 }  // namespace
 
 DownloadOutcome DownloadToPartialFile(UpdaterJob& job, const std::string& url,
-                                      const std::string& finalPath) {
+                                      const std::string& finalPath, std::int64_t sizeLimit) {
     const std::string partialPath = finalPath + ".tmp";
     const std::string sourcePath = partialPath + ".source";
     if (FileExists(partialPath) && platform::ReadFile(sourcePath) != url) {
@@ -131,6 +131,7 @@ DownloadOutcome DownloadToPartialFile(UpdaterJob& job, const std::string& url,
         DownloadEntry entry;
         entry.path = finalPath;
         entry.url = url;
+        entry.sizeLimit = sizeLimit;
         if (!Transfer(job, entry)) {
             if (!FileExists(partialPath)) {
                 platform::RemoveAll(sourcePath);

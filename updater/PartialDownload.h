@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "updater/UpdaterJob.h"
@@ -17,6 +18,7 @@ enum class DownloadOutcome {
 // there), reporting progress, then checks the file against the signature at url + ".sig"
 // and only then moves it to finalPath. The url is kept beside the partial file, so a
 // partial file of another download (another version) is started afresh, never continued.
-// An HTTP error answer is a failed transfer, never part of the file. Runs on the worker.
+// An HTTP error answer is a failed transfer, never part of the file, and so is a body
+// longer than sizeLimit (transfer_limits). Runs on the worker.
 DownloadOutcome DownloadToPartialFile(UpdaterJob& job, const std::string& url,
-                                      const std::string& finalPath);
+                                      const std::string& finalPath, std::int64_t sizeLimit);

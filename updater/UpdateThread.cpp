@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "common/DiagnosticLog.h"
+#include "launcher/net/TransferLimits.h"
 #include "launcher/net/ZipExtractor.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
@@ -35,7 +36,8 @@ void UpdateThread(UpdaterJob& job) {
     }
     const std::string package = folder + kPackageFile;
     const std::string url = job.settings.endpoints.LauncherPackageUrl(PercentEncode(job.version));
-    const DownloadOutcome outcome = DownloadToPartialFile(job, url, package);
+    const DownloadOutcome outcome =
+        DownloadToPartialFile(job, url, package, transfer_limits::kUpdatePackage);
     if (outcome == DownloadOutcome::kEnded) {
         return;
     }

@@ -18,11 +18,12 @@
 
 namespace {
 
-// One of the two JSON files a launch refreshes: where it lies in a game folder, and
-// whether its loader accepts the file there.
+// One of the two JSON files a launch refreshes: where it lies in a game folder, whether
+// its loader accepts the file there, and the limits of its download.
 struct JsonFile {
     std::string (*path)(const std::string& gamePath, const std::string& id);
     bool (*loads)(const std::string& gamePath, const std::string& id);
+    TransferLimit limit;
 };
 
 bool DescriptorLoads(const std::string& gamePath, const std::string& versionId) {
@@ -45,12 +46,15 @@ bool AssetIndexLoads(const std::string& gamePath, const std::string& indexId) {
 // place; the local copy is kept otherwise.
 bool RefreshWhenLengthDiffers(const std::string& gamePath, const std::string& id,
                               const JsonFile& file, const std::string& url,
-                              const RetryPolicy& retry) {
+                              const RetryPolicy& retry, const std::atomic<int>* cancel) {
     const std::string local = file.path(gamePath, id);
     const std::string staging = gamePath + "/.refresh";
     std::chrono::milliseconds pause = retry.firstPause;
     for (int attempt = 1;; ++attempt) {
-        const double remote = QueryRemoteSize(url);
+        const double remote = QueryRemoteSize(url, cancel);
+        if (cancel != nullptr && *cancel != 0) {
+            return false;
+        }
         // An unreachable mirror leaves the local copy in use, unless an earlier attempt
         // already showed that it is out of date.
         if (remote == -1.0) {
@@ -60,14 +64,15 @@ bool RefreshWhenLengthDiffers(const std::string& gamePath, const std::string& id
             return true;
         }
         const std::string fetched = file.path(staging, id);
-        const bool replaced = DownloadToFile(fetched, url) && file.loads(staging, id) &&
-                              MakeDirectories(local) && platform::ReplacePath(fetched, local);
+        const bool replaced = DownloadToFile(fetched, url, file.limit, cancel) &&
+                              file.loads(staging, id) && MakeDirectories(local) &&
+                              platform::ReplacePath(fetched, local);
         platform::RemoveAll(staging);
         if (replaced) {
             return true;
         }
         DiagnosticLog::Instance().Write(DiagnosticLog::kError, "Refresh failed: %s", url.c_str());
-        if (attempt >= retry.tries) {
+        if (attempt >= retry.tries || (cancel != nullptr && *cancel != 0)) {
             return false;
         }
         std::this_thread::sleep_for(pause);
@@ -78,21 +83,26 @@ bool RefreshWhenLengthDiffers(const std::string& gamePath, const std::string& id
 }  // namespace
 
 bool RefreshVersionFile(const std::string& gamePath, const std::string& versionId,
-                        const Endpoints& endpoints, const RetryPolicy& retry) {
+                        const Endpoints& endpoints, const RetryPolicy& retry,
+                        const std::atomic<int>* cancel) {
     if (!IsSafeFileId(versionId)) {
         return false;
     }
-    return RefreshWhenLengthDiffers(gamePath, versionId, {VersionDescriptorPath, DescriptorLoads},
-                                    endpoints.VersionDescriptorUrl(versionId), retry);
+    return RefreshWhenLengthDiffers(
+        gamePath, versionId,
+        {VersionDescriptorPath, DescriptorLoads, transfer_limits::kVersionFile},
+        endpoints.VersionDescriptorUrl(versionId), retry, cancel);
 }
 
 bool RefreshAssetIndexFile(const std::string& gamePath, const std::string& indexId,
-                           const Endpoints& endpoints, const RetryPolicy& retry) {
+                           const Endpoints& endpoints, const RetryPolicy& retry,
+                           const std::atomic<int>* cancel) {
     if (!IsSafeFileId(indexId)) {
         return false;
     }
-    return RefreshWhenLengthDiffers(gamePath, indexId, {AssetIndexPath, AssetIndexLoads},
-                                    endpoints.AssetIndexUrl(indexId), retry);
+    return RefreshWhenLengthDiffers(gamePath, indexId,
+                                    {AssetIndexPath, AssetIndexLoads, transfer_limits::kAssetIndex},
+                                    endpoints.AssetIndexUrl(indexId), retry, cancel);
 }
 
 namespace {
@@ -210,9 +220,11 @@ bool BuildDownloadList(const LaunchFiles& launch, const Endpoints& endpoints, Do
             const std::string path =
                 game + "/assets/objects/" + asset.hash.substr(0, 2) + "/" + asset.hash;
             if (!present.Holds(asset.hash)) {
-                // An object is stored under the SHA-1 of its content, so the name checks it.
-                wanted.push_back({asset.name, path, endpoints.AssetObjectUrl(asset.hash), false,
-                                  "", "", asset.hash});
+                // An object is stored under the SHA-1 of its content, so the name checks it;
+                // its size in the index bounds the download (an index without one leaves
+                // the limit for files of unknown size).
+                wanted.push_back({asset.name, path, endpoints.AssetObjectUrl(asset.hash), false, "",
+                                  "", asset.hash, asset.size > 0 ? asset.size : -1});
             }
         }
     }

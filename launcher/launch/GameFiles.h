@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,18 @@
 
 // Refreshes versions/<id>/<id>.json with a copy that loads as a descriptor, trying as
 // often as retry says. False for an id that is empty or not one safe file-name step (it
-// arrives from the mirror), or when every try failed (the local copy is then kept).
+// arrives from the mirror), or when every try failed (the local copy is then kept). Each
+// request has the size and time limits of a version file, and the refresh ends (false,
+// the local copy kept) soon after the optional flag becomes non-zero.
 bool RefreshVersionFile(const std::string& gamePath, const std::string& versionId,
-                        const Endpoints& endpoints, const RetryPolicy& retry = {});
+                        const Endpoints& endpoints, const RetryPolicy& retry = {},
+                        const std::atomic<int>* cancel = nullptr);
 
 // Refreshes assets/indexes/<id>.json the same way with a copy that loads as an index.
 // False for an empty or unsafe id; otherwise true when nothing was needed or the refresh succeeded.
 bool RefreshAssetIndexFile(const std::string& gamePath, const std::string& indexId,
-                           const Endpoints& endpoints, const RetryPolicy& retry = {});
+                           const Endpoints& endpoints, const RetryPolicy& retry = {},
+                           const std::atomic<int>* cancel = nullptr);
 
 // What a launch still needs: missing libraries, then the client jar, then the legacy
 // assets archive (legacy instance versions) or the missing asset objects.

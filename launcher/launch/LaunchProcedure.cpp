@@ -120,7 +120,8 @@ std::optional<LaunchOutcome> LaunchProcedure::LoadVersion() {
     if (LoadVersionDescriptor(gamePath_, selection_.instanceVersion, data_.versionDescriptor)) {
         return std::nullopt;
     }
-    RefreshVersionFile(gamePath_, selection_.instanceVersion, environment_.endpoints);
+    RefreshVersionFile(gamePath_, selection_.instanceVersion, environment_.endpoints, {},
+                       &cancel_.Flag());
     if (cancel_.IsCancelled()) {
         return LaunchOutcome::kCancelled;
     }
@@ -135,7 +136,8 @@ std::optional<LaunchOutcome> LaunchProcedure::LoadAssets() {
     data_.assetObjects.clear();
     if (!data_.assetIndexName.empty() &&
         !LoadAssetIndex(gamePath_, data_.assetIndexName, data_.assetObjects)) {
-        RefreshAssetIndexFile(gamePath_, data_.assetIndexName, environment_.endpoints);
+        RefreshAssetIndexFile(gamePath_, data_.assetIndexName, environment_.endpoints, {},
+                              &cancel_.Flag());
         if (cancel_.IsCancelled()) {
             return LaunchOutcome::kCancelled;
         }
@@ -143,12 +145,14 @@ std::optional<LaunchOutcome> LaunchProcedure::LoadAssets() {
             return Fail(LaunchOutcome::kAssetsUnreadable, kAssetsUnreadableText, Severity::kError);
         }
     }
-    // Both files are in use now; the refresh replaces them whole, for the next start.
+    // Both files are in use now; the refresh replaces them whole, for the next start. The
+    // launch's cancel (the program quits) ends it too.
     refresh_ = std::thread([gamePath = gamePath_, version = selection_.instanceVersion,
-                            index = data_.assetIndexName, endpoints = environment_.endpoints] {
-        RefreshVersionFile(gamePath, version, endpoints);
+                            index = data_.assetIndexName, endpoints = environment_.endpoints,
+                            cancel = &cancel_.Flag()] {
+        RefreshVersionFile(gamePath, version, endpoints, {}, cancel);
         if (!index.empty()) {
-            RefreshAssetIndexFile(gamePath, index, endpoints);
+            RefreshAssetIndexFile(gamePath, index, endpoints, {}, cancel);
         }
     });
     return std::nullopt;

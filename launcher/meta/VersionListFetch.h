@@ -20,7 +20,8 @@ struct VersionListSource {
 
 // Refreshes the local copy from the mirror: asks the size, waits `pause` (the busy
 // indicator stays up at least that long, so it never merely flickers), then downloads,
-// unless the mirror answered with no length. A failed download keeps the earlier copy.
+// unless the mirror answered with no length. The copy is replaced only by a file that
+// reads as a version list; a failed download or anything else keeps the earlier copy.
 // The optional flag ends the requests and the pause early. Blocks; any thread but the
 // GUI thread.
 void FetchVersionList(const Endpoints& endpoints, const std::string& localPath,

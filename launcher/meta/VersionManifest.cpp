@@ -29,3 +29,9 @@ void LoadVersionManifest(const std::string& path, VersionManifest& manifest) {
     }
     manifest = std::move(loaded);
 }
+
+bool IsVersionList(const std::string& path) {
+    VersionManifest manifest;
+    LoadVersionManifest(path, manifest);
+    return !manifest.versions.empty();
+}

@@ -21,3 +21,7 @@ struct VersionManifest {
 // Replaces the manifest with the file's content; a missing, empty or unreadable file
 // leaves it unchanged.
 void LoadVersionManifest(const std::string& path, VersionManifest& manifest);
+
+// True when the file reads as a version list naming at least one version: a real list is
+// never empty, while a captive portal's page or an empty object would read as one.
+bool IsVersionList(const std::string& path);

@@ -30,12 +30,24 @@ bool IsArchive(const DownloadEntry& entry) {
            EndsWithNoCase(entry.path, ".zip");
 }
 
+// "http://Mirror:8080/a/b" -> "http://mirror:8080": pauses for a busy server apply to every
+// file it serves.
+std::string HostOf(const std::string& url) {
+    const std::size_t scheme = url.find("://");
+    const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    std::string host = url.substr(0, url.find('/', start));
+    std::transform(host.begin(), host.end(), host.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return host;
+}
+
 }  // namespace
 
 DownloadJob::DownloadJob(const DownloadList& entries, DownloadReceiver& receiver)
     : entries_(entries), receiver_(receiver), runs_(entries_.size()) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         runs_[i].target = platform::NormalizePath(entries_[i].path);
+        runs_[i].host = HostOf(entries_[i].url);
     }
 }
 
@@ -100,8 +112,8 @@ void DownloadJob::RunWorker() {
     inFlight_.clear();
     shown_ = nullptr;
     curl_multi_cleanup(multi);
-    // An archive in place is unpacked even when a cancel came meanwhile: it will not be
-    // fetched again, so this is its only chance.
+    // An archive in place that a cancel kept from being unpacked is removed with the rest
+    // (WaitForExtraction): it would keep itself off every later download list.
     ExtractReadyArchives(true);
     Report(true);
     state_.stopSpeedThread = 1;
@@ -127,6 +139,10 @@ void DownloadJob::StartTransfers(CURLM* multi, Clock::time_point now) {
     }
     for (std::size_t i = firstOpen_; i < entries_.size() && inFlight_.size() < transferLimit_;
          ++i) {
+        if (runs_[i].stage == Stage::kWaiting && hosts_[runs_[i].host].gaveUp) {
+            EndEntry(i, Stage::kGaveUp);
+            continue;
+        }
         if (!CanStart(i, now)) {
             continue;
         }
@@ -145,6 +161,10 @@ void DownloadJob::StartTransfers(CURLM* multi, Clock::time_point now) {
 bool DownloadJob::CanStart(std::size_t index, Clock::time_point now) const {
     const EntryRun& run = runs_[index];
     if (run.stage != Stage::kWaiting || run.notBefore > now) {
+        return false;
+    }
+    if (const auto host = hosts_.find(run.host);
+        host != hosts_.end() && host->second.notBefore > now) {
         return false;
     }
     // Two transfers into one partial file would interleave their bytes.
@@ -185,10 +205,12 @@ void DownloadJob::FinishTransfer(CURLM* multi, CURL* handle, CURLcode code) {
     }
     if (outcome.kind == TransferOutcome::kComplete) {
         EndEntry(index, Stage::kInPlace);
+        HostRun& host = hosts_[runs_[index].host];
+        host.busyInARow = 0;
+        host.pause = std::chrono::milliseconds(0);
         // A server busy for a moment takes more again later: after as many transfers in a
         // row as run at once have gone through, one more may run.
-        if (transferLimit_ < std::size_t(kMaxTransfers) &&
-            ++completedAtLimit_ >= transferLimit_) {
+        if (transferLimit_ < std::size_t(kMaxTransfers) && ++completedAtLimit_ >= transferLimit_) {
             ++transferLimit_;
             completedAtLimit_ = 0;
         }
@@ -215,7 +237,38 @@ void DownloadJob::FinishTransfer(CURLM* multi, CURL* handle, CURLcode code) {
         run.notBefore = Clock::time_point{};
         return;
     }
+    if (outcome.kind == TransferOutcome::kServerBusy) {
+        RecordBusyHost(index, outcome);
+        return;
+    }
     RecordFailure(index, outcome.reason);
+}
+
+void DownloadJob::RecordBusyHost(std::size_t index, const TransferOutcome& outcome) {
+    HostRun& host = hosts_[runs_[index].host];
+    if (++host.busyInARow >= retry_.tries || host.gaveUp) {
+        receiver_.DownloadFailed(outcome.reason + "，服务器繁忙，已放弃它的文件");
+        host.gaveUp = true;
+        for (std::size_t i = firstOpen_; i < entries_.size(); ++i) {
+            if (runs_[i].stage == Stage::kWaiting && runs_[i].host == runs_[index].host) {
+                EndEntry(i, Stage::kGaveUp);
+            }
+        }
+        if (runs_[index].stage == Stage::kRunning) {
+            EndEntry(index, Stage::kGaveUp);
+        }
+        return;
+    }
+    host.pause = host.busyInARow == 1 ? retry_.firstPause : RetryPolicy::NextPause(host.pause);
+    if (outcome.retryAfter.count() >= 0) {
+        host.pause = std::chrono::milliseconds(outcome.retryAfter);
+    }
+    host.pause = std::min(host.pause, retry_.longestBusyPause);
+    host.notBefore = Clock::now() + host.pause;
+    runs_[index].stage = Stage::kWaiting;
+    const auto seconds = (host.pause.count() + 999) / 1000;
+    receiver_.DownloadFailed(outcome.reason + "，服务器繁忙，" + std::to_string(seconds) +
+                             " 秒后重试");
 }
 
 std::string DownloadJob::PlaceFile(const DownloadEntry& entry) {
@@ -224,7 +277,10 @@ std::string DownloadJob::PlaceFile(const DownloadEntry& entry) {
         platform::RemoveAll(partial);
         return "文件校验失败: " + entry.name;
     }
-    if (IsArchive(entry) && !IsReadableArchive(partial)) {
+    if (IsArchive(entry) && !IsReadableArchive(partial, unpackLimits_)) {
+        if (state_.cancelRequested) {
+            return "下载已取消";  // the check was cut short: the file stays for the next start
+        }
         platform::RemoveAll(partial);
         return "文件已损坏: " + entry.name;
     }
@@ -274,6 +330,12 @@ void DownloadJob::ExtractReadyArchives(bool drain) {
         if (!drain && !extractDone_.IsSet()) {
             return;
         }
+        if (state_.cancelRequested) {
+            // Not unpacked, so not in place: the next launch fetches and unpacks it.
+            platform::RemoveAll(entry.archivePath);
+            runs_[nextToExtract_].stage = Stage::kGaveUp;
+            continue;
+        }
         StartExtraction(nextToExtract_);
     }
     if (drain) {
@@ -289,7 +351,7 @@ void DownloadJob::StartExtraction(std::size_t index) {
     extractDone_.Reset();
     extractionThread_ =
         std::thread([this, archive = entry.archivePath, folder = entry.extractFolder] {
-            extractionFailed_ = !ExtractArchive(archive, folder);
+            extractionFailed_ = !ExtractArchive(archive, folder, unpackLimits_);
             extractDone_.Set();
         });
 }
@@ -310,7 +372,9 @@ void DownloadJob::WaitForExtraction() {
     // would start without what it holds: removing it has the next launch fetch and
     // unpack it again.
     const DownloadEntry& entry = entries_[index];
-    receiver_.DownloadFailed("文件解压失败: " + entry.name);
+    if (!state_.cancelRequested) {
+        receiver_.DownloadFailed("文件解压失败: " + entry.name);
+    }
     platform::RemoveAll(entry.archivePath);
     runs_[index].stage = Stage::kGaveUp;
 }

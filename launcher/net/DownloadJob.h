@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "launcher/net/DownloadEntry.h"
 #include "launcher/net/ResumableTransfer.h"
 #include "launcher/net/RetryPolicy.h"
+#include "launcher/net/ZipExtractor.h"
 #include "platform/ManualResetEvent.h"
 
 class DownloadReceiver;
@@ -24,7 +26,12 @@ class DownloadReceiver;
 // entries go on; an entry that fails every try is given up, and the run ends naming the
 // entries given up. A server that turns connections away while others are open lowers the
 // number of transfers at once instead of costing a try; every run of as many transfers
-// done as run at once raises it again by one. Two entries with the same target
+// done as run at once raises it again by one. A host that is still busy with one transfer
+// at a time gets no request until its pause is over (doubling, or its Retry-After up to a
+// limit); once it has been busy RetryPolicy::tries times in a row, every entry waiting on
+// it is given up, so a busy mirror costs a few requests, not a few for each file. A body
+// longer than its entry's MaxBytes fails the attempt, and each attempt has an overall
+// time limit (SetAttemptTimeLimit). Two entries with the same target
 // never run at once. Cancel ends the run within about a second, even while requests wait
 // on a silent server. The job owns its threads: the destructor cancels and waits for
 // them. Start, Cancel and the destructor belong to the thread that owns the job; the
@@ -49,6 +56,20 @@ public:
 
     // Before Start; tests shorten the pauses.
     void SetRetryPolicy(RetryPolicy retry) { retry_ = retry; }
+    // Before Start: how long one attempt may take in all, instead of the time its size
+    // limit needs (transfer_limits::TimeFor).
+    void SetAttemptTimeLimit(std::chrono::milliseconds limit) { state_.attemptTimeLimit = limit; }
+    // Before Start: how much checking and unpacking one archive may read and write (the
+    // cancel flag is the job's own).
+    void SetUnpackLimits(std::uint64_t maxItemBytes, std::uint64_t maxTotalBytes) {
+        unpackLimits_.maxItemBytes = maxItemBytes;
+        unpackLimits_.maxTotalBytes = maxTotalBytes;
+    }
+
+    // Native-library archives unpack to a few MB and the legacy resources archive to
+    // about 60 MB; these are far above either.
+    static constexpr std::uint64_t kMaxUnpackedItemBytes = std::uint64_t(128) << 20;
+    static constexpr std::uint64_t kMaxUnpackedArchiveBytes = std::uint64_t(512) << 20;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -57,9 +78,17 @@ private:
     struct EntryRun {
         Stage stage = Stage::kWaiting;
         std::string target;  // the normalised path, to keep two transfers off one file
+        std::string host;    // scheme, host and port of its URL, lower case
         int failedTries = 0;
         std::chrono::milliseconds nextPause{0};
         Clock::time_point notBefore{};
+    };
+    // How a host has answered lately; touched by the worker thread only.
+    struct HostRun {
+        int busyInARow = 0;
+        std::chrono::milliseconds pause{0};
+        Clock::time_point notBefore{};
+        bool gaveUp = false;
     };
     struct InFlight {
         std::size_t index;
@@ -74,6 +103,8 @@ private:
     // Checks and moves a complete partial file into place: why not, or empty when done.
     std::string PlaceFile(const DownloadEntry& entry);
     void RecordFailure(std::size_t index, const std::string& reason);
+    // A busy answer while one transfer runs: pauses the entry's host, or gives it up.
+    void RecordBusyHost(std::size_t index, const TransferOutcome& outcome);
     void EndEntry(std::size_t index, Stage stage);
     bool AllEntriesEnded() const;
     // Starts the next archive in list order when no extraction runs; with drain, waits for
@@ -93,7 +124,10 @@ private:
     DownloadReceiver& receiver_;
     TransferState state_;
     RetryPolicy retry_;
+    UnpackLimits unpackLimits_{kMaxUnpackedItemBytes, kMaxUnpackedArchiveBytes,
+                               &state_.cancelRequested};
     std::vector<EntryRun> runs_;
+    std::map<std::string, HostRun> hosts_;
     std::vector<InFlight> inFlight_;
     std::size_t transferLimit_ = kMaxTransfers;
     std::size_t completedAtLimit_ = 0;  // transfers done in a row since the limit changed

@@ -1,6 +1,8 @@
 #include "launcher/net/HttpTransfer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 
 #include "common/FileUtil.h"
 #include "platform/DebugOutput.h"
@@ -20,8 +22,9 @@ struct ResponseBuffer {
 std::size_t OnBufferWrite(char* data, std::size_t size, std::size_t count, void* user) {
     auto* buffer = static_cast<ResponseBuffer*>(user);
     const std::size_t bytes = size * count;
-    const std::size_t room =
-        buffer->capacity > buffer->text->size() + 1 ? buffer->capacity - buffer->text->size() - 1 : 0;
+    const std::size_t room = buffer->capacity > buffer->text->size() + 1
+                                 ? buffer->capacity - buffer->text->size() - 1
+                                 : 0;
     buffer->text->append(data, std::min(bytes, room));
     if (bytes > room) {
         buffer->full = true;
@@ -36,8 +39,26 @@ bool Succeeded(CURLcode code, const ResponseBuffer& buffer) {
     return code == CURLE_OK || (code == CURLE_WRITE_ERROR && buffer.full);
 }
 
-std::size_t OnFileWrite(char* data, std::size_t size, std::size_t count, void* file) {
-    return std::fwrite(data, size, count, static_cast<std::FILE*>(file));
+// A file being written that refuses to grow past its limit: a server that sends more than
+// any real file of the kind holds is sending something else, and must not fill the disk.
+struct LimitedFile {
+    CURL* handle;
+    std::FILE* file;
+    std::int64_t maxBytes;
+    std::int64_t written = 0;
+};
+
+std::size_t OnFileWrite(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* target = static_cast<LimitedFile*>(user);
+    const std::size_t bytes = size * count;
+    curl_off_t announced = -1;
+    curl_easy_getinfo(target->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (announced > target->maxBytes || target->written + std::int64_t(bytes) > target->maxBytes) {
+        return 0;
+    }
+    const std::size_t written = std::fwrite(data, 1, bytes, target->file);
+    target->written += std::int64_t(written);
+    return written;
 }
 
 bool PerformToBuffer(const CurlHandle& handle, std::string& text, std::size_t capacity) {
@@ -67,7 +88,7 @@ bool PerformGetToBuffer(const CurlHandle& handle, std::string& text, std::size_t
 
 }  // namespace
 
-bool DownloadToFile(const std::string& path, const std::string& url,
+bool DownloadToFile(const std::string& path, const std::string& url, const TransferLimit& limit,
                     const std::atomic<int>* cancel) {
     MakeDirectories(path);
     const std::string partial = path + ".part";
@@ -77,9 +98,11 @@ bool DownloadToFile(const std::string& path, const std::string& url,
     }
     bool ok = false;
     if (const CurlHandle handle; handle) {
+        LimitedFile target{handle.get(), file, limit.maxBytes};
         curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
         curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, OnFileWrite);
-        curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, file);
+        curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &target);
+        handle.LimitTotalTime(limit.totalTime);
         if (cancel != nullptr) {
             handle.CancelWhen(*cancel);
         }

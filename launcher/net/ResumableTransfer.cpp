@@ -27,6 +27,24 @@ std::string TransferErrorText(CURLcode code) {
     }
 }
 
+bool HasHeaderName(const std::string& line, std::string_view name) {
+    return line.size() > name.size() &&
+           std::equal(name.begin(), name.end(), line.begin(), [](char a, char b) {
+               return a == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+// Whole seconds in a Retry-After value; -1 for the date form or anything unreadable.
+std::chrono::seconds RetryAfterSeconds(const std::string& value) {
+    const std::size_t first = value.find_first_not_of(" \t");
+    if (first == std::string::npos || !std::isdigit(static_cast<unsigned char>(value[first]))) {
+        return std::chrono::seconds(-1);
+    }
+    const unsigned long long seconds = std::strtoull(value.c_str() + first, nullptr, 10);
+    // Longer than a day is as good as "never": the caller caps it anyway.
+    return std::chrono::seconds(std::min<unsigned long long>(seconds, 86400));
+}
+
 long AnswerStatus(CURL* transfer) {
     long status = 0;
     curl_easy_getinfo(transfer, CURLINFO_RESPONSE_CODE, &status);
@@ -65,6 +83,10 @@ std::string ResumableTransfer::Open() {
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnTransferProgress);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
+    const std::chrono::milliseconds timeLimit = run_.attemptTimeLimit.count() > 0
+                                                    ? run_.attemptTimeLimit
+                                                    : transfer_limits::TimeFor(entry_.MaxBytes());
+    handle_.LimitTotalTime(timeLimit);
     return {};
 }
 
@@ -81,7 +103,12 @@ TransferOutcome ResumableTransfer::Finish(CURLcode code) {
         if (total_ < 0) {
             total_ = status == 416 ? rangeTotal_ : AnnouncedTotal(status, answerLength);
         }
-        return outcome;
+        // A body shorter than the declared size is another file (or a cut one that the
+        // server called complete).
+        if (entry_.size < 0 || FileLength(partialPath_) == std::uint64_t(entry_.size)) {
+            return outcome;
+        }
+        outcome = {TransferOutcome::kRestart, "文件大小与列表不符，将重新下载"};
     }
     if (outcome.kind == TransferOutcome::kPartialTooLong ||
         outcome.kind == TransferOutcome::kRestart || FileLength(partialPath_) == 0) {
@@ -96,12 +123,17 @@ TransferOutcome ResumableTransfer::Judge(CURLcode code, long status,
     if (run_.cancelRequested) {
         return {Outcome::kFailed, "下载已取消"};
     }
+    if (tooLong_) {
+        return {Outcome::kRestart,
+                "文件超过 " + std::to_string(entry_.MaxBytes()) + " 字节的上限，已停止下载"};
+    }
     // The write callback refuses the body of any answer but the expected one, which ends
     // the transfer with a write error.
     const bool answerRefused = code == CURLE_OK || code == CURLE_WRITE_ERROR;
     if (((status == 503 || status == 429) && answerRefused) || code == CURLE_GOT_NOTHING) {
         return {Outcome::kServerBusy,
-                status != 0 ? "服务器返回错误 " + std::to_string(status) : TransferErrorText(code)};
+                status != 0 ? "服务器返回错误 " + std::to_string(status) : TransferErrorText(code),
+                retryAfter_};
     }
     const bool resuming = partialLength_ > 0;
     if (resuming && status == 416) {
@@ -156,6 +188,12 @@ std::size_t ResumableTransfer::OnTransferWrite(char* data, std::size_t size, std
         transfer.total_ = transfer.AnnouncedTotal(transfer.ExpectedStatus(), answerLength);
     }
     const std::size_t bytes = size * count;
+    // Refused before a byte of it is written: what is on disk stays within the limit.
+    if (transfer.total_ > transfer.entry_.MaxBytes() ||
+        transfer.Received() + std::int64_t(bytes) > transfer.entry_.MaxBytes()) {
+        transfer.tooLong_ = true;
+        return 0;
+    }
     {
         const std::lock_guard lock(transfer.run_.downloadLock);
         transfer.run_.bytesThisSecond += int(bytes);
@@ -167,7 +205,8 @@ std::size_t ResumableTransfer::OnTransferWrite(char* data, std::size_t size, std
 }
 
 // Remembers the full length that a Content-Range header of the last answer names
-// ("bytes 0-9/10" or "bytes */10"); a new status line forgets it.
+// ("bytes 0-9/10" or "bytes */10") and the pause a Retry-After header asks for in seconds
+// (the date form counts as none); a new status line forgets both.
 std::size_t ResumableTransfer::OnTransferHeader(char* data, std::size_t size, std::size_t count,
                                                 void* user) {
     auto& transfer = *static_cast<ResumableTransfer*>(user);
@@ -175,13 +214,14 @@ std::size_t ResumableTransfer::OnTransferHeader(char* data, std::size_t size, st
     const std::string line(data, bytes);
     if (line.rfind("HTTP/", 0) == 0) {
         transfer.rangeTotal_ = -1;
+        transfer.retryAfter_ = std::chrono::seconds(-1);
         return bytes;
     }
-    constexpr std::string_view kName = "content-range:";
-    if (line.size() <= kName.size() ||
-        !std::equal(kName.begin(), kName.end(), line.begin(), [](char a, char b) {
-            return a == std::tolower(static_cast<unsigned char>(b));
-        })) {
+    if (HasHeaderName(line, "retry-after:")) {
+        transfer.retryAfter_ = RetryAfterSeconds(line.substr(12));
+        return bytes;
+    }
+    if (!HasHeaderName(line, "content-range:")) {
         return bytes;
     }
     const std::size_t slash = line.find('/');

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -16,6 +17,9 @@ struct TransferState {
     int bytesThisSecond = 0;
     std::atomic<int> cancelRequested{0};
     std::atomic<int> stopSpeedThread{0};
+    // How long one attempt may take in all; zero: the time its size limit needs
+    // (transfer_limits::TimeFor). Set before the transfers start; tests shorten it.
+    std::chrono::milliseconds attemptTimeLimit{0};
 };
 
 // How an attempt at an entry ended.
@@ -29,6 +33,8 @@ struct TransferOutcome {
     };
     Kind kind;
     std::string reason;
+    // With kServerBusy: the pause the server asked for (Retry-After in seconds); -1: none.
+    std::chrono::seconds retryAfter{-1};
 };
 
 // One attempt at one entry, for a caller that drives it in a libcurl multi handle: a GET
@@ -37,7 +43,10 @@ struct TransferOutcome {
 // the answer that fits (206 when resuming, 200 otherwise). A server that ignores the range
 // makes the attempt fail with the partial file removed, so the next one starts from zero;
 // a refusal that names exactly the partial file's length as the full length means the
-// partial file is already complete. A failed attempt leaves no empty partial file. Made,
+// partial file is already complete. An answer that announces or brings more than the
+// entry's MaxBytes, or a complete body of another length than a declared size, fails with
+// the partial file removed, so no more than the limit ever lies on disk; an attempt ends
+// after its time limit (TransferState). A failed attempt leaves no empty partial file. Made,
 // driven and finished on one thread; its callbacks run there, inside the multi handle.
 class ResumableTransfer {
 public:
@@ -78,7 +87,9 @@ private:
     std::int64_t partialLength_ = 0;
     std::int64_t written_ = 0;
     std::int64_t total_ = -1;
-    std::int64_t rangeTotal_ = -1;  // the full length a Content-Range header named; -1: none
+    std::int64_t rangeTotal_ = -1;         // the full length a Content-Range header named; -1: none
+    std::chrono::seconds retryAfter_{-1};  // from a Retry-After header of the last answer
     bool answered_ = false;
     bool writeFailed_ = false;
+    bool tooLong_ = false;
 };

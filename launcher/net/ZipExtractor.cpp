@@ -37,7 +37,48 @@ namespace {
 // No file system takes a path this long, so an item named so cannot be unpacked.
 constexpr std::size_t kMaxItemNameBytes = 4096;
 
-bool ExtractCurrentItem(unzFile archive, const std::string& target) {
+constexpr unsigned kReadChunk = 64 * 1024;
+
+// What one archive has unpacked so far against its limits.
+struct UnpackBudget {
+    const UnpackLimits& limits;
+    std::uint64_t total = 0;
+    bool exceeded = false;
+
+    bool Cancelled() const { return limits.cancel != nullptr && limits.cancel->load() != 0; }
+    // Counts bytes of the current item (itemSoFar already counted); false once a limit
+    // is passed.
+    bool Take(std::uint64_t itemSoFar, std::uint64_t bytes) {
+        if (itemSoFar + bytes > limits.maxItemBytes || total + bytes > limits.maxTotalBytes) {
+            exceeded = true;
+            return false;
+        }
+        total += bytes;
+        return true;
+    }
+};
+
+// Reads the open current item through, counting it against the budget; every chunk goes
+// to sink. False on a read error, a passed limit, a cancel or a refused chunk.
+template <typename Sink>
+bool ReadCurrentItem(unzFile archive, UnpackBudget& budget, Sink&& sink) {
+    std::vector<char> buffer(kReadChunk);
+    std::uint64_t itemBytes = 0;
+    while (!budget.Cancelled()) {
+        const int read = unzReadCurrentFile(archive, buffer.data(), kReadChunk);
+        if (read <= 0) {
+            return read == 0;
+        }
+        if (!budget.Take(itemBytes, std::uint64_t(read)) ||
+            !sink(buffer.data(), std::size_t(read))) {
+            return false;
+        }
+        itemBytes += std::uint64_t(read);
+    }
+    return false;
+}
+
+bool ExtractCurrentItem(unzFile archive, const std::string& target, UnpackBudget& budget) {
     if (target.back() == '/') {
         return MakeDirectories(target);
     }
@@ -47,16 +88,10 @@ bool ExtractCurrentItem(unzFile archive, const std::string& target) {
     }
     const std::string partial = target + ".unzip";
     std::FILE* out = std::fopen(partial.c_str(), "wbe");
-    bool ok = out != nullptr;
-    std::vector<char> buffer(64 * 1024);
-    while (ok) {
-        const int read = unzReadCurrentFile(archive, buffer.data(), unsigned(buffer.size()));
-        if (read <= 0) {
-            ok = read == 0;
-            break;
-        }
-        ok = std::fwrite(buffer.data(), 1, std::size_t(read), out) == std::size_t(read);
-    }
+    bool ok = out != nullptr &&
+              ReadCurrentItem(archive, budget, [out](const char* data, std::size_t size) {
+                  return std::fwrite(data, 1, size, out) == size;
+              });
     if (out != nullptr) {
         ok = std::fclose(out) == 0 && ok;
     }
@@ -70,13 +105,17 @@ bool ExtractCurrentItem(unzFile archive, const std::string& target) {
 
 }  // namespace
 
-bool ExtractArchive(const std::string& archivePath, const std::string& folder) {
+bool ExtractArchive(const std::string& archivePath, const std::string& folder,
+                    const UnpackLimits& limits) {
     unzFile archive = unzOpen64(archivePath.c_str());
     if (archive == nullptr) {
         return false;
     }
     bool ok = true;
-    for (int status = unzGoToFirstFile(archive); status == UNZ_OK; status = unzGoToNextFile(archive)) {
+    UnpackBudget budget{limits};
+    for (int status = unzGoToFirstFile(archive);
+         status == UNZ_OK && !budget.exceeded && !budget.Cancelled();
+         status = unzGoToNextFile(archive)) {
         unz_file_info64 info{};
         if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
             info.size_filename >= kMaxItemNameBytes) {
@@ -92,30 +131,29 @@ bool ExtractArchive(const std::string& archivePath, const std::string& folder) {
         }
         const auto relative = SafeItemPath(name.substr(0, name.find('\0')));
         if (relative) {
-            ok = ExtractCurrentItem(archive, folder + *relative) && ok;
+            ok = ExtractCurrentItem(archive, folder + *relative, budget) && ok;
         }
     }
     unzClose(archive);
-    return ok;
+    return ok && !budget.exceeded && !budget.Cancelled();
 }
 
-bool IsReadableArchive(const std::string& archivePath) {
+bool IsReadableArchive(const std::string& archivePath, const UnpackLimits& limits) {
     unzFile archive = unzOpen64(archivePath.c_str());
     if (archive == nullptr) {
         return false;
     }
-    std::vector<char> buffer(64 * 1024);
+    UnpackBudget budget{limits};
     int status = unzGoToFirstFile(archive);
     for (; status == UNZ_OK; status = unzGoToNextFile(archive)) {
         if (unzOpenCurrentFile(archive) != UNZ_OK) {
             break;
         }
-        int read = 0;
-        while ((read = unzReadCurrentFile(archive, buffer.data(), unsigned(buffer.size()))) > 0) {
-        }
+        const bool read =
+            ReadCurrentItem(archive, budget, [](const char*, std::size_t) { return true; });
         // Closing an item read to its end checks its CRC.
         const int closed = unzCloseCurrentFile(archive);
-        if (read < 0 || closed != UNZ_OK) {
+        if (!read || closed != UNZ_OK) {
             break;
         }
     }

@@ -1,18 +1,34 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string>
+
+// How much unpacking one archive may write, and the flag that stops it: a small archive
+// can claim (or hold) gigabytes, so the bytes actually unpacked are counted, per item and
+// in all. The defaults are far above any archive the programs unpack (a Java runtime: its
+// largest item about 140 MB, about 300 MB in all).
+struct UnpackLimits {
+    std::uint64_t maxItemBytes = std::uint64_t(1) << 30;
+    std::uint64_t maxTotalBytes = std::uint64_t(4) << 30;
+    // Unpacking stops soon after this becomes non-zero; the flag outlives the call.
+    const std::atomic<int>* cancel = nullptr;
+};
 
 // Unpacks every item of the ZIP archive below folder (which ends with a separator),
 // creating folders and replacing files. Item names are made relative first, so no item
 // lands outside folder. False when the archive cannot be opened or an item fails; an
-// item whose name is 4096 bytes or longer is not unpacked and counts as failed.
-bool ExtractArchive(const std::string& archivePath, const std::string& folder);
+// item whose name is 4096 bytes or longer is not unpacked and counts as failed. Once an
+// item or the whole would pass its limit, or the cancel flag is set, unpacking stops and
+// fails; the item being unpacked then is removed, so no more than the limits is written.
+bool ExtractArchive(const std::string& archivePath, const std::string& folder,
+                    const UnpackLimits& limits = {});
 
 // An item name as a path below the target folder: separators unified, drive prefixes,
 // leading separators and "." and ".." steps removed. Nothing when no step is left.
 std::optional<std::string> SafeItemPath(const std::string& itemName);
 
 // True when the file is a ZIP archive whose every item reads back whole with the right
-// checksum; a truncated or damaged download fails here.
-bool IsReadableArchive(const std::string& archivePath);
+// checksum, within the limits; a truncated or damaged download fails here.
+bool IsReadableArchive(const std::string& archivePath, const UnpackLimits& limits = {});

@@ -56,8 +56,12 @@ CInstanceList::~CInstanceList() {
 void CInstanceList::Load() {
     entries_.clear();
     const platform::ProfileReader reader(file_);
-    const int count = std::min(reader.GetInt(kCountSection, "InstanceNum", 0),
-                               HighestEntrySection(reader.SectionNames()));
+    const std::vector<std::string> sections = reader.SectionNames();
+    // A missing section within the count reads as an empty entry, but never more entries
+    // than the file has sections: one section numbered two billion must not make two
+    // billion entries.
+    const int count = std::min({reader.GetInt(kCountSection, "InstanceNum", 0),
+                                HighestEntrySection(sections), int(sections.size())});
     for (int number = 1; number <= count; ++number) {
         const std::string section = EntrySection(std::size_t(number));
         entries_.push_back({reader.GetString(section, "InstanceName", ""),

@@ -52,10 +52,14 @@ bool CLauncherConfig::Save() const {
         ok = platform::WritePrivateProfileString(kSection, key, value, file_) && ok;
     };
     write("UserName", EncodeText(userName_));
-    // A password that cannot be protected is stored empty, never in clear text.
-    const auto pwd = ProtectText(pwd_);
-    write("PWD", pwd.value_or(""));
-    ok = ok && pwd.has_value();
+    // A password that cannot be protected (no key can be read right now) is never stored in
+    // clear text, and the protected value already stored stays: it opens again once the
+    // key can be read.
+    if (const auto pwd = ProtectText(pwd_)) {
+        write("PWD", *pwd);
+    } else {
+        ok = false;
+    }
     write("IsGenuine", isGenuine_);
     write("JavaPath", javaPath_);
     write("GamePath", gamePath_);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "platform/System.h"
 
@@ -36,12 +37,28 @@ std::optional<std::string> ReadKey() {
 
 // Only a missing key is created, and only a key file that reads but cannot be a key is
 // replaced: it opens nothing. A key file that exists but cannot be read right now is
-// left alone, because replacing it would lose every secret it protects for good. Of two
-// processes creating the key at once the first one wins and the other uses its key.
+// left alone, because replacing it would lose every secret it protects for good. The
+// creation runs under a lock shared by every process of the user and looks again once it
+// holds it, so of two processes that find no key (or a broken one) at once the second
+// uses the key the first made instead of replacing it.
 std::optional<std::string> ReadOrCreateKey() {
     const std::lock_guard lock(KeyMutex());
     const std::string file = DataProtectionKeyFile();
     if (file.empty()) {
+        return std::nullopt;
+    }
+    if (const auto existing = ReadFile(file); existing && existing->size() == kKeySize) {
+        return existing;
+    }
+    // The folder is private from the moment it exists.
+    const std::string folder = file.substr(0, file.rfind('/'));
+    const std::string parent = folder.substr(0, folder.rfind('/'));
+    CreateFolder(parent, 0700);
+    if (!CreateFolder(folder, 0700)) {
+        return std::nullopt;
+    }
+    const FileLock creating(file + ".lock");
+    if (!creating.Held()) {
         return std::nullopt;
     }
     if (PathExists(file)) {
@@ -52,23 +69,18 @@ std::optional<std::string> ReadOrCreateKey() {
         if (existing->size() == kKeySize) {
             return existing;
         }
+        // Removed rather than overwritten, so the new key gets the private mode whatever
+        // mode the broken file had.
         ::unlink(file.c_str());
-    }
-    // The folder is private from the moment it exists.
-    const std::string folder = file.substr(0, file.rfind('/'));
-    const std::string parent = folder.substr(0, folder.rfind('/'));
-    CreateFolder(parent, 0700);
-    if (!CreateFolder(folder, 0700)) {
-        return std::nullopt;
     }
     std::string key(kKeySize, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), int(kKeySize)) != 1) {
         return std::nullopt;
     }
-    if (WriteNewFile(file, key, 0600)) {
-        return key;
+    if (!WriteNewFile(file, key, 0600)) {
+        return std::nullopt;
     }
-    return ReadKey();
+    return key;
 }
 
 const unsigned char* Bytes(std::string_view text) {

@@ -4,9 +4,11 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -217,11 +220,35 @@ private:
     int fd_;
 };
 
+// True when target (the file a link at file leads to) lies in file's own folder or below.
+// A settings file kept elsewhere through a link is one the program does not own: writing
+// it would change (with the rights of whoever runs the program) a file of another program
+// or the system, and put a lock file beside it.
+bool StaysInFolderOf(const std::string& file, const std::string& target) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path folder =
+        fs::weakly_canonical(fs::path(NormalizePath(file)).parent_path(), error);
+    if (error) {
+        return false;
+    }
+    const fs::path real = fs::weakly_canonical(fs::path(target), error);
+    if (error) {
+        return false;
+    }
+    return std::mismatch(folder.begin(), folder.end(), real.begin(), real.end()).first ==
+           folder.end();
+}
+
 // Reads, changes and writes the file under both locks. The change returns false when
-// the file needs no write. Writes go to the file a link points at, never over the link.
+// the file needs no write. Writes go to the file a link points at, never over the link,
+// and only when that file lies in the link's folder or below (else the write fails).
 template <typename Change>
 bool UpdateFile(const std::string& file, Change change) {
     const std::string target = FinalLinkTarget(file);
+    if (!StaysInFolderOf(file, target)) {
+        return false;
+    }
     const std::lock_guard threads(WriteMutex());
     const CrossProcessLock processes(target);
     if (!processes.Held()) {

@@ -52,39 +52,53 @@ TEST_F(DataProtectionTest, AKeyThatCannotBeReadIsNeverReplaced) {
     EXPECT_EQ(platform::UnprotectData(*blob), "password");
 }
 
-// Several programs of one user start at once with no key yet: every one of them must be
-// able to reveal what it protected.
+// Several programs of one user start at once with no key yet, or with a key file of the
+// wrong size that each wants to replace: every one of them must be able to reveal what
+// it protected. A lost race is rare, so each start is tried several times.
 TEST_F(DataProtectionTest, ProcessesCreatingTheKeyAtOnceShareOneKey) {
     constexpr int kProcesses = 8;
-    TempFolder blobs;
-    int start[2];
-    ASSERT_EQ(::pipe(start), 0);
-    std::vector<pid_t> children;
-    for (int i = 0; i < kProcesses; ++i) {
-        const pid_t child = ::fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            ::close(start[1]);
-            char go = 0;
-            const bool released = ::read(start[0], &go, 1) == 0;
-            const auto blob = platform::ProtectData("secret " + std::to_string(i));
-            const bool ok = released && blob &&
-                            platform::WriteFileAtomic(blobs.Path() + std::to_string(i), *blob);
-            ::_exit(ok ? 0 : 1);
+    constexpr int kRounds = 10;
+    const std::string key = platform::DataProtectionKeyFile();
+    for (const char* start : {"no key", "a key of the wrong size"}) {
+        for (int round = 0; round < kRounds; ++round) {
+            platform::RemoveAll(key);
+            if (std::string(start) != "no key") {
+                ASSERT_TRUE(platform::ProtectData("creates the folder"));
+                ASSERT_TRUE(platform::WriteFileAtomic(key, "short"));
+            }
+            TempFolder blobs;
+            int release[2];
+            ASSERT_EQ(::pipe(release), 0);
+            std::vector<pid_t> children;
+            for (int i = 0; i < kProcesses; ++i) {
+                const pid_t child = ::fork();
+                ASSERT_NE(child, -1);
+                if (child == 0) {
+                    ::close(release[1]);
+                    char go = 0;
+                    const bool released = ::read(release[0], &go, 1) == 0;
+                    const auto blob = platform::ProtectData("secret " + std::to_string(i));
+                    const bool ok =
+                        released && blob &&
+                        platform::WriteFileAtomic(blobs.Path() + std::to_string(i), *blob);
+                    ::_exit(ok ? 0 : 1);
+                }
+                children.push_back(child);
+            }
+            ::close(release[0]);
+            ::close(release[1]);  // releases every child at once
+            for (const pid_t child : children) {
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << start;
+            }
+            for (int i = 0; i < kProcesses; ++i) {
+                const auto blob = platform::ReadFile(blobs.Path() + std::to_string(i));
+                ASSERT_TRUE(blob) << start << " " << i;
+                EXPECT_EQ(platform::UnprotectData(*blob), "secret " + std::to_string(i))
+                    << start << ", round " << round << ", process " << i;
+            }
         }
-        children.push_back(child);
-    }
-    ::close(start[0]);
-    ::close(start[1]);  // releases every child at once
-    for (const pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    for (int i = 0; i < kProcesses; ++i) {
-        const auto blob = platform::ReadFile(blobs.Path() + std::to_string(i));
-        ASSERT_TRUE(blob) << i;
-        EXPECT_EQ(platform::UnprotectData(*blob), "secret " + std::to_string(i)) << i;
     }
 }
 

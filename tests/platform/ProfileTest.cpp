@@ -164,6 +164,25 @@ TEST_F(ProfileTest, WriteHonoursReadOnlyFilesAndLinks) {
     ASSERT_EQ(::lstat(link.c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     EXPECT_EQ(GetPrivateProfileString("S", "K", "", link), "2");
+
+    // A link that leads out of its folder, directly, through a link on the way or through
+    // a linked folder, is refused: the file it names stays as it was, and no lock file
+    // appears beside it.
+    TempFolder elsewhere;
+    const std::string outside = elsewhere.Write("system.conf", "[S]\nK=1\n");
+    ASSERT_EQ(::symlink(elsewhere.Path().c_str(), (folder_.Path() + "linked").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.c_str(), (folder_.Path() + "hop.ini").c_str()), 0);
+    const std::vector<std::pair<std::string, std::string>> links = {
+        {"out.ini", outside},
+        {"via-hop.ini", folder_.Path() + "hop.ini"},
+        {"via-folder.ini", "linked/system.conf"}};
+    for (const auto& [name, to] : links) {
+        ASSERT_EQ(::symlink(to.c_str(), (folder_.Path() + name).c_str()), 0) << name;
+        EXPECT_FALSE(WritePrivateProfileString("S", "K", "2", folder_.Path() + name)) << name;
+        EXPECT_EQ(platform::ReadFile(outside), "[S]\nK=1\n") << name;
+        EXPECT_EQ(platform::ListFolder(elsewhere.Path()), std::vector<std::string>{"system.conf"})
+            << name;
+    }
 }
 
 TEST_F(ProfileTest, WriteRemovesTemporaryCopiesADeadWriterLeft) {

@@ -157,6 +157,9 @@ void LoopbackServer::Configure(ServerType& server) {
             if (!rule.location.empty()) {
                 response.set_header("Location", rule.location);
             }
+            if (!rule.retryAfter.empty()) {
+                response.set_header("Retry-After", rule.retryAfter);
+            }
             response.set_content(rule.body, "text/html");
             return httplib::Server::HandlerResponse::Handled;
         }
@@ -176,6 +179,25 @@ void LoopbackServer::Configure(ServerType& server) {
                     }
                     sink.done();
                     return true;
+                });
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (get && (rule.endless || rule.trickle.count() > 0)) {
+            // A chunk at a time until the client hangs up: a body of no known end.
+            const std::chrono::milliseconds interval = rule.trickle;
+            const std::size_t chunk = interval.count() > 0 ? 1 : 64 * 1024;
+            response.set_chunked_content_provider(
+                "application/octet-stream",
+                [this, interval, chunk](std::size_t, httplib::DataSink& sink) {
+                    if (stopping_) {
+                        return false;
+                    }
+                    if (interval.count() > 0) {
+                        std::unique_lock lock(mutex_);
+                        stopped_.wait_for(lock, interval, [this] { return stopping_.load(); });
+                    }
+                    const std::string bytes(chunk, 'e');
+                    return sink.write(bytes.data(), bytes.size());
                 });
             return httplib::Server::HandlerResponse::Handled;
         }
@@ -264,6 +286,23 @@ void LoopbackServer::SendErrorStatus(const std::string& path, int status, const 
     misbehaviour_[path].statusTimes = times;
 }
 
+void LoopbackServer::SendBusy(const std::string& path, const std::string& retryAfter) {
+    const std::lock_guard lock(mutex_);
+    misbehaviour_[path].status = 503;
+    misbehaviour_[path].body = "<html>Service Unavailable</html>";
+    misbehaviour_[path].retryAfter = retryAfter;
+}
+
+void LoopbackServer::SendEndless(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    misbehaviour_[path].endless = true;
+}
+
+void LoopbackServer::Trickle(const std::string& path, std::chrono::milliseconds interval) {
+    const std::lock_guard lock(mutex_);
+    misbehaviour_[path].trickle = interval;
+}
+
 void LoopbackServer::SendRedirect(const std::string& path, const std::string& location,
                                   const std::string& body) {
     const std::lock_guard lock(mutex_);
@@ -299,9 +338,14 @@ void LoopbackServer::Stall(const std::string& path, std::size_t bytes) {
     misbehaviour_[path].stallAfter = bytes;
 }
 
-void LoopbackServer::WaitForStalls(int count) const {
+bool LoopbackServer::WaitForStalls(int count) const {
     std::unique_lock lock(mutex_);
-    requestArrived_.wait(lock, [&] { return stalls_ >= count; });
+    return requestArrived_.wait_for(lock, kWaitLimit, [&] { return stalls_ >= count; });
+}
+
+int LoopbackServer::Stalls() const {
+    const std::lock_guard lock(mutex_);
+    return stalls_;
 }
 
 void LoopbackServer::Behave(const std::string& path) {
@@ -352,9 +396,9 @@ int LoopbackServer::GetCount(const std::string& path) const {
     return found == getCounts_.end() ? 0 : found->second;
 }
 
-void LoopbackServer::WaitForRequests(const std::string& path, int count) const {
+bool LoopbackServer::WaitForRequests(const std::string& path, int count) const {
     std::unique_lock lock(mutex_);
-    requestArrived_.wait(lock, [&] {
+    return requestArrived_.wait_for(lock, kWaitLimit, [&] {
         const auto found = requestCounts_.find(path);
         return found != requestCounts_.end() && found->second >= count;
     });

@@ -51,6 +51,14 @@ public:
     // captive portal's page); with times, only the next that many, then the path behaves.
     void SendErrorStatus(const std::string& path, int status, const std::string& body,
                          int times = 0);
+    // Every request of the path gets 503 with this Retry-After header (none when empty).
+    void SendBusy(const std::string& path, const std::string& retryAfter);
+    // GET requests of the path get a body without a length that never ends: the server
+    // sends on until the client gives up or the server stops.
+    void SendEndless(const std::string& path);
+    // GET requests of the path get a body without a length that brings one byte per
+    // interval, for ever.
+    void Trickle(const std::string& path, std::chrono::milliseconds interval);
     // A 302 answer with this Location (empty: none) and body.
     void SendRedirect(const std::string& path, const std::string& location,
                       const std::string& body);
@@ -66,8 +74,11 @@ public:
     // GET requests of the path send their headers and the first `bytes` bytes of the body,
     // then nothing until the server stops.
     void Stall(const std::string& path, std::size_t bytes = 0);
-    // Blocks until count requests have reached their stall.
-    void WaitForStalls(int count) const;
+    // Waits (at most kWaitLimit) until count requests in all have reached their stall;
+    // false when they did not.
+    [[nodiscard]] bool WaitForStalls(int count) const;
+    // Requests that have reached their stall so far.
+    int Stalls() const;
     // The path behaves again.
     void Behave(const std::string& path);
     // A connection opened while `count` others are open gets 503 for every request, with
@@ -91,8 +102,13 @@ public:
     int GetCount(const std::string& path) const;
     // The Range header of the last GET of the path; empty without one.
     std::string LastRange(const std::string& path) const;
-    // Blocks until the server has received count requests of the path (any method).
-    void WaitForRequests(const std::string& path, int count) const;
+    // Waits (at most kWaitLimit) until the server has received count requests of the path
+    // (any method); false when it did not.
+    [[nodiscard]] bool WaitForRequests(const std::string& path, int count) const;
+
+    // The longest any wait above blocks: a test that waits for an event that never comes
+    // fails with its name instead of hanging.
+    static constexpr std::chrono::seconds kWaitLimit{60};
 
 private:
     struct Misbehaviour {
@@ -108,6 +124,9 @@ private:
         std::optional<std::size_t> announcedLength;
         bool ignoreRange = false;
         bool silent = false;
+        std::string retryAfter;
+        bool endless = false;
+        std::chrono::milliseconds trickle{0};
     };
 
     template <typename ServerType>

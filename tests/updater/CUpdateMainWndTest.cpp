@@ -95,7 +95,7 @@ TEST_F(CUpdateMainWndTest, ClosingDuringAStalledDownloadEndsTheWorkerAndKeepsThe
     CUpdateMainWnd window(Settings(), Command({"Update:0.1.4"}));
     ASSERT_TRUE(window.Create(nullptr, "UpdateFrame"));
     ShowAndStart(window);
-    server_.WaitForStalls(1);
+    ASSERT_TRUE(server_.WaitForStalls(1));
     // The bytes sent before the stall arrive a moment later; the bar shows them (in KiB).
     auto* bar = dynamic_cast<CProgressUI*>(window.m_PaintManager.FindControl("Process"));
     ASSERT_NE(bar, nullptr);

@@ -19,8 +19,8 @@ bool HasContent(const std::string& path, std::uint64_t size, const std::string& 
 
 }  // namespace
 
-std::string DownloadChecked(const std::string& url, const std::string& target,
-                            std::uint64_t size, const std::string& sha1) {
+std::string DownloadChecked(const std::string& url, const std::string& target, std::uint64_t size,
+                            const std::string& sha1) {
     if (HasContent(target, size, sha1)) {
         return {};
     }
@@ -35,6 +35,8 @@ std::string DownloadChecked(const std::string& url, const std::string& target,
         entry.name = target;
         entry.path = target;
         entry.url = url;
+        // The catalogue's size: a longer body is not this mod, and must not fill the disk.
+        entry.size = std::int64_t(size);
         TransferState state;
         TransferOutcome outcome{TransferOutcome::kComplete, {}};
         if (!HasContent(partial, size, sha1)) {

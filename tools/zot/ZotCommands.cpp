@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 
 #include "common/FileHash.h"
 #include "common/FileUtil.h"
 #include "launcher/meta/JsonFields.h"
 #include "launcher/net/HttpTransfer.h"
+#include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "tools/zot/CatalogueIndex.h"
 #include "tools/zot/CheckedDownload.h"
@@ -124,7 +126,7 @@ int FetchMissingIcons(const ZotInstance& instance, const Source& source,
     for (const CatalogueEntry& mod : mods) {
         const std::string path = instance.IconFolder() + "/" + mod.icon;
         if (!mod.icon.empty() && !platform::PathExists(path) &&
-            !DownloadToFile(path, source.baseUrl + "icons/" + mod.icon)) {
+            !DownloadToFile(path, source.baseUrl + "icons/" + mod.icon, transfer_limits::kIcon)) {
             ++missing;
         }
     }
@@ -193,24 +195,39 @@ std::string List(const ZotInstance& instance) {
     return installed ? WriteInstalledInfo(instance, *installed) : error;
 }
 
-// Moves the checked downloads into mods, all or none; the places are relative to the
-// instance folder. Why not, or empty.
+// Copies the file into a staging file beside place, then renames it there: the mods
+// folder may lie on another file system (a link to another disk), where a rename from the
+// tool's folder fails, and a half-copied file must never stand in mods. Never replaces a
+// file at place.
+bool CopyIntoPlace(const std::string& download, const std::string& place) {
+    const std::string staging = place + ".zot-part";
+    std::error_code error;
+    const bool copied =
+        MakeDirectories(place) &&
+        std::filesystem::copy_file(download, staging,
+                                   std::filesystem::copy_options::overwrite_existing, error) &&
+        !error && platform::RenamePath(staging, place);
+    if (!copied) {
+        platform::RemoveAll(staging);
+    }
+    return copied;
+}
+
+// Puts copies of the checked downloads into mods, all or none; the places are relative to
+// the instance folder. The downloads stay until the record is saved. Why not, or empty.
 std::string PlaceFiles(const ZotInstance& instance, const Source& source,
                        const std::vector<CatalogueFile>& files, Json::Value& installs) {
-    std::vector<std::pair<std::string, std::string>> moved;  // download, place
-    auto undo = [&] {
-        for (const auto& [download, place] : moved) {
-            platform::RenamePath(place, download);
-        }
-    };
+    std::vector<std::string> placed;
     for (const CatalogueFile& file : files) {
         const std::string download = instance.DownloadFolder() + "/" + file.sha1;
         const std::string place = instance.ModsFolder() + "/" + file.name;
-        if (!MakeDirectories(place) || !platform::RenamePath(download, place)) {
-            undo();
+        if (!CopyIntoPlace(download, place)) {
+            for (const std::string& each : placed) {
+                platform::RemoveAll(each);
+            }
             return "无法把文件放进 mods: " + file.name;
         }
-        moved.emplace_back(download, place);
+        placed.push_back(place);
         Json::Value record(Json::objectValue);
         record["from"] = FileUrl(source, file.url);
         record["to"] = kModsStep + file.name;
@@ -265,11 +282,14 @@ std::string Install(const ZotInstance& instance, const std::string& id,
         return reason;
     }
     installed->Add(*mod, source->mcVersion, installs);
-    if (!installed->Save(instance.InstalledFile())) {
-        for (const CatalogueFile& file : mod->files) {
-            platform::RenamePath(instance.ModsFolder() + "/" + file.name,
-                                 instance.DownloadFolder() + "/" + file.sha1);
-        }
+    const bool saved = installed->Save(instance.InstalledFile());
+    for (const CatalogueFile& file : mod->files) {
+        // Without a record the files in mods would belong to no one; the downloads stay
+        // for the next try.
+        platform::RemoveAll(saved ? instance.DownloadFolder() + "/" + file.sha1
+                                  : instance.ModsFolder() + "/" + file.name);
+    }
+    if (!saved) {
         return "无法写入文件 " + instance.InstalledFile();
     }
     return WriteInstalledInfo(instance, *installed);
@@ -362,6 +382,15 @@ std::string RunZotCommand(const std::string& programFolder, const std::vector<st
     const std::optional<ZotInstance> instance = ZotInstance::Find(programFolder, args[1], error);
     if (!instance) {
         return error;
+    }
+    // Each command reads the instance's records, works, and writes them back: a second run
+    // at the same time would write back records without the first one's change.
+    if (!MakeDirectories(instance->LockFile())) {
+        return "无法写入文件夹 " + instance->ToolFolder();
+    }
+    const platform::FileLock records(instance->LockFile());
+    if (!records.Held()) {
+        return "无法锁定实例的记录: " + instance->LockFile();
     }
     if (verb == "init") {
         return Init(*instance, args[2], args[3]);

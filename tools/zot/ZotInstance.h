@@ -22,6 +22,8 @@ public:
     std::string SourceFile() const { return ToolFolder() + "/source.json"; }
     std::string CatalogueFile() const { return ToolFolder() + "/catalogue.json"; }
     std::string InstalledFile() const { return ToolFolder() + "/installed.json"; }
+    // Held by every command for its whole run, so two runs on one instance take turns.
+    std::string LockFile() const { return ToolFolder() + "/records.lock"; }
     std::string MatchListInfo() const { return InfoFolder() + "/Matchmod.info"; }
     std::string InstalledInfo() const { return InfoFolder() + "/InstalledMod.info"; }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "common/CurlHandle.h"
 #include "common/FileUtil.h"
@@ -69,6 +71,9 @@ TEST_F(GameFilesTest, ModernVersionListsLibrariesJarAndAssets) {
     EXPECT_EQ(list[31].path, Game() + "/assets/objects/aa/" + kHashA);
     EXPECT_EQ(list[31].url, "http://mirror.test/objects/aa/" + kHashA);
     EXPECT_EQ(list[31].sha1, kHashA);
+    EXPECT_EQ(list[32].size, 2) << "the index's size bounds the download";
+    EXPECT_EQ(first.size, -1) << "a library has no declared size";
+    EXPECT_EQ(jar.size, -1);
     EXPECT_EQ(list[33].path, list[31].path) << "two names, one hash: two entries";
 
     // The Windows form keeps every library.
@@ -277,6 +282,10 @@ TEST_F(GameFilesTest, RefreshTakesOnlyACopyThatLoadsAndRetries) {
          [](LoopbackServer& s, const std::string& path) { s.DropAfter(path, 5, 1); }, true, true},
         {"a dropped connection, then the good index", true,
          [](LoopbackServer& s, const std::string& path) { s.DropAfter(path, 5, 1); }, true, true},
+        {"a descriptor whose body never ends", false,
+         [](LoopbackServer& s, const std::string& path) { s.SendEndless(path); }, false, false},
+        {"an index whose body never ends", true,
+         [](LoopbackServer& s, const std::string& path) { s.SendEndless(path); }, false, false},
     };
     const RetryPolicy retry{3, std::chrono::milliseconds(1)};
     for (const Case& test : cases) {
@@ -300,6 +309,29 @@ TEST_F(GameFilesTest, RefreshTakesOnlyACopyThatLoadsAndRetries) {
             EXPECT_EQ(mirror.GetCount("/" + remote), retry.tries) << test.what;
         }
     }
+}
+
+// A refresh the user cancels ends at once, even while the mirror trickles, and keeps the
+// local copy.
+TEST_F(GameFilesTest, ACancelledRefreshEndsAndKeepsTheLocalCopy) {
+    SetRequestTimeLimits({std::chrono::seconds(10), std::chrono::hours(1)});
+    LoopbackServer mirror;
+    mirror.Mirror().Write("versions/1.7.10/1.7.10.json", R"({"id":"1.7.10","mainClass":"M"})");
+    mirror.Trickle("/versions/1.7.10/1.7.10.json", std::chrono::milliseconds(20));
+    folder_.Write(".minecraft/versions/1.7.10/1.7.10.json", R"({"id":"earlier"})");
+    std::atomic<int> cancel{0};
+    bool requested = false;
+    std::thread user([&] {
+        requested = mirror.WaitForRequests("/versions/1.7.10/1.7.10.json", 2);  // HEAD, GET
+        cancel = 1;
+    });
+    EXPECT_FALSE(RefreshVersionFile(Game(), "1.7.10", mirror.MakeEndpoints(),
+                                    {5, std::chrono::milliseconds(1)}, &cancel));
+    user.join();
+    SetRequestTimeLimits({});
+    EXPECT_TRUE(requested);
+    EXPECT_EQ(platform::ReadFile(Game() + "versions/1.7.10/1.7.10.json"), R"({"id":"earlier"})");
+    EXPECT_EQ(mirror.GetCount("/versions/1.7.10/1.7.10.json"), 1);
 }
 
 }  // namespace

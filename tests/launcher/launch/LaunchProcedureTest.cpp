@@ -129,7 +129,7 @@ TEST_F(LaunchProcedureTest, AnInstalledVersionStartsWhileTheServersAreSilent) {
                         {program_.Path(), endpoints, HostOs::Linux(64), RetryPolicy{}})
             .Run();
     });
-    silent->WaitForRequests("/wapstat.php", 1);
+    ASSERT_TRUE(silent->WaitForRequests("/wapstat.php", 1));
     ASSERT_TRUE(WaitUntil([&] {
         const Events shown = recorder_.Shown();
         return !shown.empty() && shown.back() == "ended with log";
@@ -298,9 +298,10 @@ TEST_F(LaunchProcedureTest, ADownloadThatFailsOrIsCancelledEndsTheLaunch) {
     recorder_.Clear();
     LaunchOutcome outcome = LaunchOutcome::kGameEnded;
     std::thread launch([&] { outcome = Launch(); });
-    server_.WaitForStalls(1);
+    const bool stalled = server_.WaitForStalls(1);
     cancel_.Cancel();
     launch.join();
+    EXPECT_TRUE(stalled);
     EXPECT_EQ(outcome, LaunchOutcome::kCancelledInDownload);
     EXPECT_EQ(recorder_.Shown(), (Events{"download 1", "download ended 2", "launch ended"}));
     EXPECT_FALSE(platform::PathExists(GamePath() + "versions/t1/t1.jar"));

@@ -37,9 +37,12 @@ public:
         finished_.notify_all();
     }
 
+    // The run's result; -1 when it did not end within two minutes.
     int WaitForResult() {
         std::unique_lock lock(mutex_);
-        finished_.wait(lock, [this] { return result_ != 0; });
+        if (!finished_.wait_for(lock, std::chrono::minutes(2), [this] { return result_ != 0; })) {
+            return -1;
+        }
         return result_;
     }
     // The events of the given kinds, in order.
@@ -306,7 +309,7 @@ TEST_F(DownloadJobTest, CancelEndsAStalledRequest) {
         Recorder recorder;
         DownloadJob job(entries, recorder);
         job.Start();
-        server_.WaitForRequests("/files/" + what, 1);
+        ASSERT_TRUE(server_.WaitForRequests("/files/" + what, 1)) << what;
         job.Cancel();
         EXPECT_EQ(recorder.WaitForResult(), kDownloadCancelled) << what;
         EXPECT_FALSE(platform::PathExists(entries[0].path)) << what;
@@ -415,7 +418,7 @@ TEST_F(DownloadJobTest, CancelWithEveryTransferInFlightLeavesResumableFiles) {
         Recorder recorder;
         DownloadJob job(entries, recorder);
         job.Start();
-        server_.WaitForStalls(DownloadJob::kMaxTransfers);
+        ASSERT_TRUE(server_.WaitForStalls(DownloadJob::kMaxTransfers));
         job.Cancel();
         // Only the cancel can end the stalled requests.
         EXPECT_EQ(recorder.WaitForResult(), kDownloadCancelled);
@@ -476,12 +479,136 @@ TEST_F(DownloadJobTest, TransfersAtOnceRiseAgainAfterTheServerWasBusy) {
     DownloadJob job(entries, recorder);
     job.SetRetryPolicy({1, std::chrono::milliseconds(1)});
     job.Start();
-    server_.WaitForStalls(DownloadJob::kMaxTransfers);
+    ASSERT_TRUE(server_.WaitForStalls(DownloadJob::kMaxTransfers));
     job.Cancel();
     EXPECT_EQ(recorder.WaitForResult(), kDownloadCancelled);
     EXPECT_EQ(recorder.Events({"FAILED"}), std::vector<std::string>{});
     EXPECT_EQ(server_.GetCount("/files/busy.bin"), busyAnswers + 1);
     EXPECT_EQ(platform::ReadFile(entries[0].path), "x");
+}
+
+// What a file may bring: its declared size where its list names one, else the limit of its
+// kind. A longer body (endless or not), or a shorter one than declared, fails every try and
+// leaves no more than the limit on disk.
+TEST_F(DownloadJobTest, BodiesBeyondTheirLimitAreRefused) {
+    const std::string content = Pattern(5000, 3);
+    struct Case {
+        const char* what;
+        std::int64_t size;
+        std::int64_t sizeLimit;
+        std::function<void(LoopbackServer&, const std::string& path)> misbehave;
+        bool ok;
+    };
+    const auto endless = [](LoopbackServer& server, const std::string& path) {
+        server.SendEndless(path);
+    };
+    const auto plain = [](LoopbackServer&, const std::string&) {};
+    const auto unannounced = [](LoopbackServer& server, const std::string& path) {
+        server.SendNoContentLength(path);
+    };
+    const std::vector<Case> cases = {
+        {"an endless body for a declared size", 1233, transfer_limits::kUndeclaredGameFile, endless,
+         false},
+        {"an endless body with no declared size", -1, 300000, endless, false},
+        {"a body longer than declared", 4999, transfer_limits::kUndeclaredGameFile, plain, false},
+        {"a body longer than declared, without a length", 4999,
+         transfer_limits::kUndeclaredGameFile, unannounced, false},
+        {"a body shorter than declared", 5001, transfer_limits::kUndeclaredGameFile, plain, false},
+        {"a body longer than its kind's limit", -1, 4999, unannounced, false},
+        {"the declared size", 5000, transfer_limits::kUndeclaredGameFile, unannounced, true},
+        {"at its kind's limit", -1, 5000, plain, true},
+    };
+    int round = 0;
+    for (const Case& test : cases) {
+        const std::string name = "limited" + std::to_string(++round) + ".bin";
+        DownloadList entries = {Entry(name, content)};
+        entries[0].size = test.size;
+        entries[0].sizeLimit = test.sizeLimit;
+        test.misbehave(server_, "/files/" + name);
+        Recorder recorder;
+        EXPECT_EQ(Run(entries, recorder, 2), test.ok ? kDownloadComplete : kDownloadIncomplete)
+            << test.what;
+        EXPECT_EQ(platform::ReadFile(entries[0].path).has_value(), test.ok) << test.what;
+        EXPECT_LE(platform::FileSize(entries[0].path + ".tmp").value_or(0),
+                  std::uint64_t(entries[0].MaxBytes()))
+            << test.what;
+    }
+}
+
+// A server that sends a byte now and then never goes silent; the overall limit of an
+// attempt ends it all the same.
+TEST_F(DownloadJobTest, ATrickleIsEndedByTheAttemptTimeLimit) {
+    SetRequestTimeLimits({std::chrono::seconds(10), std::chrono::hours(1)});
+    DownloadList entries = {Entry("trickle.bin", Pattern(1000, 4))};
+    server_.Trickle("/files/trickle.bin", std::chrono::milliseconds(20));
+    Recorder recorder;
+    DownloadJob job(entries, recorder);
+    job.SetRetryPolicy({1, std::chrono::milliseconds(1)});
+    job.SetAttemptTimeLimit(std::chrono::milliseconds(300));
+    job.Start();
+    EXPECT_EQ(recorder.WaitForResult(), kDownloadIncomplete);
+    EXPECT_EQ(recorder.Events({"FAILED"}), std::vector<std::string>{"FAILED 服务器长时间没有响应"});
+}
+
+// A busy mirror is left alone for its Retry-After (up to a limit) or a doubling pause, for
+// every file it serves at once; after a few busy answers in a row its files are given up,
+// instead of a few requests for each file.
+TEST_F(DownloadJobTest, ABusyServerIsLeftAloneAndThenGivenUp) {
+    struct Case {
+        const char* retryAfter;
+        std::chrono::milliseconds longestBusyPause;
+        const char* pauseShown;
+    };
+    const std::vector<Case> cases = {
+        {"1", std::chrono::seconds(60), "1 秒后重试"},
+        {"86400", std::chrono::seconds(2), "2 秒后重试"},
+        {"", std::chrono::seconds(60), "1 秒后重试"},
+    };
+    int round = 0;
+    for (const Case& test : cases) {
+        DownloadList entries;
+        for (int i = 0; i < 20; ++i) {
+            const std::string name = "busy" + std::to_string(++round) + ".bin";
+            entries.push_back(Entry(name, "x"));
+            server_.SendBusy("/files/" + name, test.retryAfter);
+        }
+        Recorder recorder;
+        DownloadJob job(entries, recorder);
+        job.SetRetryPolicy({kTries, std::chrono::milliseconds(1), test.longestBusyPause});
+        job.Start();
+        EXPECT_EQ(recorder.WaitForResult(), kDownloadIncomplete) << test.retryAfter;
+        EXPECT_EQ(recorder.FailedNames().size(), entries.size()) << test.retryAfter;
+        int requests = 0;
+        for (const DownloadEntry& entry : entries) {
+            requests += server_.GetCount(entry.url.substr(entry.url.find("/files/")));
+        }
+        // The first transfers at once, then one request per busy pause.
+        EXPECT_LE(requests, DownloadJob::kMaxTransfers + kTries) << test.retryAfter;
+        const auto failed = recorder.Events({"FAILED"});
+        ASSERT_FALSE(failed.empty()) << test.retryAfter;
+        EXPECT_NE(failed.front().find(test.pauseShown), std::string::npos)
+            << test.retryAfter << ": " << failed.front();
+    }
+}
+
+// A native archive that unpacks to more than its limit is refused before it is put in
+// place, and nothing of it is unpacked.
+TEST_F(DownloadJobTest, AnArchiveBeyondItsUnpackLimitIsGivenUp) {
+    TempFolder build;
+    WriteZip(build.Path() + "bomb.jar", {{"bomb.so", std::string(2 << 20, '\0')}});
+    DownloadEntry entry = Entry("bomb.jar", *platform::ReadFile(build.Path() + "bomb.jar"));
+    entry.path = local_.Path() + "game/natives/bomb.jar";
+    entry.extract = true;
+    entry.archivePath = entry.path;
+    entry.extractFolder = local_.Path() + "game/natives/";
+    Recorder recorder;
+    DownloadJob job({entry}, recorder);
+    job.SetRetryPolicy({1, std::chrono::milliseconds(1)});
+    job.SetUnpackLimits(1 << 20, 4 << 20);
+    job.Start();
+    EXPECT_EQ(recorder.WaitForResult(), kDownloadIncomplete);
+    EXPECT_EQ(recorder.Events({"FAILED"}), std::vector<std::string>{"FAILED 文件已损坏: bomb.jar"});
+    EXPECT_EQ(platform::ListFolder(entry.extractFolder), std::vector<std::string>{});
 }
 
 }  // namespace

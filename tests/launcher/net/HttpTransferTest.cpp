@@ -30,6 +30,7 @@ protected:
     std::string data_ = std::string(70000, 'd') + "end";
     // Long enough that only what a test sets up can end the request.
     static constexpr std::chrono::hours kNoTotalLimit{1};
+    static constexpr TransferLimit kRoomy{1 << 20, kNoTotalLimit};
 };
 
 TEST_F(HttpTransferTest, QueryRemoteSize) {
@@ -63,12 +64,12 @@ TEST_F(HttpTransferTest, GetsFollowRedirectsAndTakeOnlyTheFinalAnswer) {
     const std::string target = local_.Path() + "data.bin";
     for (const std::string path : {"/files/nowhere.bin", "/files/loop.bin", "/files/local.bin"}) {
         std::string text = "untouched";
-        EXPECT_FALSE(DownloadToFile(target, Url(path))) << path;
+        EXPECT_FALSE(DownloadToFile(target, Url(path), kRoomy)) << path;
         EXPECT_FALSE(FetchToBuffer(text, 1 << 20, Url(path), kNoTotalLimit)) << path;
     }
     EXPECT_FALSE(platform::PathExists(target));
     std::string text;
-    ASSERT_TRUE(DownloadToFile(target, Url("/files/moved.bin")));
+    ASSERT_TRUE(DownloadToFile(target, Url("/files/moved.bin"), kRoomy));
     ASSERT_TRUE(FetchToBuffer(text, 1 << 20, Url("/files/moved.bin"), kNoTotalLimit));
     EXPECT_EQ(platform::ReadFile(target), data_);
     EXPECT_EQ(text, data_);
@@ -91,31 +92,67 @@ TEST_F(HttpTransferTest, RequestsToASilentServerEnd) {
                                 std::chrono::milliseconds(500)));
     EXPECT_FALSE(FetchToBuffer(text, 256, silent, std::chrono::milliseconds(500)));
     std::atomic<int> cancel{0};
+    bool requested = false;
     std::thread canceller([&] {
-        server_.WaitForRequests("/files/silent.bin", 1);
+        requested = server_.WaitForRequests("/files/silent.bin", 1);
         cancel = 1;
     });
     EXPECT_EQ(QueryRemoteSize(silent, &cancel), -1.0);
     canceller.join();
+    EXPECT_TRUE(requested);
 
     // Every request ends once the server has been silent for the silence limit.
     SetRequestTimeLimits({std::chrono::seconds(10), std::chrono::seconds(1)});
     EXPECT_EQ(QueryRemoteSize(silent), -1.0);
-    EXPECT_FALSE(DownloadToFile(local_.Path() + "silent.bin", silent));
+    EXPECT_FALSE(DownloadToFile(local_.Path() + "silent.bin", silent, kRoomy));
     EXPECT_FALSE(FetchToBuffer(text, 256, silent, kNoTotalLimit));
     EXPECT_TRUE(platform::ListFolder(local_.Path()).empty());
 }
 
 TEST_F(HttpTransferTest, DownloadToFileKeepsTheLocalCopyOnFailure) {
     const std::string target = local_.Path() + "a/b/data.bin";
-    ASSERT_TRUE(DownloadToFile(target, Url("/files/data.bin")));
+    ASSERT_TRUE(DownloadToFile(target, Url("/files/data.bin"), kRoomy));
     EXPECT_EQ(platform::ReadFile(target), data_);
 
     server_.SendErrorStatus("/files/data.bin", 404, "<html>Not Found</html>");
-    EXPECT_FALSE(DownloadToFile(target, Url("/files/data.bin")));
-    EXPECT_FALSE(DownloadToFile(target, "http://127.0.0.1:1/x"));
+    EXPECT_FALSE(DownloadToFile(target, Url("/files/data.bin"), kRoomy));
+    EXPECT_FALSE(DownloadToFile(target, "http://127.0.0.1:1/x", kRoomy));
     EXPECT_EQ(platform::ReadFile(target), data_);
     EXPECT_EQ(platform::ListFolder(local_.Path() + "a/b"), std::vector<std::string>{"data.bin"});
+}
+
+// A body that never ends, one longer than the limit (announced or not) and a trickle
+// that outlasts the overall time all fail, keep the earlier copy and leave no partial file.
+TEST_F(HttpTransferTest, DownloadToFileStopsAtItsLimits) {
+    SetRequestTimeLimits({std::chrono::seconds(10), std::chrono::hours(1)});
+    const std::int64_t length = std::int64_t(data_.size());
+    server_.Mirror().Write("files/unannounced.bin", data_);
+    server_.SendNoContentLength("/files/unannounced.bin");
+    server_.SendEndless("/files/endless.bin");
+    server_.Trickle("/files/trickle.bin", std::chrono::milliseconds(20));
+    std::atomic<int> cancelled{1};
+    struct Case {
+        const char* path;
+        TransferLimit limit;
+        const std::atomic<int>* cancel;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {"/files/data.bin", {length, kNoTotalLimit}, nullptr, true},
+        {"/files/data.bin", {length - 1, kNoTotalLimit}, nullptr, false},
+        {"/files/unannounced.bin", {length - 1, kNoTotalLimit}, nullptr, false},
+        {"/files/endless.bin", {4 << 20, kNoTotalLimit}, nullptr, false},
+        {"/files/trickle.bin", {4 << 20, std::chrono::milliseconds(300)}, nullptr, false},
+        {"/files/trickle.bin", {4 << 20, kNoTotalLimit}, &cancelled, false},
+    };
+    const std::string target = local_.Path() + "copy.bin";
+    for (const Case& test : cases) {
+        local_.Write("copy.bin", "earlier");
+        EXPECT_EQ(DownloadToFile(target, Url(test.path), test.limit, test.cancel), test.ok)
+            << test.path << " " << test.limit.maxBytes;
+        EXPECT_EQ(platform::ReadFile(target), test.ok ? data_ : "earlier") << test.path;
+        EXPECT_EQ(platform::ListFolder(local_.Path()), std::vector<std::string>{"copy.bin"});
+    }
 }
 
 TEST_F(HttpTransferTest, BufferRequestsCutAtTheBuffer) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "launcher/net/ZipExtractor.h"
 #include "platform/FileSystem.h"
 #include "tests/support/TempFolder.h"
@@ -55,6 +57,36 @@ TEST(ZipExtractorTest, ExtractsEveryItemAndNothingOutside) {
     EXPECT_FALSE(ExtractArchive(folder.Path() + "missing.jar", folder.Path() + "x/"));
     folder.Write("broken.jar", "not a zip");
     EXPECT_FALSE(ExtractArchive(folder.Path() + "broken.jar", folder.Path() + "x/"));
+}
+
+// A small archive can unpack to far more than it holds: the bytes written are counted
+// per item and in all, and unpacking stops at either limit or at a cancel, with the item
+// it was writing removed. The check before use counts the same way.
+TEST(ZipExtractorTest, UnpackingStopsAtItsLimitsAndOnCancel) {
+    TempFolder folder;
+    const std::string archive = folder.Path() + "bomb.jar";
+    // 2 MiB of zeros packs into about 2 kB.
+    WriteZip(archive, {{"a.so", "a"}, {"big.so", std::string(2 << 20, '\0')}, {"z.so", "z"}});
+    std::atomic<int> cancelled{1};
+    struct Case {
+        const char* what;
+        UnpackLimits limits;
+        bool ok;
+        std::vector<std::string> unpacked;
+    };
+    const std::vector<Case> cases = {
+        {"within the limits", {2 << 20, 3 << 20, nullptr}, true, {"a.so", "big.so", "z.so"}},
+        {"an item over its limit", {1 << 20, 3 << 20, nullptr}, false, {"a.so"}},
+        {"the whole over its limit", {2 << 20, 2 << 20, nullptr}, false, {"a.so"}},
+        {"cancelled", {2 << 20, 3 << 20, &cancelled}, false, {}},
+    };
+    int round = 0;
+    for (const Case& test : cases) {
+        const std::string target = folder.Path() + "out" + std::to_string(++round) + "/";
+        EXPECT_EQ(ExtractArchive(archive, target, test.limits), test.ok) << test.what;
+        EXPECT_EQ(platform::ListFolder(target), test.unpacked) << test.what;
+        EXPECT_EQ(IsReadableArchive(archive, test.limits), test.ok) << test.what;
+    }
 }
 
 }  // namespace

@@ -44,6 +44,11 @@ TEST_F(CInstanceListTest, LoadsWhatTheFileHolds) {
     folder_.Write("VlCfg.ini", "[VlInstance]\nInstanceNum=2147483647\n[VlInstance1]\nInstanceName=A\n"
                                "[vlinstance2]\nInstanceName=B\n[VlInstance02]\n[VlInstanceX]\n");
     EXPECT_EQ(CInstanceList(false, folder_.Path()).Entries().size(), 2u);
+    // ... and so is a single section numbered far beyond the others.
+    folder_.Write("VlCfg.ini",
+                  "[VlInstance]\nInstanceNum=2147483647\n[VlInstance1]\nInstanceName=A\n"
+                  "[VlInstance2000000000]\nInstanceName=Z\n");
+    EXPECT_EQ(CInstanceList(false, folder_.Path()).Entries().size(), 3u);
 
     for (const char* count : {"0", "-2", "many"}) {
         folder_.Write("VlCfg.ini", std::string("[VlInstance]\nInstanceNum=") + count + "\n");

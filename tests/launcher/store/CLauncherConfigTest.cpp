@@ -155,17 +155,22 @@ TEST_F(CLauncherConfigTest, SaveReportsAPasswordItCannotProtectAndAFileItCannotW
     CLauncherConfig config(folder_.Path());
     config.SetPWD("correct horse battery");
     ASSERT_TRUE(config.Save());
+    const std::string stored = Stored("PWD");
+    const std::string key = platform::DataProtectionKeyFile();
+    const std::string savedKey = platform::ReadFile(key).value();
 
     // Something that cannot be read stands where the key belongs: nothing is protected,
-    // and the key is not replaced either.
-    const std::string key = platform::DataProtectionKeyFile();
+    // the key is not replaced, and the password stored before stays as it was.
     platform::RemoveAll(key);
     ASSERT_TRUE(platform::CreateFolder(key));
+    config.SetUserName("another");
     EXPECT_FALSE(config.Save());
-    EXPECT_EQ(Stored("PWD"), "");
+    EXPECT_EQ(Stored("PWD"), stored);
     EXPECT_EQ(platform::ReadFile(file_).value().find("correct horse"), std::string::npos);
     EXPECT_TRUE(platform::IsFolder(key));
     platform::RemoveAll(key);
+    ASSERT_TRUE(platform::WriteFileAtomic(key, savedKey));
+    EXPECT_EQ(Loaded().PWD(), "correct horse battery");
 
     ASSERT_EQ(::chmod(file_.c_str(), 0444), 0);
     EXPECT_FALSE(config.Save());

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -241,7 +243,9 @@ TEST_F(ZotTest, RefusesCatalogueNamesThatLeaveTheirFolder) {
     }
     // Only the tool's own files were written: no mod file and no icon anywhere.
     for (const std::string& file : FilesBelow(program_)) {
-        EXPECT_TRUE(file == "zot" || file.find("/.zot/source.json") != std::string::npos) << file;
+        EXPECT_TRUE(file == "zot" || file.find("/.zot/source.json") != std::string::npos ||
+                    file.find("/.zot/records.lock") != std::string::npos)
+            << file;
     }
 }
 
@@ -259,6 +263,8 @@ TEST_F(ZotTest, DiscardsDownloadsThatAreNotTheCataloguedFile) {
         [&] { server_->SendErrorStatus(path, 500, std::string(content.size(), 'x')); },
         // A captive portal answers 200 with its own page.
         [&] { server_->SendErrorStatus(path, 200, "<html>please log in</html>"); },
+        // A body that never ends stops at the catalogue's size.
+        [&] { server_->SendEndless(path); },
     };
     ASSERT_EQ(Init("w").exitCode, 0);
     ASSERT_EQ(Zot({"matchlist", "w", "1.7.10"}).exitCode, 0);
@@ -353,7 +359,7 @@ TEST_F(ZotTest, AServerStoppedMidInstallLeavesNothingInModsAndTheNextInstallResu
     server_->Stall(second, 100);
     const auto process = StartZot({"install", "w", "NotEnoughItems"});
     ASSERT_NE(process, nullptr);
-    server_->WaitForStalls(1);
+    ASSERT_TRUE(server_->WaitForStalls(1));
     server_.reset();
     std::string output;
     std::string chunk;
@@ -379,6 +385,63 @@ TEST_F(ZotTest, AServerStoppedMidInstallLeavesNothingInModsAndTheNextInstallResu
     for (const FixtureMod::File& file : nei.files) {
         EXPECT_EQ(platform::ReadFile(InstanceFolder("w") + "mods/" + file.name), file.content);
     }
+}
+
+// Two runs on one instance at once take turns with its records: every install and every
+// uninstall is recorded, whatever the order. A lost record is a matter of timing, so the
+// pair runs several times.
+TEST_F(ZotTest, RunsAtOnceOnOneInstanceLoseNoRecord) {
+    ASSERT_EQ(Init("w").exitCode, 0);
+    ASSERT_EQ(Zot({"matchlist", "w", "1.7.10"}).exitCode, 0);
+    const auto together = [&](const std::string& verb) {
+        auto first = StartZot({verb, "w", "Waila"});
+        auto second = StartZot({verb, "w", "IronChests"});
+        if (first == nullptr || second == nullptr) {
+            return false;
+        }
+        std::string chunk;
+        while (first->ReadOutput(chunk) || second->ReadOutput(chunk)) {
+        }
+        return first->Wait() == 0 && second->Wait() == 0;
+    };
+    for (int round = 0; round < 8; ++round) {
+        ASSERT_TRUE(together("install")) << round;
+        const std::string records =
+            platform::ReadFile(InstanceFolder("w") + ".zot/installed.json").value_or("");
+        EXPECT_NE(records.find("\"Waila\""), std::string::npos) << round << records;
+        EXPECT_NE(records.find("\"IronChests\""), std::string::npos) << round << records;
+        ASSERT_TRUE(together("uninstall")) << round;
+        EXPECT_EQ(FilesBelow(InstanceFolder("w") + "mods"), std::vector<std::string>{}) << round;
+    }
+}
+
+// A mods folder on another file system (a link to another disk) takes its files like any
+// other, and gives them back on uninstall.
+TEST_F(ZotTest, InstallsIntoAModsFolderOnAnotherFileSystem) {
+    const char* otherDisk = "/dev/shm";
+    struct stat here {};
+    struct stat there {};
+    if (::stat(program_.c_str(), &here) != 0 || ::stat(otherDisk, &there) != 0 ||
+        here.st_dev == there.st_dev) {
+        GTEST_SKIP() << otherDisk << " is on the same file system as the test folder";
+    }
+    const std::string mods =
+        std::string(otherDisk) + "/vorlane-zot-test-" + std::to_string(::getpid());
+    std::error_code error;
+    if (!fs::create_directory(mods, error)) {
+        GTEST_SKIP() << "cannot write to " << otherDisk;
+    }
+    ASSERT_EQ(Init("w").exitCode, 0);
+    ASSERT_EQ(Zot({"matchlist", "w", "1.7.10"}).exitCode, 0);
+    fs::create_symlink(mods, InstanceFolder("w") + "mods");
+    const Run installed = Zot({"install", "w", "Waila"});
+    EXPECT_EQ(installed.exitCode, 0) << installed.output;
+    EXPECT_EQ(platform::ReadFile(mods + "/" + Mod("Waila").files[0].name),
+              Mod("Waila").files[0].content);
+    EXPECT_EQ(FilesBelow(InstanceFolder("w") + ".zot/.download"), std::vector<std::string>{});
+    EXPECT_EQ(Zot({"uninstall", "w", "Waila"}).exitCode, 0);
+    EXPECT_EQ(FilesBelow(mods), std::vector<std::string>{});
+    fs::remove_all(mods);
 }
 
 }  // namespace

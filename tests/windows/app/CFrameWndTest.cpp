@@ -119,7 +119,7 @@ TEST_F(CFrameWndTest, SilentServersNeverHoldTheWindow) {
     ASSERT_TRUE(frame->Create(nullptr, "VorlaneFrame"));
     frame->ShowWindow();
     QApplication::processEvents();
-    silent.WaitForRequests("/wapstat.php", 1);
+    ASSERT_TRUE(silent.WaitForRequests("/wapstat.php", 1));
 
     Click(Control(*frame, "Beta"));
     EXPECT_EQ(frame->CurrentInstanceName(), "Beta");
@@ -143,14 +143,16 @@ TEST_F(CFrameWndTest, EscapeCancelsALaunchThatWaitsForTheAccountService) {
     });
     std::optional<LaunchOutcome> outcome;
     frame->SetLaunchEndedObserver([&](LaunchOutcome ended) { outcome = ended; });
+    bool asked = false;
     std::thread escape([&, widget = QPointer<QWidget>(frame->Widget())] {
-        server_.WaitForRequests("/authenticate", 1);
+        asked = server_.WaitForRequests("/authenticate", 1);
         QMetaObject::invokeMethod(widget, [widget] { QTest::keyClick(widget, Qt::Key_Escape); });
     });
     Click(Control(*frame, "Btn_StartGame"));
     EXPECT_FALSE(frame->LoadingWnd().IsIdle());
     const bool ended = WaitFor([&] { return outcome.has_value(); });
     escape.join();
+    EXPECT_TRUE(asked);
     ASSERT_TRUE(ended);
     EXPECT_EQ(*outcome, LaunchOutcome::kCancelled);
     EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);

@@ -157,9 +157,10 @@ TEST_F(LaunchThroughWindowsTest, ACancelledDownloadKeepsItsFilesAndTheNextStartR
     auto frame = Open();
     // Once the jar has started to come, Cancel is clicked on the GUI thread.
     std::thread canceller;
+    bool stalled = false;
     frame->SetDownloadWindowObserver([&](CDownLoadWnd& window) {
         canceller = std::thread([&, widget = QPointer<QWidget>(window.Widget())] {
-            server_.WaitForStalls(1);
+            stalled = server_.WaitForStalls(1);
             QMetaObject::invokeMethod(widget, [widget] {
                 QTest::mouseClick(widget->findChild<CControlUI*>("Btn_Cancel"), Qt::LeftButton);
             });
@@ -168,6 +169,7 @@ TEST_F(LaunchThroughWindowsTest, ACancelledDownloadKeepsItsFilesAndTheNextStartR
     WindowWatcher watcher;
     EXPECT_EQ(Start(*frame), LaunchOutcome::kCancelledInDownload);
     canceller.join();
+    EXPECT_TRUE(stalled);
     frame->SetDownloadWindowObserver(nullptr);
     EXPECT_TRUE(messages_.empty()) << ::testing::PrintToString(messages_);
     EXPECT_EQ(Count(watcher.events, "hide VorlaneFrame"), 0);

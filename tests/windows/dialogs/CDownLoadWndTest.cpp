@@ -66,11 +66,15 @@ protected:
     }
 
     // Runs the list's download on its own thread, as the launch does, with the window as
-    // its view; returns how the window closed once the download's threads have ended.
-    int Run(Viewed& viewed, const DownloadList& list) {
+    // its view; during runs on the GUI thread once the window is up. Returns how the window
+    // closed once the download's threads have ended.
+    int Run(Viewed& viewed, const DownloadList& list, const std::function<void()>& during = {}) {
         CDownLoadWnd& window = viewed.window;
         if (!window.Create(nullptr, "下载文件")) {
             return -1;
+        }
+        if (during) {
+            QMetaObject::invokeMethod(window.Widget(), during, Qt::QueuedConnection);
         }
         PostToWindow poster(window);
         std::thread download([&] {
@@ -136,25 +140,22 @@ TEST_F(CDownLoadWndTest, CancelAndACloseRequestEndEveryThreadAndKeepPartialFiles
             Viewed viewed;
             CDownLoadWnd& window = viewed.window;
             bool shownMidTransfer = false;
-            std::thread watcher([&] {
-                server_.WaitForStalls(1);
-                QMetaObject::invokeMethod(
-                    window.Widget(),
-                    [&, &cancel = cancel] {
-                        // The file in flight and its progress (19 of 97 KiB) come up first.
-                        auto* bar = dynamic_cast<CProgressUI*>(
-                            window.m_PaintManager.FindControl("DownLoad_process"));
-                        shownMidTransfer = QTest::qWaitFor([&] {
-                            return Text(window, "LB_FileName") == "下载文件:" + name &&
-                                   Text(window, "LB_FileSize") == "文件大小:97.66KB" &&
-                                   bar->GetValue() == 19 && bar->GetMaxValue() == 97;
-                        }, 30000);
-                        cancel(window);
+            // Runs on the GUI thread once the window is up. The server counts stalls over
+            // the whole test, so this round's stall is the round-th.
+            result = Run(viewed, list, [&, &cancel = cancel] {
+                // The file in flight and its progress (19 of 97 KiB) come up first.
+                auto* bar = dynamic_cast<CProgressUI*>(
+                    window.m_PaintManager.FindControl("DownLoad_process"));
+                shownMidTransfer = QTest::qWaitFor(
+                    [&] {
+                        return server_.Stalls() >= round &&
+                               Text(window, "LB_FileName") == "下载文件:" + name &&
+                               Text(window, "LB_FileSize") == "文件大小:97.66KB" &&
+                               bar->GetValue() == 19 && bar->GetMaxValue() == 97;
                     },
-                    Qt::QueuedConnection);
+                    30000);
+                cancel(window);
             });
-            result = Run(viewed, list);
-            watcher.join();
             EXPECT_TRUE(shownMidTransfer) << how;
             EXPECT_EQ(ThreadCount(), threadsBefore) << how << ": a thread of the job outlived the window";
         }

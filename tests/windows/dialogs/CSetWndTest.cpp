@@ -358,7 +358,9 @@ TEST_F(CSetWndTest, TellsWhatCouldNotBeStoredOrReadBack) {
     });
     EXPECT_EQ(result, 2);
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(warnings_, std::vector<std::string>{kSettingsNotWritten});
+    // The save without a key kept the password stored before, which the key made since
+    // cannot open: that is told as well (its notice comes after the click made here).
+    EXPECT_EQ(warnings_, (std::vector<std::string>{kSettingsNotWritten, kPasswordUnreadable}));
 }
 
 }  // namespace

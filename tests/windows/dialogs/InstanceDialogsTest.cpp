@@ -259,7 +259,7 @@ TEST_F(InstanceDialogsTest, ClosingThePickerEndsARefreshTheMirrorNeverAnswers) {
         InPicker([&](CListUI& list) {
             // The list was fetched with two requests; the refresh's first is the third.
             closer = std::thread([this, picker = QPointer<QWidget>(list.window())] {
-                server_->WaitForRequests("/versions/versions.json", 3);
+                EXPECT_TRUE(server_->WaitForRequests("/versions/versions.json", 3));
                 QMetaObject::invokeMethod(picker, [picker] { picker->close(); });
             });
             Click(kPickerTitle, "Btn_Refresh");

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// An exclusive lock shared by every process of the machine that locks the same file: the
+// constructor waits until it holds the lock (creating the lock file, mode 0600, when it is
+// missing), the destructor releases it. The lock file is never the data it guards, because
+// data files are replaced whole by their writers. One owner; not shared between threads.
+class FileLock {
+public:
+    explicit FileLock(const std::string& lockFile);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // False when the lock file could not be opened or locked: nothing is held.
+    bool Held() const { return fd_ != -1; }
+
+private:
+    int fd_;
+};
+
+}  // namespace platform
