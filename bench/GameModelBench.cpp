@@ -204,7 +204,8 @@ void FromClickToGameStarted(benchmark::State& state) {
     for (auto _ : state) {
         const auto click = std::chrono::steady_clock::now();
         LaunchProcedure launch(timer, timer.cancel, {"Survival", "1.7.10"}, data,
-                               {version.root, server.MakeEndpoints(), version.host, RetryPolicy{}});
+                               {version.root, server.MakeEndpoints(), version.host, RetryPolicy{},
+                                DefaultJavaRoots(version.root)});
         if (launch.Run() != LaunchOutcome::kGameEnded) {
             state.SkipWithError(timer.failure.c_str());
             break;

@@ -55,7 +55,8 @@ public:
         } else if (auto* output = std::get_if<launch_events::GameOutput>(&event)) {
             log_.PostAppend(std::move(output->text));
         } else if (std::holds_alternative<launch_events::GameEnded>(event)) {
-            QMetaObject::invokeMethod(&loop_, [this] { loop_.quit(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &loop_, [this] { loop_.quit(); }, Qt::QueuedConnection);
         }
     }
 

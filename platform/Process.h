@@ -36,7 +36,6 @@ public:
                                           const std::string& workingFolder,
                                           StartError* error = nullptr);
 
-
     // Blocks until output arrives and replaces chunk with it (at most maxBytes). False at
     // the end of the output: the program and every process that inherited the pipe have
     // closed it.

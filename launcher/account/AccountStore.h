@@ -19,7 +19,6 @@ public:
     // "legacy" or "mojang", as the game's user type.
     std::string UserType() const;
 
-
     std::string accessToken;
     std::string clientToken;
     std::string selectedProfileId;

@@ -95,6 +95,6 @@ bool Login(std::string* errorText, const Endpoints& endpoints, const std::string
     if (settings.PWDUnreadable()) {
         return Fail(errorText, kPasswordUnreadable);
     }
-    return LoginWith(settings.UserName(), settings.PWD(), errorText, endpoints,
-                     settings.File(), cancel);
+    return LoginWith(settings.UserName(), settings.PWD(), errorText, endpoints, settings.File(),
+                     cancel);
 }

@@ -56,9 +56,8 @@ std::optional<GameEnd> RunGameProcess(const GameRun& run, LaunchListener& listen
     if (!game) {
         DiagnosticLog::Instance().Write(DiagnosticLog::kError, "CreateProcess fail,errorcode = %d %s",
                                         error.code, error.text.c_str());
-        listener.OnLaunchEvent(
-            launch_events::UserMessage{std::string(kGameStartFailed) + "\n" + error.text,
-                                       Severity::kError});
+        listener.OnLaunchEvent(launch_events::UserMessage{
+            std::string(kGameStartFailed) + "\n" + error.text, Severity::kError});
         return std::nullopt;
     }
     const OutputFile file = OpenOutputLog(run.workingFolder);

@@ -12,6 +12,7 @@ enum class Severity { kInformation, kWarning, kError };
 // Where a launch stopped, so the window can follow up (for example reopen the settings
 // when the stored password can no longer be read).
 enum class LaunchOutcome {
+    kNoJava,
     kNoInstance,
     kLoginFailed,
     kStoredPasswordLost,
@@ -28,6 +29,7 @@ enum class LaunchOutcome {
 
 // The steps of a launch, in the order they run.
 enum class LaunchStep {
+    kCheckJava,
     kLogIn,
     kLoadVersion,
     kLoadAssets,
@@ -38,8 +40,9 @@ enum class LaunchStep {
 };
 
 // What a launch reports, as plain values. A launch reports in this order: steps, then at
-// most one download (started, its progress, ended), then either one message or the game
-// (started, output, ended, and crashed when it did), and always Ended last.
+// most one download (started, its progress, ended), then either one message (or that no
+// Java is registered) or the game (started, output, ended, and crashed when it did), and
+// always Ended last.
 namespace launch_events {
 
 struct StepStarted {
@@ -74,6 +77,8 @@ struct DownloadEnded {
     int result;
     std::vector<std::string> failedNames;
 };
+// No Java runtime is registered: the window offers to install one.
+struct JavaMissing {};
 // A message box for the user, OK only.
 struct UserMessage {
     std::string text;
@@ -107,8 +112,8 @@ using LaunchEvent =
     std::variant<launch_events::StepStarted, launch_events::DownloadStarted,
                  launch_events::DownloadIndex, launch_events::DownloadFile,
                  launch_events::DownloadProgress, launch_events::DownloadSpeed,
-                 launch_events::DownloadEnded, launch_events::UserMessage,
-                 launch_events::GameStarted, launch_events::GameOutput,
+                 launch_events::DownloadEnded, launch_events::JavaMissing,
+                 launch_events::UserMessage, launch_events::GameStarted, launch_events::GameOutput,
                  launch_events::GameEnded, launch_events::GameCrashed, launch_events::Ended>;
 
 // Where a launch reports. Called on the launch's threads in the order above; an

@@ -40,7 +40,9 @@ LaunchProcedure::LaunchProcedure(LaunchListener& listener, CancelFlag& cancel,
       data_(data),
       environment_(std::move(environment)) {}
 
-LaunchProcedure::~LaunchProcedure() { JoinBackgroundWork(); }
+LaunchProcedure::~LaunchProcedure() {
+    JoinBackgroundWork();
+}
 
 LaunchOutcome LaunchProcedure::Run() {
     const LaunchOutcome outcome = RunSteps();
@@ -55,6 +57,7 @@ LaunchOutcome LaunchProcedure::RunSteps() {
         Step run;
     };
     static constexpr Entry kSteps[] = {
+        {LaunchStep::kCheckJava, &LaunchProcedure::CheckJava},
         {std::nullopt, &LaunchProcedure::CheckSelection},
         {std::nullopt, &LaunchProcedure::CountLaunch},
         {LaunchStep::kLogIn, &LaunchProcedure::LogIn},
@@ -79,6 +82,16 @@ LaunchOutcome LaunchProcedure::RunSteps() {
         }
     }
     return LaunchOutcome::kGameEnded;
+}
+
+std::optional<LaunchOutcome> LaunchProcedure::CheckJava() {
+    std::string path;
+    std::string version;
+    if (FindJava(path, version, environment_.javaRoots)) {
+        return std::nullopt;
+    }
+    Report(launch_events::JavaMissing{});
+    return LaunchOutcome::kNoJava;
 }
 
 std::optional<LaunchOutcome> LaunchProcedure::CheckSelection() {

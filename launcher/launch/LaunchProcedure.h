@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/ProgramFolder.h"
+#include "launcher/java/JavaDiscovery.h"
 #include "launcher/launch/CancelFlag.h"
 #include "launcher/launch/HostOs.h"
 #include "launcher/launch/LaunchEvent.h"
@@ -47,6 +48,8 @@ struct LaunchEnvironment {
     Endpoints endpoints = Endpoints::BuiltIn();
     HostOs host = HostOs::Current();
     RetryPolicy retry;
+    // Where the registered Java runtimes are looked for.
+    std::vector<std::string> javaRoots = DefaultJavaRoots();
 };
 
 // One launch, from the click on the start button to the end of the game, as its steps in
@@ -68,6 +71,7 @@ private:
     using Step = std::optional<LaunchOutcome> (LaunchProcedure::*)();
 
     LaunchOutcome RunSteps();
+    std::optional<LaunchOutcome> CheckJava();
     std::optional<LaunchOutcome> CheckSelection();
     std::optional<LaunchOutcome> CountLaunch();
     std::optional<LaunchOutcome> LogIn();

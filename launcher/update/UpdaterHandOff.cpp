@@ -66,8 +66,8 @@ std::optional<std::string> FetchNewerLauncherVersion(const Endpoints& endpoints,
                                                      std::string_view ownVersion,
                                                      const std::atomic<int>* cancel) {
     std::string body;
-    if (!FetchToBuffer(body, kReplyCapacity, endpoints.LauncherVersionUrl(),
-                       kVersionCheckTimeLimit, cancel)) {
+    if (!FetchToBuffer(body, kReplyCapacity, endpoints.LauncherVersionUrl(), kVersionCheckTimeLimit,
+                       cancel)) {
         return std::nullopt;
     }
     std::optional<std::string> version = ReadVersionReply(body);
@@ -119,8 +119,12 @@ bool EnsureJavaRuntime(UpdaterHost& host, const std::vector<std::string>& javaRo
     if (FindJava(path, version, javaRoots)) {
         return false;
     }
+    OfferJavaInstall(host, programFolder);
+    return true;
+}
+
+void OfferJavaInstall(UpdaterHost& host, const std::string& programFolder) {
     if (host.Ask(kNoJavaQuestion, kHintCaption)) {
         StartUpdater(host, kJavaInstallerArgument, programFolder);
     }
-    return true;
 }

@@ -69,6 +69,10 @@ void OfferLauncherUpdate(UpdaterHost& host, const std::string& version,
 void CheckForLauncherUpdate(UpdaterHost& host, const Endpoints& endpoints = Endpoints::BuiltIn(),
                             const std::string& programFolder = GetProgramFolder());
 
+// Offers to install a Java runtime through the updater, which the launcher then hands over
+// to when the user agrees.
+void OfferJavaInstall(UpdaterHost& host, const std::string& programFolder = GetProgramFolder());
+
 // False when a Java runtime is registered and the launch may go on. Otherwise offers to
 // install one (through the updater) and returns true, whatever the user answered: the
 // launch must not go on.

@@ -6,6 +6,8 @@ namespace {
 
 const char* StepName(LaunchStep step) {
     switch (step) {
+        case LaunchStep::kCheckJava:
+            return "check java";
         case LaunchStep::kLogIn:
             return "log in";
         case LaunchStep::kLoadVersion:
@@ -69,13 +71,15 @@ void LaunchRecorder::OnLaunchEvent(LaunchEvent event) {
                     }
                     events_.push_back(text);
                 },
+                [&](const ev::JavaMissing&) { events_.push_back("no java"); },
                 [&](const ev::UserMessage& message) {
                     events_.push_back(std::string("message ") + SeverityName(message.severity) +
                                       " " + message.text);
                     messages_.push_back(message.text);
                 },
                 [&](const ev::GameStarted& started) {
-                    events_.push_back(std::string("started") + (started.showLog ? " with log" : ""));
+                    events_.push_back(std::string("started") +
+                                      (started.showLog ? " with log" : ""));
                 },
                 [&](const ev::GameOutput& output) { output_ += output.text; },
                 [&](const ev::GameEnded& ended) {

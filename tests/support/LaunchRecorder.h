@@ -9,8 +9,8 @@
 // Writes down a launch's events as short texts, in order ("step load version",
 // "download 3", "message error <text>", "started with log", "crashed", ...); the game's
 // output is joined into Output() instead, crashes are also kept whole in Crashes(), and
-// the download's progress is kept apart in Progress() (its pace depends on the machine). Called from the launch's threads; read the results
-// once the launch has ended.
+// the download's progress is kept apart in Progress() (its pace depends on the machine). Called
+// from the launch's threads; read the results once the launch has ended.
 class LaunchRecorder : public LaunchListener {
 public:
     void OnLaunchEvent(LaunchEvent event) override;

@@ -154,9 +154,8 @@ TEST(CWindowWndTest, AWindowMayOutliveItsOwnersWindow) {
     owned.ResizeClient(10, 10);
     owned.SetTopMost(true);
     owned.ShowWindow(true);
-    std::thread worker([&] {
-        EXPECT_FALSE(PostMessage(owned, kRecord, 0, std::make_unique<Counted>(0, 0)));
-    });
+    std::thread worker(
+        [&] { EXPECT_FALSE(PostMessage(owned, kRecord, 0, std::make_unique<Counted>(0, 0))); });
     worker.join();
     EXPECT_EQ(livePayloads, 0);
 }
@@ -262,9 +261,7 @@ TEST(CWindowWndDeathTest, QuitEndsEveryModalLoopAndReleasesWaitingWorkers) {
             ok = ok && inner.ShowModal() == 0;
             // A worker that the GUI thread joins at shutdown does not wait for it.
             bool ran = false;
-            std::thread worker([&] {
-                ok = ok && !RunOnGuiThread([&] { ran = true; });
-            });
+            std::thread worker([&] { ok = ok && !RunOnGuiThread([&] { ran = true; }); });
             worker.join();
             std::_Exit(ok && !ran ? 0 : 1);
         },

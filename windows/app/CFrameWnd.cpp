@@ -32,7 +32,8 @@ constexpr const char* kDeleteFailed = "删除游戏实例失败";
 
 FrameEnvironment FrameEnvironment::Installed() {
     const std::string programFolder = GetProgramFolder();
-    return {programFolder, Endpoints::BuiltIn(), DefaultJavaRoots(programFolder), HostOs::Current()};
+    return {programFolder, Endpoints::BuiltIn(), DefaultJavaRoots(programFolder),
+            HostOs::Current()};
 }
 
 CFrameWnd::CFrameWnd(FrameEnvironment environment) : environment_(std::move(environment)) {}
@@ -101,7 +102,7 @@ void CFrameWnd::Notify(TNotifyUI& msg) {
         } else if (name == "Btn_Set") {
             OpenSettings();
         } else if (name == "Btn_StartGame") {
-            OnStartClicked();
+            StartGame();
         } else if (name == "Btn_AddMod") {
             modPage_->Add();
         } else if (name == "Btn_DelMod") {
@@ -132,8 +133,8 @@ void CFrameWnd::OnWindowInit() {
     RefreshLoginStatus(settings);
     // The window is up: the usage ping and the update check go to their own thread, and a
     // newer version comes back as a message.
-    startupChecks_ = std::make_unique<StartupChecks>(
-        environment_.endpoints, [this](std::string version) {
+    startupChecks_ =
+        std::make_unique<StartupChecks>(environment_.endpoints, [this](std::string version) {
             PostMessage(*this, WM_UPDATE_FOUND, 0, MakePayload(std::move(version)));
         });
     startupChecks_->Start();
@@ -200,8 +201,8 @@ void CFrameWnd::DeleteInstanceFlow() {
         return;
     }
     const std::string name = tile->GetText();
-    if (ShowMessageDialog(this, "你确定要删除\"" + name + "\"的所有信息", MB_ICONEXCLAMATION, "提示",
-                          true) != 1) {
+    if (ShowMessageDialog(this, "你确定要删除\"" + name + "\"的所有信息", MB_ICONEXCLAMATION,
+                          "提示", true) != 1) {
         return;
     }
     if (!DeleteInstance(name, environment_.programFolder)) {
@@ -240,14 +241,6 @@ void CFrameWnd::ShowModsOfCurrentInstance() {
     PostMessage(*this, WM_MOD_REFRESH);
 }
 
-void CFrameWnd::OnStartClicked() {
-    WindowUpdaterHost updaterHost(this);
-    if (EnsureJavaRuntime(updaterHost, environment_.javaRoots, environment_.programFolder)) {
-        return;
-    }
-    StartGame();
-}
-
 void CFrameWnd::StartGame() {
     // The last launch's game still runs (its thread has not reported its end).
     if (launchRunner_.IsRunning()) {
@@ -256,18 +249,17 @@ void CFrameWnd::StartGame() {
     loadingWnd_.BeginBusy([this] { launchRunner_.Cancel(); });
     launchRunner_.Start(*presenter_, {currentInstanceName_, currentInstanceVersion_},
                         {environment_.programFolder, environment_.endpoints, environment_.host,
-                         RetryPolicy{}});
+                         RetryPolicy{}, environment_.javaRoots});
 }
 
 void CFrameWnd::OnLaunchEvent(LaunchEvent event) {
     namespace ev = launch_events;
     // The download's progress and end go to its window at once, even while it is modal.
-    if (downloadWnd_ != nullptr &&
-        (std::holds_alternative<ev::DownloadIndex>(event) ||
-         std::holds_alternative<ev::DownloadFile>(event) ||
-         std::holds_alternative<ev::DownloadProgress>(event) ||
-         std::holds_alternative<ev::DownloadSpeed>(event) ||
-         std::holds_alternative<ev::DownloadEnded>(event))) {
+    if (downloadWnd_ != nullptr && (std::holds_alternative<ev::DownloadIndex>(event) ||
+                                    std::holds_alternative<ev::DownloadFile>(event) ||
+                                    std::holds_alternative<ev::DownloadProgress>(event) ||
+                                    std::holds_alternative<ev::DownloadSpeed>(event) ||
+                                    std::holds_alternative<ev::DownloadEnded>(event))) {
         downloadWnd_->Apply(event);
         return;
     }
@@ -294,6 +286,10 @@ void CFrameWnd::PresentLaunchEvent(const LaunchEvent& event) {
     std::visit(Overloaded{
                    [](const ev::StepStarted&) {},
                    [this](const ev::DownloadStarted&) { RunDownloadWindow(); },
+                   [this](const ev::JavaMissing&) {
+                       WindowUpdaterHost updaterHost(this);
+                       OfferJavaInstall(updaterHost, environment_.programFolder);
+                   },
                    [this](const ev::UserMessage& message) {
                        ShowMessageDialog(this, message.text, MessageIconFor(message.severity),
                                          "提示", false);

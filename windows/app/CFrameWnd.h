@@ -84,7 +84,6 @@ protected:
 private:
     void OnWindowInit();
     void ShowUserName(const CLauncherConfig& settings);
-    void OnStartClicked();
     void OpenSettings();
     void SelectTile(COptionUI& tile);
     void OpenInstanceMenu(const TNotifyUI& msg);

@@ -30,7 +30,9 @@ public:
 
     // The first selected instance tile, or nullptr.
     COptionUI* SelectedTile() const;
-    bool IsAddTile(const CControlUI* control) const { return control != nullptr && control == addTile_; }
+    bool IsAddTile(const CControlUI* control) const {
+        return control != nullptr && control == addTile_;
+    }
     // True when the control is one of the panel's tiles (the add tile included).
     bool Holds(const CControlUI* control) const;
     // The version the registry holds for the instance, empty when it has none.

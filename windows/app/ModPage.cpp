@@ -85,16 +85,16 @@ void ModPage::RefreshCatalogue() {
     modCatalogue_.clear();
     PostMessage(frame_, WM_MOD_PLACEHOLDER, 1);
     // The list has no rows while the worker fills the catalogue; it posts the rows after.
-    loading_.RunWhileBusy([this, name = instanceName_, version = instanceVersion_](
-                              const std::atomic<int>&) {
-        ModToolList(name, programFolder_);
-        if (ModToolMatchList(name, version, modCatalogue_, programFolder_)) {
-            for (std::size_t index = 0; index < modCatalogue_.size(); ++index) {
-                PostMessage(frame_, WM_MOD_ROW, std::intptr_t(index));
+    loading_.RunWhileBusy(
+        [this, name = instanceName_, version = instanceVersion_](const std::atomic<int>&) {
+            ModToolList(name, programFolder_);
+            if (ModToolMatchList(name, version, modCatalogue_, programFolder_)) {
+                for (std::size_t index = 0; index < modCatalogue_.size(); ++index) {
+                    PostMessage(frame_, WM_MOD_ROW, std::intptr_t(index));
+                }
+                PostMessage(frame_, WM_MOD_SELECT_FIRST);
             }
-            PostMessage(frame_, WM_MOD_SELECT_FIRST);
-        }
-    });
+        });
 }
 
 void ModPage::RefreshInstalled() {

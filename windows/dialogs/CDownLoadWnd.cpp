@@ -50,29 +50,28 @@ std::intptr_t CDownLoadWnd::HandleMessage(UiMessage& message, bool& handled) {
 void CDownLoadWnd::Apply(const LaunchEvent& event) {
     namespace ev = launch_events;
     bool changed = true;
-    std::visit(Overloaded{
-                   [&](const ev::DownloadIndex& index) {
-                       shown_.index = "(" + std::to_string(index.done) + "/" +
-                                      std::to_string(index.count) + ")";
-                   },
-                   [&](const ev::DownloadProgress& progress) {
-                       shown_.received = progress.receivedKiB;
-                       shown_.total = progress.totalKiB;
-                   },
-                   [&](const ev::DownloadFile& file) {
-                       shown_.fileName = "下载文件:" + file.name;
-                       shown_.fileSize = FileSizeText(file.size);
-                   },
-                   [&](const ev::DownloadSpeed& speed) {
-                       shown_.speed = SpeedText(speed.bytesPerSecond);
-                   },
-                   [&](const ev::DownloadEnded& end) {
-                       changed = false;
-                       Finish(end);
-                   },
-                   [&](const auto&) { changed = false; },
-               },
-               event);
+    std::visit(
+        Overloaded{
+            [&](const ev::DownloadIndex& index) {
+                shown_.index =
+                    "(" + std::to_string(index.done) + "/" + std::to_string(index.count) + ")";
+            },
+            [&](const ev::DownloadProgress& progress) {
+                shown_.received = progress.receivedKiB;
+                shown_.total = progress.totalKiB;
+            },
+            [&](const ev::DownloadFile& file) {
+                shown_.fileName = "下载文件:" + file.name;
+                shown_.fileSize = FileSizeText(file.size);
+            },
+            [&](const ev::DownloadSpeed& speed) { shown_.speed = SpeedText(speed.bytesPerSecond); },
+            [&](const ev::DownloadEnded& end) {
+                changed = false;
+                Finish(end);
+            },
+            [&](const auto&) { changed = false; },
+        },
+        event);
     if (changed && !redrawTimer_.isActive()) {
         redrawTimer_.start();
     }

@@ -19,7 +19,9 @@ int CRenameInsWnd::ShowFor(CWindowWnd& owner) {
     return ShowModal();
 }
 
-void CRenameInsWnd::InitWindow() { nameEdit_ = FindControl<CEditUI>("Ed_InstanceName"); }
+void CRenameInsWnd::InitWindow() {
+    nameEdit_ = FindControl<CEditUI>("Ed_InstanceName");
+}
 
 void CRenameInsWnd::Notify(TNotifyUI& msg) {
     if (msg.sType == "windowinit") {

@@ -232,8 +232,8 @@ std::optional<std::string> CSetWnd::CheckAccount() {
     std::string error;
     busy_ = true;
     loading_.RunWhileBusy([&](const std::atomic<int>&) {
-        loggedIn = LoginWith(userName, password, &error, endpoints_,
-                             SettingsFilePath(programFolder_));
+        loggedIn =
+            LoginWith(userName, password, &error, endpoints_, SettingsFilePath(programFolder_));
     });
     busy_ = false;
     if (loggedIn) {

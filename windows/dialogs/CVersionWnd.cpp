@@ -14,7 +14,9 @@ constexpr std::chrono::milliseconds kRowInterval{50};
 CVersionWnd::CVersionWnd(VersionManifest& manifest, VersionListSource source)
     : manifest_(manifest), source_(std::move(source)) {}
 
-CVersionWnd::~CVersionWnd() { StopFill(); }
+CVersionWnd::~CVersionWnd() {
+    StopFill();
+}
 
 int CVersionWnd::ShowFor(CWindowWnd& owner) {
     if (!Create(&owner, "选择版本")) {

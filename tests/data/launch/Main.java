@@ -42,7 +42,8 @@ public class Main {
         Path report = Path.of("crash-reports", "crash-2024-01-01_00.00.00-client.txt");
         Files.createDirectories(report.getParent());
         Files.copy(marker, report, StandardCopyOption.REPLACE_EXISTING);
-        System.out.println("#@!@# Game crashed! Crash report saved to: #@!@# " + report.toAbsolutePath());
+        System.out.println(
+            "#@!@# Game crashed! Crash report saved to: #@!@# " + report.toAbsolutePath());
         System.exit(-1);
     }
 }

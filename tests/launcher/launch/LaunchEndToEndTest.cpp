@@ -46,9 +46,10 @@ protected:
 
     LaunchOutcome Launch(const std::string& version = TinyGameMirror::kVersion) {
         recorder_.Clear();
-        LaunchProcedure launch(recorder_, cancel_, {"Survival", version}, data_,
-                               {program_.Path(), server_.MakeEndpoints(), HostOs::Linux(64),
-                                RetryPolicy{2, std::chrono::milliseconds(10)}});
+        LaunchProcedure launch(
+            recorder_, cancel_, {"Survival", version}, data_,
+            {program_.Path(), server_.MakeEndpoints(), HostOs::Linux(64),
+             RetryPolicy{2, std::chrono::milliseconds(10)}, DefaultJavaRoots(program_.Path())});
         return launch.Run();
     }
 
@@ -61,7 +62,8 @@ protected:
 };
 
 TEST_F(LaunchEndToEndTest, FetchesEverythingAndTheRealJvmRunsTheGame) {
-    ASSERT_EQ(Launch(), LaunchOutcome::kGameEnded) << ::testing::PrintToString(recorder_.Messages());
+    ASSERT_EQ(Launch(), LaunchOutcome::kGameEnded)
+        << ::testing::PrintToString(recorder_.Messages());
     EXPECT_EQ(Downloaded(recorder_), TinyGameMirror::kFileCount);
     EXPECT_EQ(Count(recorder_, "started"), 1);
     EXPECT_EQ(Count(recorder_, "ended"), 1);
@@ -82,7 +84,8 @@ TEST_F(LaunchEndToEndTest, FetchesEverythingAndTheRealJvmRunsTheGame) {
     ASSERT_TRUE(settings.Save());
     server_.SetAuthAnswer(200, R"({"accessToken":"0123456789abcdef","clientToken":"c",
         "selectedProfile":{"id":"0123abcd","name":"Notch"}})");
-    ASSERT_EQ(Launch(), LaunchOutcome::kGameEnded) << ::testing::PrintToString(recorder_.Messages());
+    ASSERT_EQ(Launch(), LaunchOutcome::kGameEnded)
+        << ::testing::PrintToString(recorder_.Messages());
     EXPECT_EQ(Downloaded(recorder_), 0u);
     EXPECT_NE(recorder_.Output().find("Setting user: Notch, session: token:********\n" + checks),
               std::string::npos)
@@ -96,7 +99,8 @@ TEST_F(LaunchEndToEndTest, FetchesEverythingAndTheRealJvmRunsTheGame) {
 TEST_F(LaunchEndToEndTest, ACrashedGameIsDiagnosedOnceItHasEnded) {
     // The game finds this in its folder, writes it as its crash report and exits with -1.
     program_.Write("Instance/Survival/crash-me", ReadFixture("crash/java-too-old.txt"));
-    ASSERT_EQ(Launch(), LaunchOutcome::kGameEnded) << ::testing::PrintToString(recorder_.Messages());
+    ASSERT_EQ(Launch(), LaunchOutcome::kGameEnded)
+        << ::testing::PrintToString(recorder_.Messages());
     const std::vector<CrashDiagnosis> crashes = recorder_.Crashes();
     ASSERT_EQ(crashes.size(), 1u);
     // The main window is back first.

@@ -73,9 +73,10 @@ protected:
     std::string InstanceFolder() const { return program_.Path() + "Instance/Survival/"; }
 
     LaunchOutcome Launch(const std::string& version = "t1", const std::string& name = "Survival") {
-        LaunchProcedure launch(recorder_, cancel_, {name, version}, data_,
-                               {program_.Path(), server_.MakeEndpoints(), HostOs::Linux(64),
-                                RetryPolicy{1, std::chrono::milliseconds(1)}});
+        LaunchProcedure launch(
+            recorder_, cancel_, {name, version}, data_,
+            {program_.Path(), server_.MakeEndpoints(), HostOs::Linux(64),
+             RetryPolicy{1, std::chrono::milliseconds(1)}, DefaultJavaRoots(program_.Path())});
         return launch.Run();
     }
 
@@ -96,14 +97,14 @@ protected:
 TEST_F(LaunchProcedureTest, OfflineGameRunsInItsInstanceFolderWithItsOutputShownAndKept) {
     EXPECT_EQ(Launch(), LaunchOutcome::kGameEnded);
     EXPECT_EQ(recorder_.Events(),
-              (Events{"step log in", "step load version", "step load assets", "step list files",
-                      "step download", "step prepare instance", "step run game",
+              (Events{"step check java", "step log in", "step load version", "step load assets",
+                      "step list files", "step download", "step prepare instance", "step run game",
                       "started with log", "ended with log", "launch ended"}));
     EXPECT_NE(recorder_.Output().find("--username\nSteve\n--accessToken\n{}\n--userType\nlegacy\n"),
               std::string::npos)
         << recorder_.Output();
-    EXPECT_TRUE(
-        recorder_.Output().ends_with(InstanceFolder().substr(0, InstanceFolder().size() - 1) + "\n"));
+    EXPECT_TRUE(recorder_.Output().ends_with(
+        InstanceFolder().substr(0, InstanceFolder().size() - 1) + "\n"));
     EXPECT_EQ(platform::ReadFile(InstanceFolder() + kGameOutputLog), recorder_.Output());
     EXPECT_EQ(platform::ReadFile(InstanceFolder() + "options.txt"), "lang:zh_CN");
     EXPECT_EQ(server_.StatisticsHits().size(), 1u);
@@ -119,14 +120,15 @@ TEST_F(LaunchProcedureTest, AnInstalledVersionStartsWhileTheServersAreSilent) {
     Endpoints endpoints = server_.MakeEndpoints();
     endpoints.mirrorHost = silent->HttpHost();
     endpoints.statsHost = silent->HttpHost();
-    for (const std::string& url : {endpoints.StatisticsUrl("LaunchGame"),
-                                   endpoints.VersionDescriptorUrl("t1")}) {
+    for (const std::string& url :
+         {endpoints.StatisticsUrl("LaunchGame"), endpoints.VersionDescriptorUrl("t1")}) {
         const std::string target = url.substr(url.find('/', std::string("http://").size()));
         silent->NeverAnswer(target.substr(0, target.find('?')));
     }
     std::thread launch([&] {
         LaunchProcedure(recorder_, cancel_, {"Survival", "t1"}, data_,
-                        {program_.Path(), endpoints, HostOs::Linux(64), RetryPolicy{}})
+                        {program_.Path(), endpoints, HostOs::Linux(64), RetryPolicy{},
+                         DefaultJavaRoots(program_.Path())})
             .Run();
     });
     ASSERT_TRUE(silent->WaitForRequests("/wapstat.php", 1));
@@ -192,7 +194,8 @@ TEST_F(LaunchProcedureTest, FailuresBeforeTheGameEndTheBusyStateWithOneMessage) 
          "missing",
          [] {},
          LaunchOutcome::kVersionUnreadable,
-         {"message error 错误信息：获取启动参数失败\n错误代码:ERROR_LoadVersionObj", "launch ended"}},
+         {"message error 错误信息：获取启动参数失败\n错误代码:ERROR_LoadVersionObj",
+          "launch ended"}},
         {"Survival",
          "t1",
          [&] {
@@ -200,7 +203,8 @@ TEST_F(LaunchProcedureTest, FailuresBeforeTheGameEndTheBusyStateWithOneMessage) 
                             R"({"id":"t1","assets":"idx","libraries":[],"mainClass":"m"})");
          },
          LaunchOutcome::kAssetsUnreadable,
-         {"message error 错误信息：获取启动参数失败\n错误代码:ERROR_LoadAssertObj", "launch ended"}},
+         {"message error 错误信息：获取启动参数失败\n错误代码:ERROR_LoadAssertObj",
+          "launch ended"}},
         {"Survival",
          "t1",
          [&] {
@@ -240,8 +244,9 @@ TEST_F(LaunchProcedureTest, APasswordThatCannotBeReadIsAskedForAgain) {
     ASSERT_TRUE(platform::RemoveAll(platform::DataProtectionKeyFile()));
 
     EXPECT_EQ(Launch(), LaunchOutcome::kStoredPasswordLost);
-    EXPECT_EQ(recorder_.Shown(), (Events{std::string("message warning 验证失败!") + kPasswordUnreadable,
-                                         "launch ended"}));
+    EXPECT_EQ(
+        recorder_.Shown(),
+        (Events{std::string("message warning 验证失败!") + kPasswordUnreadable, "launch ended"}));
     EXPECT_TRUE(server_.AuthRequestBodies().empty());
 }
 
@@ -262,9 +267,10 @@ TEST_F(LaunchProcedureTest, TheLaunchDownloadsWhatIsMissingAndReportsEveryStep) 
 
     EXPECT_EQ(Launch(), LaunchOutcome::kGameEnded);
     EXPECT_EQ(recorder_.Events(),
-              (Events{"step log in", "step load version", "step load assets", "step list files",
-                      "step download", "download 1", "download ended 1", "step prepare instance",
-                      "step run game", "started with log", "ended with log", "launch ended"}));
+              (Events{"step check java", "step log in", "step load version", "step load assets",
+                      "step list files", "step download", "download 1", "download ended 1",
+                      "step prepare instance", "step run game", "started with log",
+                      "ended with log", "launch ended"}));
     // The progress the download window shows: the file, its bytes, the count of files done.
     const Events progress = recorder_.Progress();
     ASSERT_FALSE(progress.empty());
@@ -311,6 +317,18 @@ TEST_F(LaunchProcedureTest, ACancelBeforeTheGameEndsTheLaunchAtTheNextStep) {
     cancel_.Cancel();
     EXPECT_EQ(Launch(), LaunchOutcome::kCancelled);
     EXPECT_EQ(recorder_.Events(), (Events{"launch ended"}));
+}
+
+TEST_F(LaunchProcedureTest, WithoutARegisteredJavaTheLaunchOffersOneAndGoesNoFurther) {
+    LaunchProcedure launch(recorder_, cancel_, {"Survival", "t1"}, data_,
+                           {program_.Path(),
+                            server_.MakeEndpoints(),
+                            HostOs::Linux(64),
+                            RetryPolicy{},
+                            {program_.Path() + "no-java/"}});
+    EXPECT_EQ(launch.Run(), LaunchOutcome::kNoJava);
+    EXPECT_EQ(recorder_.Events(), (Events{"step check java", "no java", "launch ended"}));
+    EXPECT_FALSE(platform::PathExists(InstanceFolder()));
     EXPECT_FALSE(platform::PathExists(InstanceFolder()));
 }
 

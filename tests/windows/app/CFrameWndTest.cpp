@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QPointer>
 #include <QTest>
-#include <sys/stat.h>
 #include <filesystem>
 #include <thread>
 
@@ -66,13 +66,15 @@ protected:
 
     static std::vector<std::string> TileNames(CFrameWnd& frame) {
         std::vector<std::string> names;
-        for (CControlUI* tile : dynamic_cast<CContainerUI*>(Control(frame, "TileLayout_GameList"))->Children()) {
+        for (CControlUI* tile :
+             dynamic_cast<CContainerUI*>(Control(frame, "TileLayout_GameList"))->Children()) {
             names.push_back(tile->GetName());
         }
         return names;
     }
     static std::string SelectedTile(CFrameWnd& frame) {
-        for (CControlUI* tile : dynamic_cast<CContainerUI*>(Control(frame, "TileLayout_GameList"))->Children()) {
+        for (CControlUI* tile :
+             dynamic_cast<CContainerUI*>(Control(frame, "TileLayout_GameList"))->Children()) {
             auto* option = dynamic_cast<COptionUI*>(tile);
             if (option != nullptr && option->IsSelected()) {
                 return option->GetName();
@@ -90,7 +92,8 @@ TEST_F(CFrameWndTest, ShowsTheRegistryAsTilesAndSelectsTheFirst) {
     Set(&CLauncherConfig::SetUserName, "Steve");
     auto frame = Open();
 
-    EXPECT_EQ(TileNames(*frame), (std::vector<std::string>{"Alpha", "Beta", "Gamma", "AddInstanceBtn"}));
+    EXPECT_EQ(TileNames(*frame),
+              (std::vector<std::string>{"Alpha", "Beta", "Gamma", "AddInstanceBtn"}));
     EXPECT_EQ(SelectedTile(*frame), "Alpha");
     EXPECT_EQ(frame->CurrentInstanceName(), "Alpha");
     EXPECT_EQ(frame->CurrentInstanceVersion(), "1.7.10");
@@ -176,13 +179,19 @@ TEST_F(CFrameWndTest, AnEmptyRegistryLeavesOnlyTheAddTileAndNothingToStart) {
 
 // Tiles are named after their instances, which may be named like the window's controls.
 TEST_F(CFrameWndTest, InstancesNamedLikeControlsAreJustInstances) {
-    Register({{"Plain", "1.7.10"}, {"Btn_Close", "1.6.4"}, {"AddInstanceBtn", "1.8.9"}, {"Tab_Switch", "1.5.2"}});
+    Register({{"Plain", "1.7.10"},
+              {"Btn_Close", "1.6.4"},
+              {"AddInstanceBtn", "1.8.9"},
+              {"Tab_Switch", "1.5.2"}});
     auto frame = Open();
-    EXPECT_EQ(TileNames(*frame),
-              (std::vector<std::string>{"Plain", "Btn_Close", "AddInstanceBtn", "Tab_Switch", "AddInstanceBtn"}));
-    const auto& tiles = dynamic_cast<CContainerUI*>(Control(*frame, "TileLayout_GameList"))->Children();
-    for (const auto& [index, name, version] : std::vector<std::tuple<int, std::string, std::string>>{
-             {1, "Btn_Close", "1.6.4"}, {2, "AddInstanceBtn", "1.8.9"}, {3, "Tab_Switch", "1.5.2"}}) {
+    EXPECT_EQ(TileNames(*frame), (std::vector<std::string>{"Plain", "Btn_Close", "AddInstanceBtn",
+                                                           "Tab_Switch", "AddInstanceBtn"}));
+    const auto& tiles =
+        dynamic_cast<CContainerUI*>(Control(*frame, "TileLayout_GameList"))->Children();
+    for (const auto& [index, name, version] :
+         std::vector<std::tuple<int, std::string, std::string>>{{1, "Btn_Close", "1.6.4"},
+                                                                {2, "AddInstanceBtn", "1.8.9"},
+                                                                {3, "Tab_Switch", "1.5.2"}}) {
         Click(tiles[std::size_t(index)]);
         QApplication::processEvents();
         EXPECT_EQ(frame->CurrentInstanceName(), name);
@@ -265,12 +274,12 @@ TEST_F(CFrameWndTest, StartWithoutJavaOffersTheInstallerAndLaunchesNothing) {
         asked.push_back(box.m_PaintManager.FindControl("text")->GetText());
         box.Close(2);
     });
-    bool launched = false;
-    frame->SetLaunchEndedObserver([&](LaunchOutcome) { launched = true; });
+    std::optional<LaunchOutcome> outcome;
+    frame->SetLaunchEndedObserver([&](LaunchOutcome ended) { outcome = ended; });
     Click(Control(*frame, "Btn_StartGame"));
+    ASSERT_TRUE(WaitFor([&] { return outcome.has_value(); }));
     EXPECT_EQ(asked, std::vector<std::string>{kNoJavaQuestion});
-    QApplication::processEvents();
-    EXPECT_FALSE(launched);
+    EXPECT_EQ(*outcome, LaunchOutcome::kNoJava);
     EXPECT_TRUE(frame->LoadingWnd().IsIdle());
 }
 
@@ -297,12 +306,16 @@ protected:
             QApplication::processEvents();
         }
     }
-    static std::string Text(CFrameWnd& frame, const char* name) { return Control(frame, name)->GetText(); }
+    static std::string Text(CFrameWnd& frame, const char* name) {
+        return Control(frame, name)->GetText();
+    }
     static bool Shown(CFrameWnd& frame, const char* name) {
         CControlUI* control = frame.m_PaintManager.FindControl(name);
         return control != nullptr && control->isVisible();
     }
-    static CListUI& List(CFrameWnd& frame) { return *dynamic_cast<CListUI*>(Control(frame, "List_Mod")); }
+    static CListUI& List(CFrameWnd& frame) {
+        return *dynamic_cast<CListUI*>(Control(frame, "List_Mod"));
+    }
     std::string ModsFolder() const { return program_.Path() + "Instance/Forge/mods/"; }
 
     const ModCatalogueFixture catalogue_{server_.Mirror().Path()};
@@ -356,7 +369,8 @@ TEST_F(ModPageTest, InstallsListsAndRemovesAModOfTheCatalogue) {
     }
     auto* icon = list.GetRow(0)->findChild<CButtonUI*>("MODICON");
     ASSERT_NE(icon, nullptr);
-    EXPECT_TRUE(icon->ImageFiles().contains("image\\ModInstalled.png")) << icon->ImageFiles().join(",").toStdString();
+    EXPECT_TRUE(icon->ImageFiles().contains("image\\ModInstalled.png"))
+        << icon->ImageFiles().join(",").toStdString();
     const int requests = server_.GetCount(ModCatalogueFixture::FilePath(mod->files[0].name));
     Click(Control(*frame, "Btn_AddMod"));
     Settle();
@@ -389,12 +403,14 @@ protected:
                  {"A", "1.7.10"}, {"B", "1.6.4"}, {"C", "1.8.9"}}) {
             ASSERT_TRUE(AddInstance(name, version, program_.Path()));
         }
-        server_.Mirror().Write("versions/versions.json",
-                               R"({"versions":[{"id":"1.12.2","type":"release"},{"id":"1.11","type":"release"}]})");
+        server_.Mirror().Write(
+            "versions/versions.json",
+            R"({"versions":[{"id":"1.12.2","type":"release"},{"id":"1.11","type":"release"}]})");
     }
 
     static void RightClick(CControlUI* control) {
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), control->mapToGlobal(QPoint(10, 10)));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                control->mapToGlobal(QPoint(10, 10)));
         QApplication::sendEvent(control, &event);
     }
     static QWidget* OpenMenu() {
@@ -498,10 +514,11 @@ TEST_F(InstanceMenuTest, RenameChangesTheTileAndKeepsTheVersion) {
 
     // Cancel and close change nothing.
     for (const char* button : {"Btn_Cancel", "Btn_Close"}) {
-        WhenReady([] { return IsShown("游戏实例"); }, [button] {
-            Type("游戏实例", "Ed_InstanceName", "E");
-            ::Click("游戏实例", button);
-        });
+        WhenReady([] { return IsShown("游戏实例"); },
+                  [button] {
+                      Type("游戏实例", "Ed_InstanceName", "E");
+                      ::Click("游戏实例", button);
+                  });
         MenuCommand(Control(*frame, "D"), "Menu_Instance_Rename");
         EXPECT_EQ(TileNames(*frame), (std::vector<std::string>{"A", "D", "C", "AddInstanceBtn"}));
     }
@@ -511,10 +528,11 @@ TEST_F(InstanceMenuTest, RenameChangesTheTileAndKeepsTheVersion) {
 TEST_F(InstanceMenuTest, AnAddedInstanceStandsBeforeTheAddTileAndTheSelectionStays) {
     auto frame = Open();
     Click(Control(*frame, "B"));
-    WhenReady([] { return TextOf("添加游戏实例", "Ed_Version") == "1.12.2"; }, [] {
-        Type("添加游戏实例", "Ed_InstanceName", "New");
-        ::Click("添加游戏实例", "Btn_OK");
-    });
+    WhenReady([] { return TextOf("添加游戏实例", "Ed_Version") == "1.12.2"; },
+              [] {
+                  Type("添加游戏实例", "Ed_InstanceName", "New");
+                  ::Click("添加游戏实例", "Btn_OK");
+              });
     Click(Control(*frame, "AddInstanceBtn"));
     EXPECT_EQ(TileNames(*frame),
               (std::vector<std::string>{"A", "B", "C", "New", "AddInstanceBtn"}));
@@ -523,7 +541,8 @@ TEST_F(InstanceMenuTest, AnAddedInstanceStandsBeforeTheAddTileAndTheSelectionSta
     EXPECT_TRUE(FolderExists("New"));
 
     // The menu's add, cancelled, changes nothing.
-    WhenReady([] { return IsShown("添加游戏实例"); }, [] { ::Click("添加游戏实例", "Btn_Cancel"); });
+    WhenReady([] { return IsShown("添加游戏实例"); },
+              [] { ::Click("添加游戏实例", "Btn_Cancel"); });
     MenuCommand(Control(*frame, "TileLayout_GameList"), "Menu_Instance_Add");
     EXPECT_EQ(TileNames(*frame),
               (std::vector<std::string>{"A", "B", "C", "New", "AddInstanceBtn"}));

@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTest>
 #include <QPointer>
+#include <QTest>
 #include <thread>
 
+#include <QContextMenuEvent>
 #include "common/CurlHandle.h"
 #include "launcher/launch/GameProcess.h"
 #include "launcher/net/ZipExtractor.h"
@@ -24,7 +25,6 @@
 #include "windows/dialogs/CCrashWnd.h"
 #include "windows/dialogs/CDownLoadWnd.h"
 #include "windows/dialogs/CMessageDialog.h"
-#include <QContextMenuEvent>
 
 namespace {
 
@@ -90,13 +90,15 @@ protected:
         });
     }
     std::string GameLog() const {
-        return platform::ReadFile(program_.Path() + "Instance/Survival/" + kGameOutputLog).value_or("");
+        return platform::ReadFile(program_.Path() + "Instance/Survival/" + kGameOutputLog)
+            .value_or("");
     }
     // The log view catches up with the output a few times a second: the text once it shows
     // what.
     static std::string LogViewOnceItShows(CFrameWnd& frame, const std::string& what) {
-        EXPECT_TRUE(WaitFor([&] { return frame.LogWnd().ViewText().find(what) != std::string::npos; }))
-            << frame.LogWnd().ViewText();
+        EXPECT_TRUE(WaitFor([&] {
+            return frame.LogWnd().ViewText().find(what) != std::string::npos;
+        })) << frame.LogWnd().ViewText();
         return frame.LogWnd().ViewText();
     }
     static int Count(const std::vector<std::string>& events, const std::string& event) {
@@ -122,7 +124,8 @@ TEST_F(LaunchThroughWindowsTest, DownloadsPlaysAndShowsTheGameOfflineAndOnline) 
         EXPECT_EQ(Count(watcher.events, "hide VlLogWnd"), 1);
         // The download window is gone before the game starts, the main window back after.
         const auto at = [&](const std::string& event) {
-            return std::find(watcher.events.begin(), watcher.events.end(), event) - watcher.events.begin();
+            return std::find(watcher.events.begin(), watcher.events.end(), event) -
+                   watcher.events.begin();
         };
         EXPECT_LT(at("hide VlDownLoadWnd"), at("hide VorlaneFrame"));
         EXPECT_LT(at("hide VorlaneFrame"), at("show VorlaneFrame"));
@@ -143,7 +146,8 @@ TEST_F(LaunchThroughWindowsTest, DownloadsPlaysAndShowsTheGameOfflineAndOnline) 
     WindowWatcher watcher;
     ASSERT_EQ(Start(*frame), LaunchOutcome::kGameEnded) << ::testing::PrintToString(messages_);
     EXPECT_EQ(Count(watcher.events, "show VlDownLoadWnd"), 0) << "everything is in place";
-    const std::string view = LogViewOnceItShows(*frame, "Setting user: Notch, session: token:********\n");
+    const std::string view =
+        LogViewOnceItShows(*frame, "Setting user: Notch, session: token:********\n");
     EXPECT_EQ(view.find("0123456789abcdef"), std::string::npos);
     EXPECT_EQ(GameLog().find("0123456789abcdef"), std::string::npos);
     EXPECT_NE(GameLog().find(TinyGameMirror::kChecksLine), std::string::npos);
@@ -176,8 +180,9 @@ TEST_F(LaunchThroughWindowsTest, ACancelledDownloadKeepsItsFilesAndTheNextStartR
     EXPECT_TRUE(frame->Widget()->isVisible());
 
     // What had arrived when Cancel came is kept, and the next start goes on from there.
-    const std::string partial = program_.Path() + ".minecraft/versions/" + TinyGameMirror::kVersion +
-                                "/" + TinyGameMirror::kVersion + ".jar.tmp";
+    const std::string partial = program_.Path() + ".minecraft/versions/" +
+                                TinyGameMirror::kVersion + "/" + TinyGameMirror::kVersion +
+                                ".jar.tmp";
     const std::uint64_t kept = platform::FileSize(partial).value_or(0);
     server_.Behave(jar);
     EXPECT_EQ(Start(*frame), LaunchOutcome::kGameEnded) << ::testing::PrintToString(messages_);
@@ -257,15 +262,17 @@ TEST_F(LaunchThroughWindowsTest, TheWholeJourneyFromAnEmptyRegistry) {
     auto frame = Open();
     const auto tiles = [&] {
         std::vector<std::string> names;
-        for (CControlUI* tile : dynamic_cast<CContainerUI*>(frame->m_PaintManager.FindControl(
-                                    "TileLayout_GameList"))->Children()) {
+        for (CControlUI* tile :
+             dynamic_cast<CContainerUI*>(frame->m_PaintManager.FindControl("TileLayout_GameList"))
+                 ->Children()) {
             names.push_back(tile->GetName());
         }
         return names;
     };
     const auto menuCommand = [&](const char* tile, const char* item) {
         CControlUI* control = frame->m_PaintManager.FindControl(tile);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), control->mapToGlobal(QPoint(10, 10)));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                control->mapToGlobal(QPoint(10, 10)));
         QApplication::sendEvent(control, &event);
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window->isVisible() && window->objectName() == "VlMenuWnd") {
@@ -277,20 +284,25 @@ TEST_F(LaunchThroughWindowsTest, TheWholeJourneyFromAnEmptyRegistry) {
     ASSERT_EQ(tiles(), std::vector<std::string>{"AddInstanceBtn"});
 
     // Add: the dialog proposes the first version; the picker gives the second.
-    WhenReady([] { return TextOf("添加游戏实例", "Ed_Version") == "t0"; }, [] {
-        WhenReady([] {
-            auto* list = Find<CListUI>("选择版本", "List_Version");
-            return list != nullptr && list->GetCount() == 2;
-        }, [] {
-            WhenReady([] { return TextOf("添加游戏实例", "Ed_Version") == "t1"; }, [] {
-                Type("添加游戏实例", "Ed_InstanceName", "Survival");
-                Click("添加游戏实例", "Btn_OK");
-            });
-            QTest::mouseClick(Find<CListUI>("选择版本", "List_Version")->GetRow(1), Qt::LeftButton);
-            Click("选择版本", "Btn_OK");
-        });
-        Click("添加游戏实例", "Btn_SelectVersion");
-    });
+    WhenReady([] { return TextOf("添加游戏实例", "Ed_Version") == "t0"; },
+              [] {
+                  WhenReady(
+                      [] {
+                          auto* list = Find<CListUI>("选择版本", "List_Version");
+                          return list != nullptr && list->GetCount() == 2;
+                      },
+                      [] {
+                          WhenReady([] { return TextOf("添加游戏实例", "Ed_Version") == "t1"; },
+                                    [] {
+                                        Type("添加游戏实例", "Ed_InstanceName", "Survival");
+                                        Click("添加游戏实例", "Btn_OK");
+                                    });
+                          QTest::mouseClick(Find<CListUI>("选择版本", "List_Version")->GetRow(1),
+                                            Qt::LeftButton);
+                          Click("选择版本", "Btn_OK");
+                      });
+                  Click("添加游戏实例", "Btn_SelectVersion");
+              });
     QTest::mouseClick(frame->m_PaintManager.FindControl("AddInstanceBtn"), Qt::LeftButton);
     ASSERT_EQ(tiles(), (std::vector<std::string>{"Survival", "AddInstanceBtn"}));
     QTest::mouseClick(frame->m_PaintManager.FindControl("Survival"), Qt::LeftButton);
@@ -303,10 +315,11 @@ TEST_F(LaunchThroughWindowsTest, TheWholeJourneyFromAnEmptyRegistry) {
     }
     LogViewOnceItShows(*frame, TinyGameMirror::kChecksLine);
 
-    WhenReady([] { return TextOf("游戏实例", "Ed_InstanceName") == "Survival"; }, [] {
-        Type("游戏实例", "Ed_InstanceName", "Creative");
-        Click("游戏实例", "Btn_Ok");
-    });
+    WhenReady([] { return TextOf("游戏实例", "Ed_InstanceName") == "Survival"; },
+              [] {
+                  Type("游戏实例", "Ed_InstanceName", "Creative");
+                  Click("游戏实例", "Btn_Ok");
+              });
     menuCommand("Survival", "Menu_Instance_Rename");
     ASSERT_EQ(tiles(), (std::vector<std::string>{"Creative", "AddInstanceBtn"}));
 

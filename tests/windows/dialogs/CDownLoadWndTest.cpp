@@ -22,7 +22,8 @@ namespace {
 
 std::size_t ThreadCount() {
     std::size_t count = 0;
-    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    for ([[maybe_unused]] const auto& task :
+         std::filesystem::directory_iterator("/proc/self/task")) {
         ++count;
     }
     return count;
@@ -61,8 +62,13 @@ protected:
 
     DownloadEntry Entry(const std::string& name, const std::string& content) {
         server_.Mirror().Write("files/" + name, content);
-        return {name, local_.Path() + "game/" + name,
-                "http://" + server_.HttpHost() + "/files/" + name, false, "", "", ""};
+        return {name,
+                local_.Path() + "game/" + name,
+                "http://" + server_.HttpHost() + "/files/" + name,
+                false,
+                "",
+                "",
+                ""};
     }
 
     // Runs the list's download on its own thread, as the launch does, with the window as
@@ -157,13 +163,15 @@ TEST_F(CDownLoadWndTest, CancelAndACloseRequestEndEveryThreadAndKeepPartialFiles
                 cancel(window);
             });
             EXPECT_TRUE(shownMidTransfer) << how;
-            EXPECT_EQ(ThreadCount(), threadsBefore) << how << ": a thread of the job outlived the window";
+            EXPECT_EQ(ThreadCount(), threadsBefore)
+                << how << ": a thread of the job outlived the window";
         }
         server_.Behave("/files/" + name);
         EXPECT_EQ(result, kDownloadCancelled) << how;
         EXPECT_FALSE(platform::PathExists(list[0].path)) << how;
         const std::string partial = platform::ReadFile(list[0].path + ".tmp").value_or("");
-        EXPECT_TRUE(content.starts_with(partial)) << how << ": the partial file is kept for a resume";
+        EXPECT_TRUE(content.starts_with(partial))
+            << how << ": the partial file is kept for a resume";
     }
 }
 

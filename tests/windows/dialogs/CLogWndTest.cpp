@@ -35,9 +35,9 @@ protected:
         }
         const std::string shown = window_.ViewText();
         return ::testing::AssertionFailure()
-               << "the view shows " << shown.size() << " bytes starting \""
-               << shown.substr(0, 40) << "\", expected " << expected.size() << " starting \""
-               << expected.substr(0, 40) << "\"";
+               << "the view shows " << shown.size() << " bytes starting \"" << shown.substr(0, 40)
+               << "\", expected " << expected.size() << " starting \"" << expected.substr(0, 40)
+               << "\"";
     }
 
     CLogWnd window_;
@@ -92,7 +92,8 @@ TEST_F(CLogWndTest, LongLinesAreBrokenInTheView) {
     Post(overlong + "\n");
     const std::size_t firstCut = max - max % 3;  // the last whole character within the limit
     EXPECT_TRUE(ViewBecomes(std::string(max, 'a') + "\n" + std::string(max, 'b') + "\nc\n" +
-                            overlong.substr(0, firstCut) + "\n" + overlong.substr(firstCut) + "\n"));
+                            overlong.substr(0, firstCut) + "\n" + overlong.substr(firstCut) +
+                            "\n"));
 
     PostMessage(window_, WM_LOG_CLEAR);
     const std::string piece(1 << 20, 'x');
@@ -131,7 +132,8 @@ TEST_F(CLogWndTest, PostAppendWaitsWhileTheWindowIsBehind) {
         QCoreApplication::processEvents();
     }
     launch.join();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window_.ViewText().ends_with("\nlast line\n"); }, 30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window_.ViewText().ends_with("\nlast line\n"); }, 30000));
     EXPECT_EQ(window_.QueuedBytes(), 0u);
 }
 
@@ -140,7 +142,9 @@ TEST_F(CLogWndTest, PostAppendWaitsWhileTheWindowIsBehind) {
 TEST_F(CLogWndTest, TitleBarButtonsAndCloseRequests) {
     const std::vector<std::pair<const char*, std::function<void()>>> closes = {
         {"Btn_Close",
-         [this] { QTest::mouseClick(window_.m_PaintManager.FindControl("Btn_Close"), Qt::LeftButton); }},
+         [this] {
+             QTest::mouseClick(window_.m_PaintManager.FindControl("Btn_Close"), Qt::LeftButton);
+         }},
         {"Alt+F4", [this] { window_.Widget()->close(); }},
     };
     for (const auto& [how, close] : closes) {

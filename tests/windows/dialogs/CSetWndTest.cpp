@@ -176,8 +176,9 @@ TEST_F(CSetWndTest, CancelAndCloseWriteNothing) {
 
 // Offline: "确定" writes what the controls show, without asking the account service.
 TEST_F(CSetWndTest, SavesTheControlsAsShown) {
-    CSetWnd::SetChoosers([](CWindowWnd&) { return std::optional<std::string>("/opt/jre/bin/java"); },
-                         [this](CWindowWnd&) { return std::optional<std::string>(folder_.Path() + "Games"); });
+    CSetWnd::SetChoosers(
+        [](CWindowWnd&) { return std::optional<std::string>("/opt/jre/bin/java"); },
+        [this](CWindowWnd&) { return std::optional<std::string>(folder_.Path() + "Games"); });
     const int result = Run([](CSetWnd& dialog) {
         Control<CEditUI>(dialog, "Ed_UserName")->SetText("Steve");
         Click(dialog, "CB_IsAutoMallocMemory");
@@ -280,7 +281,8 @@ TEST_F(CSetWndTest, NoRuntimeFoundSavesAnEmptyJavaPath) {
 // Online login: the account is checked before anything is written; a refusal is shown
 // and keeps the dialog open with the user's input.
 TEST_F(CSetWndTest, OnlineLoginChecksTheAccountFirst) {
-    server_.SetAuthAnswer(403, R"({"error":"ForbiddenOperationException","errorMessage":"Invalid credentials."})");
+    server_.SetAuthAnswer(
+        403, R"({"error":"ForbiddenOperationException","errorMessage":"Invalid credentials."})");
     const std::string before = platform::ReadFile(SettingsFile()).value();
     bool stillOpen = false;
     int result = Run([&](CSetWnd& dialog) {
@@ -293,8 +295,8 @@ TEST_F(CSetWndTest, OnlineLoginChecksTheAccountFirst) {
     });
     EXPECT_EQ(result, 2);
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(warnings_,
-              std::vector<std::string>{"错误:ForbiddenOperationException 错误信息:Invalid credentials."});
+    EXPECT_EQ(warnings_, std::vector<std::string>{
+                             "错误:ForbiddenOperationException 错误信息:Invalid credentials."});
     EXPECT_EQ(platform::ReadFile(SettingsFile()).value(), before);
     ASSERT_EQ(server_.AuthRequestBodies().size(), 1u);
     EXPECT_EQ(server_.AuthRequestBodies()[0], AuthRequestBody("玩家", "wrong"));
@@ -323,7 +325,8 @@ TEST_F(CSetWndTest, TellsWhatCouldNotBeStoredOrReadBack) {
     // The stored password cannot be read back: told when the dialog opens.
     Run([](CSetWnd& dialog) {
         EXPECT_EQ(Text(dialog, "Ed_Pwd"), "");
-        QMetaObject::invokeMethod(dialog.Widget(), [&dialog] { dialog.Close(2); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            dialog.Widget(), [&dialog] { dialog.Close(2); }, Qt::QueuedConnection);
     });
     EXPECT_EQ(warnings_, std::vector<std::string>{kPasswordUnreadable});
 

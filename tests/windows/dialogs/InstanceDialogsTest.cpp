@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
-#include <QPointer>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -27,15 +27,18 @@ namespace {
 
 constexpr int kVersionCount = 650;
 
-std::string VersionId(int index) { return "1." + std::to_string(kVersionCount - index); }
+std::string VersionId(int index) {
+    return "1." + std::to_string(kVersionCount - index);
+}
 
 // A version list like the mirror's: newest first, releases and snapshots mixed.
 std::string VersionListJson() {
     std::string json = R"({"latest":{"release":"1.650","snapshot":"1.649"},"versions":[)";
     for (int i = 0; i < kVersionCount; ++i) {
-        json += std::string(i > 0 ? "," : "") + R"({"id":")" + VersionId(i) + R"(","type":")" +
-                (i % 3 == 1 ? "snapshot" : "release") +
-                R"(","time":"2013-07-01T00:00:00+00:00","releaseTime":"2013-07-01T00:00:00+00:00"})";
+        json +=
+            std::string(i > 0 ? "," : "") + R"({"id":")" + VersionId(i) + R"(","type":")" +
+            (i % 3 == 1 ? "snapshot" : "release") +
+            R"(","time":"2013-07-01T00:00:00+00:00","releaseTime":"2013-07-01T00:00:00+00:00"})";
     }
     return json + "]}";
 }
@@ -133,7 +136,8 @@ TEST_F(InstanceDialogsTest, AddProposesTheFirstListedVersionAndRegistersTheInsta
 TEST_F(InstanceDialogsTest, AddStaysOpenForAnEmptyTakenOrRefusedName) {
     ASSERT_TRUE(AddInstance("Taken", "1.1", program_));
     const int result = RunAddDialog([&] {
-        for (const std::string name : {"", "Taken", "..", "../outside", "/tmp/x", "a/../../x", "C:\\x"}) {
+        for (const std::string name :
+             {"", "Taken", "..", "../outside", "/tmp/x", "a/../../x", "C:\\x"}) {
             Type(kAddTitle, "Ed_InstanceName", name);
             Click(kAddTitle, "Btn_OK");
             EXPECT_TRUE(IsShown(kAddTitle)) << name;
@@ -150,8 +154,8 @@ TEST_F(InstanceDialogsTest, AddStaysOpenForAnEmptyTakenOrRefusedName) {
 }
 
 TEST_F(InstanceDialogsTest, CancelAndCloseAddNothing) {
-    for (const auto& [button, expected] : std::vector<std::pair<const char*, int>>{
-             {"Btn_Cancel", 2}, {"Btn_Close", 8}}) {
+    for (const auto& [button, expected] :
+         std::vector<std::pair<const char*, int>>{{"Btn_Cancel", 2}, {"Btn_Close", 8}}) {
         EXPECT_EQ(RunAddDialog([&, button = button] {
                       Type(kAddTitle, "Ed_InstanceName", "A");
                       Click(kAddTitle, button);
@@ -209,7 +213,8 @@ TEST_F(InstanceDialogsTest, PickerShowsIdAndTypeAndEndsItsFillWhateverEndsIt) {
     const std::vector<std::pair<std::string, std::function<void()>>> endings = {
         {"Btn_Cancel", [] { Click(kPickerTitle, "Btn_Cancel"); }},
         {"Btn_Close", [] { Click(kPickerTitle, "Btn_Close"); }},
-        {"window manager", [] { Find<CControlUI>(kPickerTitle, "List_Version")->window()->close(); }},
+        {"window manager",
+         [] { Find<CControlUI>(kPickerTitle, "List_Version")->window()->close(); }},
     };
     for (const auto& [ending, end] : endings) {
         RunAddDialog([&, &end = end] {
@@ -282,20 +287,21 @@ TEST_F(InstanceDialogsTest, RenameRenamesFolderAndEntryOrStaysOpen) {
 
     CRenameInsWnd dialog(program_);
     dialog.SetInstanceName("A");
-    const int result = RunModal(
-        [&] { return dialog.ShowFor(owner_); },
-        [] { return TextOf(kRenameTitle, "Ed_InstanceName") == "A"; }, [&] {
-        EXPECT_EQ(TextOf(kRenameTitle, "LB_WndText"), "实例名称");
-        for (const std::string name : {"", "A", "B", "../x", "/tmp/x"}) {
-            Type(kRenameTitle, "Ed_InstanceName", name);
-            Click(kRenameTitle, "Btn_Ok");
-            EXPECT_TRUE(IsShown(kRenameTitle)) << name;
-        }
-        Type(kRenameTitle, "Ed_InstanceName", std::string(40, 'n'));
-        EXPECT_EQ(TextOf(kRenameTitle, "Ed_InstanceName"), std::string(30, 'n'));
-        Type(kRenameTitle, "Ed_InstanceName", "D");
-        Click(kRenameTitle, "Btn_Ok");
-    });
+    const int result =
+        RunModal([&] { return dialog.ShowFor(owner_); },
+                 [] { return TextOf(kRenameTitle, "Ed_InstanceName") == "A"; },
+                 [&] {
+                     EXPECT_EQ(TextOf(kRenameTitle, "LB_WndText"), "实例名称");
+                     for (const std::string name : {"", "A", "B", "../x", "/tmp/x"}) {
+                         Type(kRenameTitle, "Ed_InstanceName", name);
+                         Click(kRenameTitle, "Btn_Ok");
+                         EXPECT_TRUE(IsShown(kRenameTitle)) << name;
+                     }
+                     Type(kRenameTitle, "Ed_InstanceName", std::string(40, 'n'));
+                     EXPECT_EQ(TextOf(kRenameTitle, "Ed_InstanceName"), std::string(30, 'n'));
+                     Type(kRenameTitle, "Ed_InstanceName", "D");
+                     Click(kRenameTitle, "Btn_Ok");
+                 });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(dialog.GetNewName(), "D");
     const auto entries = Entries();
@@ -308,16 +314,17 @@ TEST_F(InstanceDialogsTest, RenameRenamesFolderAndEntryOrStaysOpen) {
 
 TEST_F(InstanceDialogsTest, RenameCancelAndCloseChangeNothing) {
     ASSERT_TRUE(AddInstance("A", "1.7.10", program_));
-    for (const auto& [button, expected] : std::vector<std::pair<const char*, int>>{
-             {"Btn_Cancel", 2}, {"Btn_Close", 8}}) {
+    for (const auto& [button, expected] :
+         std::vector<std::pair<const char*, int>>{{"Btn_Cancel", 2}, {"Btn_Close", 8}}) {
         CRenameInsWnd dialog(program_);
         dialog.SetInstanceName("A");
-        EXPECT_EQ(RunModal([&] { return dialog.ShowFor(owner_); }, [] { return IsShown(kRenameTitle); },
-                           [&, button = button] {
-                               Type(kRenameTitle, "Ed_InstanceName", "B");
-                               Click(kRenameTitle, button);
-                           }),
-                  expected)
+        EXPECT_EQ(
+            RunModal([&] { return dialog.ShowFor(owner_); }, [] { return IsShown(kRenameTitle); },
+                     [&, button = button] {
+                         Type(kRenameTitle, "Ed_InstanceName", "B");
+                         Click(kRenameTitle, button);
+                     }),
+            expected)
             << button;
     }
     ASSERT_EQ(Entries().size(), 1u);
@@ -327,7 +334,9 @@ TEST_F(InstanceDialogsTest, RenameCancelAndCloseChangeNothing) {
 
 TEST_F(InstanceDialogsTest, TheInstanceMenuPostsItsItemsToTheOwner) {
     const std::vector<std::pair<const char*, const char*>> items = {
-        {"Menu_Instance_Add", "添加"}, {"Menu_Instance_Del", "删除"}, {"Menu_Instance_Rename", "重命名"}};
+        {"Menu_Instance_Add", "添加"},
+        {"Menu_Instance_Del", "删除"},
+        {"Menu_Instance_Rename", "重命名"}};
     for (const auto& [item, text] : items) {
         auto* menu = new CMenuWnd("xmls\\Instance_Menu.xml", WM_MENU_CLICK);
         ASSERT_TRUE(menu->Init(owner_, QPoint(20, 20)));
