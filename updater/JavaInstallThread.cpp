@@ -35,7 +35,8 @@ void JavaInstallThread(UpdaterJob& job) {
     const std::string archive = folder + kRuntimeArchiveFile;
     const std::string url = job.settings.endpoints.JavaRuntimeArchiveUrl(job.settings.bitness);
     const DownloadOutcome outcome =
-        DownloadToPartialFile(job, url, archive, transfer_limits::kJavaRuntimePackage);
+        DownloadToPartialFile(job, url, archive, transfer_limits::kJavaRuntimePackage,
+                              {JavaRuntimeKind(job.settings.bitness), "", ""});
     if (outcome == DownloadOutcome::kEnded) {
         return;
     }
