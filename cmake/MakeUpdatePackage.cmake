@@ -5,7 +5,8 @@
 # says what the package is for, not only which bytes it holds.
 # Inputs: STAGE (the folder), PACKAGE (the ZIP to write), VERSION (the launcher's version),
 # SIGNING_KEY (a PEM private key file), PUBLIC_KEY (the 64 hex digits the updater was built
-# to trust).
+# to trust). PACKAGE.sig, the signature of the whole ZIP, is still written for the updaters
+# already installed, which know no statement and look for it.
 if(NOT SIGNING_KEY OR NOT EXISTS "${SIGNING_KEY}")
     message(FATAL_ERROR "Set VORLANE_UPDATE_SIGNING_KEY to the private key file that signs "
                         "update packages")
@@ -29,7 +30,7 @@ endif()
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${STAGE} ${STAGE}/*)
 list(SORT files)
 set(statement ${PACKAGE}.statement)
-file(REMOVE ${PACKAGE} ${statement} ${statement}.sig)
+file(REMOVE ${PACKAGE} ${PACKAGE}.sig ${statement} ${statement}.sig)
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${PACKAGE} --format=zip ${files}
                 WORKING_DIRECTORY ${STAGE} RESULT_VARIABLE failed)
 if(failed)
@@ -38,11 +39,13 @@ endif()
 file(SHA256 ${PACKAGE} digest)
 file(SIZE ${PACKAGE} size)
 file(WRITE ${statement} "kind=launcher\nversion=${VERSION}\nsha256=${digest}\nsize=${size}\n")
-execute_process(COMMAND openssl pkeyutl -sign -rawin -inkey ${SIGNING_KEY} -in ${statement}
-                        -out ${statement}.sig
-                RESULT_VARIABLE failed)
-file(SIZE ${statement}.sig signatureSize)
-if(failed OR NOT signatureSize EQUAL 64)
-    file(REMOVE ${statement} ${statement}.sig)
-    message(FATAL_ERROR "cannot sign ${statement}")
-endif()
+foreach(signed ${statement} ${PACKAGE})
+    execute_process(COMMAND openssl pkeyutl -sign -rawin -inkey ${SIGNING_KEY} -in ${signed}
+                            -out ${signed}.sig
+                    RESULT_VARIABLE failed)
+    file(SIZE ${signed}.sig signatureSize)
+    if(failed OR NOT signatureSize EQUAL 64)
+        file(REMOVE ${PACKAGE}.sig ${statement} ${statement}.sig)
+        message(FATAL_ERROR "cannot sign ${signed}")
+    endif()
+endforeach()
