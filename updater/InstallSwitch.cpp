@@ -88,6 +88,19 @@ bool RollBack(const std::string& folder, const std::vector<JournalEntry>& entrie
     return restored;
 }
 
+// True when every move of the journal's switch has happened and none has been undone: each
+// new file is in place, out of the staging folder, and each old one is in the backup. An
+// undo, even one cut short, breaks this for the files it reached.
+bool FullySwitched(const std::string& folder, const std::vector<JournalEntry>& entries) {
+    for (const JournalEntry& entry : entries) {
+        if (Exists(folder + kStageFolder + entry.relative) || !Exists(folder + entry.relative) ||
+            (entry.existed && !Exists(folder + kBackupFolder + entry.relative))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void RemoveLeftovers(const std::string& folder) {
     platform::RemoveAll(folder + kStageFolder);
     platform::RemoveAll(folder + kBackupFolder);
@@ -149,7 +162,9 @@ bool RecoverInterruptedSwitch(const std::string& folder) {
     if (Exists(journal)) {
         const std::optional<std::string> text = platform::ReadFile(journal);
         const auto entries = text ? ReadJournal(*text) : std::nullopt;
-        if (!entries || !RollBack(folder, *entries)) {
+        // A kill after the last move but before the journal went keeps the new version,
+        // which is whole and already running; anything earlier is undone.
+        if (!entries || (!FullySwitched(folder, *entries) && !RollBack(folder, *entries))) {
             DiagnosticLog::Instance().Write(DiagnosticLog::kError,
                                             "cannot undo the interrupted update in %s",
                                             folder.c_str());

@@ -100,8 +100,8 @@ TEST_F(InstallSwitchTest, AKillAtAnyStepLeavesOneWholeVersionAfterTheNextStart) 
             ::testing::ExitedWithCode(killed < kSteps ? 9 : 0), "");
         EXPECT_TRUE(RecoverInterruptedSwitch(install_));
         const Files after = Contents();
-        // The new version counts from the journal's removal on.
-        EXPECT_EQ(after, WithSettings(killed == kSteps ? kNewVersion : kOldVersion));
+        // Once every file has moved, the next start keeps the new version.
+        EXPECT_EQ(after, WithSettings(killed >= kSteps - 1 ? kNewVersion : kOldVersion));
     }
 }
 
