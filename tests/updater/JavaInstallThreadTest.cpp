@@ -109,4 +109,19 @@ TEST_F(JavaInstallThreadTest, ADamagedArchiveFailsAndStaysForAnotherLook) {
     EXPECT_EQ(Tree(install_), std::vector<std::string>{"Java.zip"});
 }
 
+TEST_F(JavaInstallThreadTest, ARuntimeThatCannotBeSwitchedToKeepsTheOneInstalled) {
+    // A folder stands where the new runtime has its release file.
+    const std::string runtime = install_ + "runtime/";
+    platform::CreateFolder(runtime);
+    platform::CreateFolder(runtime + "jre");
+    platform::CreateFolder(runtime + "jre/bin");
+    platform::CreateFolder(runtime + "jre/release");
+    platform::WriteFileAtomic(runtime + "jre/bin/java", "old java", 0755);
+    Publish("/java/jre-linux-x64.zip", RuntimeArchive("1.8.0_71"), "java-linux-x64", "1.8.0");
+    EXPECT_EQ(Run(64), (std::vector<std::string>{"正在安装JAVA...", "JAVA安装失败"}));
+    EXPECT_EQ(platform::ReadFile(runtime + "jre/bin/java"), "old java");
+    EXPECT_EQ(Tree(runtime),
+              (std::vector<std::string>{"jre/", "jre/bin/", "jre/bin/java", "jre/release/"}));
+}
+
 }  // namespace
