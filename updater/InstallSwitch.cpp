@@ -165,9 +165,8 @@ bool RecoverInterruptedSwitch(const std::string& folder) {
         // A kill after the last move but before the journal went keeps the new version,
         // which is whole and already running; anything earlier is undone.
         if (!entries || (!FullySwitched(folder, *entries) && !RollBack(folder, *entries))) {
-            DiagnosticLog::Instance().Write(DiagnosticLog::kError,
-                                            "cannot undo the interrupted update in %s",
-                                            folder.c_str());
+            DiagnosticLog::Instance().Write(
+                DiagnosticLog::kError, "cannot undo the interrupted update in %s", folder.c_str());
             return false;
         }
         platform::RemoveAll(journal);

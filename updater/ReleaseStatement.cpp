@@ -44,8 +44,8 @@ std::optional<ReleaseStatement> ReadReleaseStatement(std::string_view text) {
         if (equals == std::string_view::npos) {
             return std::nullopt;
         }
-        const auto [where, added] =
-            values.emplace(std::string(line.substr(0, equals)), std::string(line.substr(equals + 1)));
+        const auto [where, added] = values.emplace(std::string(line.substr(0, equals)),
+                                                   std::string(line.substr(equals + 1)));
         if (!added) {
             return std::nullopt;
         }

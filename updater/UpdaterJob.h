@@ -40,7 +40,8 @@ struct UpdaterJob {
 // The updater's texts.
 inline constexpr const char* kUpdateDoneText = "更新完毕";
 inline constexpr const char* kUpdateNotVerifiedText = "更新文件校验失败";
-inline constexpr const char* kUpdateIncompleteFormat = "更新失败, %d个文件无法写入, 已保留原来的版本";
+inline constexpr const char* kUpdateIncompleteFormat =
+    "更新失败, %d个文件无法写入, 已保留原来的版本";
 inline constexpr const char* kUpdateUnreadableText = "更新失败, 更新文件已损坏";
 inline constexpr const char* kUpdateKeptOldText = "更新失败, 已保留原来的版本";
 inline constexpr const char* kUpdateRecoveryFailedText = "上次更新未完成且无法还原, 请重新安装";

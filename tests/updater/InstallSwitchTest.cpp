@@ -75,8 +75,8 @@ TEST_F(InstallSwitchTest, AFailureAtAnyStepLeavesTheOldVersion) {
     for (int failing = 0; failing < kSteps; ++failing) {
         SCOPED_TRACE("failing step " + std::to_string(failing));
         Reset();
-        EXPECT_FALSE(SwitchToStaged(install_, kSwitchOrder,
-                                    [&](int step) { return step != failing; }));
+        EXPECT_FALSE(
+            SwitchToStaged(install_, kSwitchOrder, [&](int step) { return step != failing; }));
         EXPECT_EQ(Contents(), WithSettings(kOldVersion));
     }
 }

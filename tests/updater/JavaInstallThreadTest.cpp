@@ -41,8 +41,7 @@ TEST_F(JavaInstallThreadTest, InstallsTheRuntimeForTheMachineWhereJavaDiscoveryF
                           Case{32, "/java/jre-linux-i586.zip", "1.8.0_32", "java-linux-i586"}}) {
         SCOPED_TRACE(c.path);
         const LoopbackServer server;
-        const std::string statement =
-            StatementFor(RuntimeArchive(c.version), c.kind, "1.8.0");
+        const std::string statement = StatementFor(RuntimeArchive(c.version), c.kind, "1.8.0");
         server.Mirror().Write(std::string(c.path).substr(1), RuntimeArchive(c.version));
         server.Mirror().Write(std::string(c.path).substr(1) + ".statement", statement);
         server.Mirror().Write(std::string(c.path).substr(1) + ".statement.sig",

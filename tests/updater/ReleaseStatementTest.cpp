@@ -7,8 +7,7 @@ namespace {
 const std::string kDigest = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 
 TEST(ReleaseStatementTest, OnlyAStatementWithEveryKeyOnceIsRead) {
-    const std::string good =
-        "kind=launcher\nversion=0.1.4\nsha256=" + kDigest + "\nsize=1234\n";
+    const std::string good = "kind=launcher\nversion=0.1.4\nsha256=" + kDigest + "\nsize=1234\n";
     struct Case {
         const char* what;
         std::string text;

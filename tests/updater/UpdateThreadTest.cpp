@@ -241,16 +241,14 @@ TEST_F(UpdateThreadTest, ASignedPackageIsInstalledOnlyAsTheKindAndVersionItWasSi
         {"an older release served as the newer one", "launcher", "0.1.2", "0.1.4", false},
         {"an older release asked for by name", "launcher", "0.1.2", "0.1.2", false},
         {"another newer version than the one asked for", "launcher", "0.1.5", "0.1.4", false},
-        {"the Java runtime served as a launcher update", "java-linux-x64", "0.1.4", "0.1.4",
-         false},
+        {"the Java runtime served as a launcher update", "java-linux-x64", "0.1.4", "0.1.4", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         platform::WriteFileAtomic(install_ + "Vorlane", "old launcher", 0755);
         platform::RemoveAll(install_ + "Update");
         platform::RemoveAll(install_ + "skin");
-        const std::string path =
-            "/launcher/quillrun-" + c.requestedVersion + ".zip";
+        const std::string path = "/launcher/quillrun-" + c.requestedVersion + ".zip";
         Publish(path, package_, c.kind, c.statedVersion);
         const int getsBefore = server_.GetCount(path);
         ReportRecorder recorder;
@@ -335,8 +333,8 @@ TEST_F(UpdateThreadTest, AFailedSwitchKeepsTheOldVersionAndSaysSo) {
     Publish(kPackagePath, package_);
     EXPECT_EQ(Run().back(), "更新失败, 已保留原来的版本");
     EXPECT_EQ(platform::ReadFile(install_ + "Vorlane"), "old launcher");
-    EXPECT_EQ(Tree(install_), (std::vector<std::string>{"Update/", "Update/mine.txt", "VlCfg.ini",
-                                                        "Vorlane"}));
+    EXPECT_EQ(Tree(install_),
+              (std::vector<std::string>{"Update/", "Update/mine.txt", "VlCfg.ini", "Vorlane"}));
 }
 
 TEST_F(UpdateThreadTest, AnInterruptedSwitchIsUndoneByTheNextRun) {

@@ -73,9 +73,9 @@ std::string StatementFor(const std::string& content, const std::string& kind,
                          const std::string& version) {
     const TempFolder folder;
     const std::string file = folder.Write("package", content);
-    return "kind=" + kind + "\nversion=" + version + "\nsha256=" +
-           platform::FileSha256Hex(file).value() + "\nsize=" + std::to_string(content.size()) +
-           "\n";
+    return "kind=" + kind + "\nversion=" + version +
+           "\nsha256=" + platform::FileSha256Hex(file).value() +
+           "\nsize=" + std::to_string(content.size()) + "\n";
 }
 
 UpdaterSettings UpdaterTestBase::Settings() const {
