@@ -42,6 +42,11 @@ std::optional<std::vector<JournalEntry>> ReadJournal(const std::string& text) {
     return entries;
 }
 
+bool IsSwitchName(const std::string& relative) {
+    return relative == kSwitchJournal || relative.rfind(kStageFolder, 0) == 0 ||
+           relative.rfind(kBackupFolder, 0) == 0;
+}
+
 bool Exists(const std::string& path) {
     std::error_code error;
     return fs::exists(fs::symlink_status(path, error));
@@ -119,8 +124,10 @@ bool SwitchToStaged(const std::string& folder, const std::vector<std::string>& f
     const auto nextStep = [&] { return !beforeStep || beforeStep(step++); };
     std::vector<JournalEntry> entries;
     for (const std::string& relative : files) {
-        // The journal keeps one name a line.
-        if (relative.empty() || relative.find('\n') != std::string::npos) {
+        // The journal keeps one name a line, and the switch's own names are not the
+        // package's to overwrite.
+        if (relative.empty() || relative.find('\n') != std::string::npos ||
+            IsSwitchName(relative)) {
             RemoveLeftovers(folder);
             return false;
         }

@@ -105,6 +105,18 @@ TEST_F(InstallSwitchTest, AKillAtAnyStepLeavesOneWholeVersionAfterTheNextStart) 
     }
 }
 
+TEST_F(InstallSwitchTest, ANameTheSwitchItselfUsesIsRefused) {
+    for (const std::string& name :
+         {std::string(kSwitchJournal), std::string(kBackupFolder) + "Vorlane"}) {
+        SCOPED_TRACE(name);
+        Reset();
+        MakeDirectories(install_ + kStageFolder + name);
+        platform::WriteFileAtomic(install_ + kStageFolder + name, "from the package", 0644);
+        EXPECT_FALSE(SwitchToStaged(install_, {"Update", name}));
+        EXPECT_EQ(Contents(), WithSettings(kOldVersion));
+    }
+}
+
 TEST_F(InstallSwitchTest, AJournalThatCannotBeReadIsKeptAndReported) {
     platform::WriteFileAtomic(install_ + kSwitchJournal, "something else\n", 0644);
     EXPECT_FALSE(RecoverInterruptedSwitch(install_));
