@@ -177,6 +177,14 @@ TEST_F(UpdateThreadTest, NothingIsInstalledFromAPackageThatIsNotTheMakers) {
          },
          {},
          0},
+        {"a statement of a package past the size limit of an update",
+         [&] {
+             const std::string huge = platform::ReplaceAll(
+                 statement, "size=" + std::to_string(package_.size()), "size=999999999999");
+             PublishWithStatement(kPackagePath, package_, huge, maker_.Sign(huge));
+         },
+         {"更新文件校验失败"},
+         0},
         {"a statement that is no statement",
          [&] {
              PublishWithStatement(kPackagePath, package_, "<html>hello</html>",
