@@ -345,6 +345,17 @@ TEST_F(UpdateThreadTest, AFailedSwitchKeepsTheOldVersionAndSaysSo) {
               (std::vector<std::string>{"Update/", "Update/mine.txt", "VlCfg.ini", "Vorlane"}));
 }
 
+TEST_F(UpdateThreadTest, APackageThatCannotBeUnpackedWholeInstallsNothing) {
+    // The second entry cannot be written (its folder is a file of the package), as when the
+    // disk fills up halfway: the first one must not be installed on its own.
+    Publish(kPackagePath, ZipBytes({{"Vorlane", "new launcher", 0755},
+                                    {"skin", "a file", 0644},
+                                    {"skin/readme.txt", "new skin", 0644}}));
+    EXPECT_EQ(Run().back(), "更新失败, 1个文件无法写入, 已保留原来的版本");
+    EXPECT_EQ(platform::ReadFile(install_ + "Vorlane"), "old launcher");
+    EXPECT_EQ(Tree(install_), (std::vector<std::string>{"VlCfg.ini", "Vorlane"}));
+}
+
 TEST_F(UpdateThreadTest, AnInterruptedSwitchIsUndoneByTheNextRun) {
     // What a kill after the first moves leaves: the journal, the old launcher in the backup
     // and the new one in its place, the updater still staged.
