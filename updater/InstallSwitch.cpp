@@ -120,6 +120,11 @@ bool IsFolder(const std::string& path) {
 
 bool SwitchToStaged(const std::string& folder, const std::vector<std::string>& files,
                     const std::function<bool(int)>& beforeStep) {
+    const std::string journal = folder + kSwitchJournal;
+    // The backups of a switch not yet recovered are the only copy of the old files.
+    if (Exists(journal)) {
+        return false;
+    }
     int step = 0;
     const auto nextStep = [&] { return !beforeStep || beforeStep(step++); };
     std::vector<JournalEntry> entries;
@@ -133,7 +138,6 @@ bool SwitchToStaged(const std::string& folder, const std::vector<std::string>& f
         }
         entries.push_back({Exists(folder + relative), relative});
     }
-    const std::string journal = folder + kSwitchJournal;
     platform::RemoveAll(folder + kBackupFolder);
     if (!nextStep() || !platform::WriteFileAtomic(journal, JournalText(entries), 0644)) {
         RemoveLeftovers(folder);

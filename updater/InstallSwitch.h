@@ -23,7 +23,8 @@ inline constexpr const char* kSwitchJournal = ".update-journal";
 // in the given order. beforeStep, when given, is called with the number of each step that
 // changes the disk (0: the journal, then one per move, last: the journal's removal); false
 // from it fails that step, as a full disk or an I/O error would. True when the new files
-// are in; false when the switch failed and the old files are back in place.
+// are in; false when the switch failed and the old files are back in place, and at once,
+// touching nothing, while the journal of an earlier switch is still there.
 bool SwitchToStaged(const std::string& folder, const std::vector<std::string>& files,
                     const std::function<bool(int)>& beforeStep = {});
 

@@ -121,6 +121,10 @@ TEST_F(InstallSwitchTest, AJournalThatCannotBeReadIsKeptAndReported) {
     platform::WriteFileAtomic(install_ + kSwitchJournal, "something else\n", 0644);
     EXPECT_FALSE(RecoverInterruptedSwitch(install_));
     EXPECT_TRUE(platform::PathExists(install_ + kSwitchJournal));
+    // Nor does a new switch start over it.
+    EXPECT_FALSE(SwitchToStaged(install_, kSwitchOrder));
+    EXPECT_EQ(platform::ReadFile(install_ + "Vorlane"), "launcher 0.1.3");
+    EXPECT_TRUE(platform::PathExists(install_ + kStageFolder));
 }
 
 }  // namespace
