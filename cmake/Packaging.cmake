@@ -6,9 +6,12 @@
 # writes its own on first start, so an update never touches a user's settings.
 #
 # The target update_package stages the folder without its desktop entry (that names one
-# machine's folder) and produces "quillrun-<version>.zip" and its detached Ed25519
-# signature "quillrun-<version>.zip.sig" in <build>/package/, signed with the private key
-# file VORLANE_UPDATE_SIGNING_KEY, which must belong to VORLANE_UPDATE_PUBLIC_KEY.
+# machine's folder) and produces "quillrun-<version>.zip" with the maker's statement about
+# it, "quillrun-<version>.zip.statement" (kind, version, size, SHA-256), and the statement's
+# detached Ed25519 signature "quillrun-<version>.zip.statement.sig" in <build>/package/,
+# signed with the private key file VORLANE_UPDATE_SIGNING_KEY, which must belong to
+# VORLANE_UPDATE_PUBLIC_KEY; and "quillrun-<version>.zip.sig", the signature of the whole
+# ZIP that updaters installed before statements existed still look for.
 
 set(VORLANE_UPDATE_SIGNING_KEY "" CACHE FILEPATH
     "Private Ed25519 key (PEM) that signs the update package; kept outside the source tree")
@@ -35,11 +38,12 @@ install(CODE "
 
 set(packageFolder ${CMAKE_BINARY_DIR}/package)
 set(package ${packageFolder}/quillrun-${VORLANE_VERSION}.zip)
-add_custom_command(OUTPUT ${package} ${package}.sig
+add_custom_command(OUTPUT ${package} ${package}.sig ${package}.statement ${package}.statement.sig
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${packageFolder}/stage
     COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${packageFolder}/stage --strip
             --component program
     COMMAND ${CMAKE_COMMAND} -DSTAGE=${packageFolder}/stage -DPACKAGE=${package}
+            -DVERSION=${VORLANE_VERSION}
             -DSIGNING_KEY=${VORLANE_UPDATE_SIGNING_KEY}
             -DPUBLIC_KEY=${VORLANE_UPDATE_PUBLIC_KEY}
             -P ${CMAKE_SOURCE_DIR}/cmake/MakeUpdatePackage.cmake
@@ -47,4 +51,5 @@ add_custom_command(OUTPUT ${package} ${package}.sig
             ${CMAKE_SOURCE_DIR}/skin/launcher/image/icon.png
     COMMENT "Packing and signing quillrun-${VORLANE_VERSION}.zip"
     VERBATIM)
-add_custom_target(update_package DEPENDS ${package} ${package}.sig)
+add_custom_target(update_package DEPENDS ${package} ${package}.sig ${package}.statement
+                  ${package}.statement.sig)

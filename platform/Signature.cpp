@@ -2,9 +2,9 @@
 
 #include <openssl/evp.h>
 
+#include <fstream>
 #include <memory>
-
-#include "platform/FileSystem.h"
+#include <vector>
 
 namespace platform {
 namespace {
@@ -43,14 +43,9 @@ std::optional<std::string> PublicKeyFromHex(std::string_view hex) {
     return key;
 }
 
-bool VerifyFileSignature(const std::string& filePath, const std::string& signature,
-                         const std::string& publicKey) {
+bool VerifySignature(std::string_view message, const std::string& signature,
+                     const std::string& publicKey) {
     if (signature.size() != kSignatureSize || publicKey.size() != kPublicKeySize) {
-        return false;
-    }
-    // Ed25519 signs the message in one piece; OpenSSL has no streaming form of it.
-    const std::optional<std::string> content = ReadFile(filePath);
-    if (!content) {
         return false;
     }
     const KeyHandle key(
@@ -65,8 +60,40 @@ bool VerifyFileSignature(const std::string& filePath, const std::string& signatu
     }
     return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.data()),
                             signature.size(),
-                            reinterpret_cast<const unsigned char*>(content->data()),
-                            content->size()) == 1;
+                            reinterpret_cast<const unsigned char*>(message.data()),
+                            message.size()) == 1;
+}
+
+std::optional<std::string> FileSha256Hex(const std::string& filePath) {
+    std::ifstream file(filePath, std::ios::binary);
+    const DigestContext context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!file || !context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
+        return std::nullopt;
+    }
+    std::vector<char> buffer(256 * 1024);
+    while (file) {
+        file.read(buffer.data(), std::streamsize(buffer.size()));
+        if (file.gcount() > 0 &&
+            EVP_DigestUpdate(context.get(), buffer.data(), std::size_t(file.gcount())) != 1) {
+            return std::nullopt;
+        }
+    }
+    // A read that stopped before the end (a folder, an I/O error) is no digest of the file.
+    if (!file.eof()) {
+        return std::nullopt;
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1) {
+        return std::nullopt;
+    }
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex.push_back(kDigits[digest[i] >> 4]);
+        hex.push_back(kDigits[digest[i] & 15]);
+    }
+    return hex;
 }
 
 }  // namespace platform

@@ -1,9 +1,13 @@
 #include "updater/JavaInstallThread.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "launcher/java/JavaDiscovery.h"
 #include "launcher/net/TransferLimits.h"
 #include "launcher/net/ZipExtractor.h"
 #include "platform/FileSystem.h"
+#include "updater/InstallSwitch.h"
 #include "updater/PackageArchive.h"
 #include "updater/PartialDownload.h"
 
@@ -11,18 +15,34 @@ namespace {
 
 constexpr const char* kRuntimeArchiveFile = "Java.zip";
 
+// Unpacks beside the runtime folder and switches over at once, so an interrupted install
+// leaves the runtime that was there (or none), never a runtime of two versions.
 bool UnpackRuntime(const std::string& archivePath, const std::string& runtimeFolder) {
     if (!IsReadableArchive(archivePath)) {
         return false;
     }
-    PackageArchive archive(archivePath);
-    bool ok = archive.EntryCount() > 0;
-    for (int i = 0; i < archive.EntryCount(); ++i) {
-        const auto entry = archive.ReadEntry(i);
-        ok = entry && (entry->relative.empty() || archive.ExtractCurrent(*entry, runtimeFolder)) &&
-             ok;
+    const std::string stage = runtimeFolder + kStageFolder;
+    platform::RemoveAll(stage);
+    std::vector<std::string> files;
+    bool ok = true;
+    {
+        PackageArchive archive(archivePath);
+        ok = archive.EntryCount() > 0;
+        for (int i = 0; i < archive.EntryCount(); ++i) {
+            const auto entry = archive.ReadEntry(i);
+            if (!entry || (!entry->relative.empty() && !archive.ExtractCurrent(*entry, stage))) {
+                ok = false;
+            } else if (!entry->relative.empty() && !entry->folder &&
+                       std::find(files.begin(), files.end(), entry->relative) == files.end()) {
+                files.push_back(entry->relative);
+            }
+        }
     }
-    return ok;
+    if (!ok) {
+        platform::RemoveAll(stage);
+        return false;
+    }
+    return SwitchToStaged(runtimeFolder, files);
 }
 
 }  // namespace
@@ -32,10 +52,15 @@ void JavaInstallThread(UpdaterJob& job) {
     if (folder.empty()) {
         return;
     }
+    if (!RecoverInterruptedSwitch(OwnRuntimeFolder(folder))) {
+        job.receiver->PostText(kJavaFailedText);
+        return;
+    }
     const std::string archive = folder + kRuntimeArchiveFile;
     const std::string url = job.settings.endpoints.JavaRuntimeArchiveUrl(job.settings.bitness);
     const DownloadOutcome outcome =
-        DownloadToPartialFile(job, url, archive, transfer_limits::kJavaRuntimePackage);
+        DownloadToPartialFile(job, url, archive, transfer_limits::kJavaRuntimePackage,
+                              {JavaRuntimeKind(job.settings.bitness), "", ""});
     if (outcome == DownloadOutcome::kEnded) {
         return;
     }

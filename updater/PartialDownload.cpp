@@ -4,10 +4,10 @@
 
 #include "common/DiagnosticLog.h"
 #include "common/FileUtil.h"
-#include "common/RemoteSize.h"
 #include "launcher/net/HttpTransfer.h"
 #include "platform/FileSystem.h"
 #include "platform/Signature.h"
+#include "updater/ReleaseStatement.h"
 
 namespace {
 
@@ -85,31 +85,82 @@ bool Transfer(UpdaterJob& job, const DownloadEntry& entry) {
 
 enum class Verdict { kGood, kBad, kUnavailable, kCancelled };
 
-Verdict CheckSignature(UpdaterJob& job, const std::string& url, const std::string& file) {
+// The statement and its signature are small; anything longer is no statement.
+constexpr std::size_t kStatementCapacity = 4096;
+
+void LogError(const std::string& text) {
+    DiagnosticLog::Instance().Write(DiagnosticLog::kError, "%s", text.c_str());
+}
+
+// Fetches the maker's statement about the package at url and its signature, and checks both
+// before a byte of the package is fetched.
+Verdict FetchStatement(UpdaterJob& job, const std::string& url, const PackageExpectation& expected,
+                       ReleaseStatement& statement) {
+    std::string text;
     std::string signature;
-    if (!FetchToBuffer(signature, kSignatureCapacity, url + ".sig", kSignatureTimeLimit,
+    const std::string statementUrl = url + ".statement";
+    if (!FetchToBuffer(text, kStatementCapacity, statementUrl, kSignatureTimeLimit,
+                       &job.transfer.cancelRequested) ||
+        !FetchToBuffer(signature, kSignatureCapacity, statementUrl + ".sig", kSignatureTimeLimit,
                        &job.transfer.cancelRequested)) {
         if (job.Cancelled()) {
             return Verdict::kCancelled;
         }
-        DiagnosticLog::Instance().Write(DiagnosticLog::kError, "no signature at %s.sig",
-                                        url.c_str());
+        LogError("no signed statement at " + statementUrl);
         return Verdict::kUnavailable;
     }
-    if (!platform::VerifyFileSignature(file, signature, job.settings.publicKey)) {
-        DiagnosticLog::Instance().Write(DiagnosticLog::kError,
-                                        "%s does not carry the maker's signature", url.c_str());
+    if (!platform::VerifySignature(text, signature, job.settings.publicKey)) {
+        LogError(statementUrl + " does not carry the maker's signature");
         return Verdict::kBad;
     }
+    const std::optional<ReleaseStatement> read = ReadReleaseStatement(text);
+    if (!read) {
+        LogError(statementUrl + " is no statement the updater can read");
+        return Verdict::kBad;
+    }
+    const std::string mismatch = StatementMismatch(*read, expected);
+    if (!mismatch.empty()) {
+        LogError(url + " refused: " + mismatch);
+        return Verdict::kBad;
+    }
+    statement = *read;
     return Verdict::kGood;
+}
+
+bool MatchesStatement(const std::string& file, const ReleaseStatement& statement) {
+    return FileLength(file) == std::uint64_t(statement.size) &&
+           platform::FileSha256Hex(file) == statement.sha256;
 }
 
 }  // namespace
 
 DownloadOutcome DownloadToPartialFile(UpdaterJob& job, const std::string& url,
-                                      const std::string& finalPath, std::int64_t sizeLimit) {
+                                      const std::string& finalPath, std::int64_t sizeLimit,
+                                      const PackageExpectation& expected) {
     const std::string partialPath = finalPath + ".tmp";
     const std::string sourcePath = partialPath + ".source";
+    const auto forgetPartial = [&] {
+        platform::RemoveAll(partialPath);
+        platform::RemoveAll(sourcePath);
+    };
+    ReleaseStatement statement;
+    switch (FetchStatement(job, url, expected, statement)) {
+        // A statement that does not arrive is a failed transfer like the package's own:
+        // the mirror may be out of reach, and the next run asks again.
+        case Verdict::kCancelled:
+        case Verdict::kUnavailable:
+            return DownloadOutcome::kEnded;
+        case Verdict::kBad:
+            forgetPartial();
+            return DownloadOutcome::kNotVerified;
+        case Verdict::kGood:
+            break;
+    }
+    if (statement.size > sizeLimit) {
+        LogError(url + " refused: larger than the limit for its kind");
+        forgetPartial();
+        return DownloadOutcome::kNotVerified;
+    }
     if (FileExists(partialPath) && platform::ReadFile(sourcePath) != url) {
         platform::RemoveAll(partialPath);
     }
@@ -117,21 +168,19 @@ DownloadOutcome DownloadToPartialFile(UpdaterJob& job, const std::string& url,
         return DownloadOutcome::kEnded;
     }
     const std::uint64_t local = FileLength(partialPath);
-    const double remote = QueryRemoteSize(url, &job.transfer.cancelRequested);
-    if (job.Cancelled()) {
-        return DownloadOutcome::kEnded;
-    }
-    const bool alreadyComplete = local > 0 && double(local) == remote;
+    const bool alreadyComplete = local > 0 && local == std::uint64_t(statement.size);
     if (alreadyComplete) {
         job.receiver->PostProgress(100, 100);
     } else {
-        if (remote >= 0 && double(local) > remote) {
+        if (local > std::uint64_t(statement.size)) {
             platform::RemoveAll(partialPath);
         }
         DownloadEntry entry;
         entry.path = finalPath;
         entry.url = url;
-        entry.sizeLimit = sizeLimit;
+        // The statement says how long the package is: a longer body is refused as it
+        // arrives, not after it has filled the disk.
+        entry.sizeLimit = statement.size;
         if (!Transfer(job, entry)) {
             if (!FileExists(partialPath)) {
                 platform::RemoveAll(sourcePath);
@@ -139,17 +188,10 @@ DownloadOutcome DownloadToPartialFile(UpdaterJob& job, const std::string& url,
             return DownloadOutcome::kEnded;
         }
     }
-    switch (CheckSignature(job, url, partialPath)) {
-        case Verdict::kCancelled:
-            return DownloadOutcome::kEnded;
-        case Verdict::kUnavailable:
-            return DownloadOutcome::kNotVerified;
-        case Verdict::kBad:
-            platform::RemoveAll(partialPath);
-            platform::RemoveAll(sourcePath);
-            return DownloadOutcome::kNotVerified;
-        case Verdict::kGood:
-            break;
+    if (!MatchesStatement(partialPath, statement)) {
+        LogError(url + " is not the package the maker's statement describes");
+        forgetPartial();
+        return DownloadOutcome::kNotVerified;
     }
     if (!platform::ReplacePath(partialPath, finalPath)) {
         return DownloadOutcome::kEnded;

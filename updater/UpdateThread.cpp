@@ -1,12 +1,15 @@
 #include "updater/UpdateThread.h"
 
+#include <algorithm>
 #include <thread>
+#include <vector>
 
 #include "common/DiagnosticLog.h"
 #include "launcher/net/TransferLimits.h"
 #include "launcher/net/ZipExtractor.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
+#include "updater/InstallSwitch.h"
 #include "updater/PackageArchive.h"
 #include "updater/PartialDownload.h"
 
@@ -14,6 +17,7 @@ namespace {
 
 constexpr std::size_t kStatusTextUnits = 254;
 constexpr const char* kPackageFile = "Update.zip";
+constexpr const char* kLauncherProgramFile = "Vorlane";
 
 std::string IncompleteText(int failed) {
     return platform::ReplaceAll(kUpdateIncompleteFormat, "%d", std::to_string(failed));
@@ -34,10 +38,18 @@ void UpdateThread(UpdaterJob& job) {
     if (folder.empty()) {
         return;
     }
+    // An update that a kill cut short is undone first, so this run starts from one whole
+    // version.
+    if (!RecoverInterruptedSwitch(folder)) {
+        job.receiver->PostText(kUpdateRecoveryFailedText);
+        return;
+    }
     const std::string package = folder + kPackageFile;
     const std::string url = job.settings.endpoints.LauncherPackageUrl(PercentEncode(job.version));
+    const PackageExpectation expected{kLauncherPackageKind, job.version,
+                                      job.settings.runningVersion};
     const DownloadOutcome outcome =
-        DownloadToPartialFile(job, url, package, transfer_limits::kUpdatePackage);
+        DownloadToPartialFile(job, url, package, transfer_limits::kUpdatePackage, expected);
     if (outcome == DownloadOutcome::kEnded) {
         return;
     }
@@ -45,14 +57,15 @@ void UpdateThread(UpdaterJob& job) {
         job.receiver->PostText(kUpdateNotVerifiedText);
         return;
     }
-    // A damaged package would leave the launcher half old and half new: nothing of it is
-    // unpacked.
     if (!IsReadableArchive(package)) {
         platform::RemoveAll(package);
         job.receiver->PostText(kUpdateUnreadableText);
         return;
     }
     const bool downloadedNow = outcome == DownloadOutcome::kDownloaded;
+    const std::string stage = folder + kStageFolder;
+    platform::RemoveAll(stage);
+    std::vector<std::string> files;
     int failed = 0;
     {
         PackageArchive archive(package);
@@ -65,19 +78,39 @@ void UpdateThread(UpdaterJob& job) {
             }
             job.receiver->PostText(EntryStatusText(entry->name, i + 1, count, downloadedNow));
             // The pause only lets the user read the text; a closing window skips it and
-            // still unpacks every entry, so the folder ends up whole.
+            // still unpacks every entry, so the update ends up whole.
             if (!job.Cancelled()) {
                 std::this_thread::sleep_for(downloadedNow ? job.settings.entryPause
                                                           : job.settings.entryPauseWhenComplete);
             }
             // A name of nothing but separators and ".." steps names no file.
-            if (!entry->relative.empty() && !archive.ExtractCurrent(*entry, folder)) {
+            if (entry->relative.empty()) {
+                continue;
+            }
+            if (!archive.ExtractCurrent(*entry, stage)) {
                 DiagnosticLog::Instance().Write(DiagnosticLog::kError, "cannot write %s%s",
-                                                folder.c_str(), entry->relative.c_str());
+                                                stage.c_str(), entry->relative.c_str());
                 ++failed;
+            } else if (!entry->folder &&
+                       std::find(files.begin(), files.end(), entry->relative) == files.end()) {
+                files.push_back(entry->relative);
             }
         }
     }
     platform::RemoveAll(package);
-    job.receiver->PostText(failed == 0 ? std::string(kUpdateDoneText) : IncompleteText(failed));
+    // Nothing of a package that could not be unpacked whole (a full disk) is installed.
+    if (failed > 0) {
+        platform::RemoveAll(stage);
+        job.receiver->PostText(IncompleteText(failed));
+        return;
+    }
+    // The launcher moves in last: until it does, the old launcher starts, sees the update
+    // still to do and offers it again, and the updater it starts undoes a cut-short switch.
+    std::stable_partition(files.begin(), files.end(),
+                          [](const std::string& name) { return name != kLauncherProgramFile; });
+    if (!SwitchToStaged(folder, files)) {
+        job.receiver->PostText(kUpdateKeptOldText);
+        return;
+    }
+    job.receiver->PostText(kUpdateDoneText);
 }

@@ -2,11 +2,14 @@
 
 #include "updater/UpdaterJob.h"
 
-// The worker of update mode: fetches the launcher package of job.version from the mirror,
-// checks the maker's signature, unpacks every entry over the launcher's folder (one status
-// text per entry), deletes the package and reports "更新完毕". A package that fails the
-// check installs nothing. Runs on the worker thread; ends early, without a text, when the
-// download is cancelled or fails.
+// The worker of update mode: undoes an update that a kill cut short, fetches the launcher
+// package of job.version from the mirror once the maker's signed statement says it is that
+// version of the launcher (and none older than the running one), checks it against the
+// statement, unpacks every entry beside the launcher's folder (one status text per entry),
+// switches the folder over to the new files at once, deletes the package and reports
+// "更新完毕". A package that fails a check, cannot be unpacked whole or cannot be switched
+// to installs nothing, and the text says so. Runs on the worker thread; ends early,
+// without a text, when the download is cancelled or fails.
 void UpdateThread(UpdaterJob& job);
 
 // The status text shown before an entry is unpacked; the entry's name is cut so the text

@@ -13,6 +13,8 @@ struct UpdaterSettings {
     std::string publicKey;     // the maker's raw Ed25519 key; empty: no file is trusted
     std::string targetFolder;  // the launcher's folder, ending with "/"
     int bitness = 64;          // which Java runtime to fetch
+    // The launcher version installed now; no older one is installed over it.
+    std::string runningVersion = kLauncherVersion;
     // How long each unpacked entry's status text stays before the next, after a download
     // and when the package was already complete, so the user can follow the steps.
     std::chrono::milliseconds entryPause{100};
@@ -38,8 +40,11 @@ struct UpdaterJob {
 // The updater's texts.
 inline constexpr const char* kUpdateDoneText = "更新完毕";
 inline constexpr const char* kUpdateNotVerifiedText = "更新文件校验失败";
-inline constexpr const char* kUpdateIncompleteFormat = "更新失败, %d个文件无法写入";
+inline constexpr const char* kUpdateIncompleteFormat =
+    "更新失败, %d个文件无法写入, 已保留原来的版本";
 inline constexpr const char* kUpdateUnreadableText = "更新失败, 更新文件已损坏";
+inline constexpr const char* kUpdateKeptOldText = "更新失败, 已保留原来的版本";
+inline constexpr const char* kUpdateRecoveryFailedText = "上次更新未完成且无法还原, 请重新安装";
 inline constexpr const char* kJavaInstallingText = "正在安装JAVA...";
 inline constexpr const char* kJavaInstalledText = "JAVA安装成功";
 inline constexpr const char* kJavaFailedText = "JAVA安装失败";

@@ -99,8 +99,11 @@ TEST_F(UpdateThreadTest, APartialPackageIsContinuedOnlyWhenItBelongsToThisDownlo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const LoopbackServer server;
+        const std::string statement = StatementFor(package_, "launcher", "0.1.4");
         server.Mirror().Write(std::string(kPackagePath).substr(1), package_);
-        server.Mirror().Write(std::string(kPackagePath).substr(1) + ".sig", maker_.Sign(package_));
+        server.Mirror().Write(std::string(kPackagePath).substr(1) + ".statement", statement);
+        server.Mirror().Write(std::string(kPackagePath).substr(1) + ".statement.sig",
+                              maker_.Sign(statement));
         const TempFolder folder;
         folder.Write("Update.zip.tmp", c.partial);
         if (!c.source.empty()) {
@@ -136,51 +139,81 @@ TEST_F(UpdateThreadTest, APartialPackageIsContinuedOnlyWhenItBelongsToThisDownlo
 
 TEST_F(UpdateThreadTest, NothingIsInstalledFromAPackageThatIsNotTheMakers) {
     const TestSigningKey stranger;
-    std::string truncated = package_.substr(0, package_.size() / 2);
+    const std::string truncated = package_.substr(0, package_.size() / 2);
+    const std::string statement = StatementFor(package_, "launcher", "0.1.4");
+    const std::string path = std::string(kPackagePath);
     struct Case {
         const char* what;
         std::function<void()> publish;
         std::vector<std::string> texts;
-        bool partialKept;
+        int packageGets;
     };
     const Case cases[] = {
-        {"signed with another key",
-         [&] { PublishWithSignature(kPackagePath, package_, stranger.Sign(package_)); },
+        {"a statement signed with another key",
+         [&] { PublishWithStatement(kPackagePath, package_, statement, stranger.Sign(statement)); },
          {"更新文件校验失败"},
-         false},
-        {"changed after signing",
-         [&] { PublishWithSignature(kPackagePath, package_ + "x", maker_.Sign(package_)); },
-         {"更新文件校验失败"},
-         false},
-        // The package is kept: it may be good, and the next run checks it again.
-        {"no signature on the mirror",
+         0},
+        {"a package of the same length with one byte changed",
          [&] {
-             Publish(kPackagePath, package_);
-             server_.SendErrorStatus(std::string(kPackagePath) + ".sig", 404, "<html>404</html>");
+             std::string changed = package_;
+             changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 1);
+             PublishWithStatement(kPackagePath, changed, statement, maker_.Sign(statement));
          },
          {"更新文件校验失败"},
-         true},
+         1},
+        // An unsigned package is refused before a byte of it is fetched; as with a failed
+        // download, the window keeps its text and the log says why.
+        {"no statement on the mirror",
+         [&] {
+             Publish(kPackagePath, package_);
+             server_.SendErrorStatus(path + ".statement", 404, "<html>404</html>");
+         },
+         {},
+         0},
+        {"no statement signature on the mirror",
+         [&] {
+             Publish(kPackagePath, package_);
+             server_.SendErrorStatus(path + ".statement.sig", 404, "<html>404</html>");
+         },
+         {},
+         0},
+        {"a statement of a package past the size limit of an update",
+         [&] {
+             const std::string huge = platform::ReplaceAll(
+                 statement, "size=" + std::to_string(package_.size()), "size=999999999999");
+             PublishWithStatement(kPackagePath, package_, huge, maker_.Sign(huge));
+         },
+         {"更新文件校验失败"},
+         0},
+        {"a statement that is no statement",
+         [&] {
+             PublishWithStatement(kPackagePath, package_, "<html>hello</html>",
+                                  maker_.Sign("<html>hello</html>"));
+         },
+         {"更新文件校验失败"},
+         0},
         {"an error page instead of the package",
          [&] {
              Publish(kPackagePath, package_);
              server_.SendErrorStatus(kPackagePath, 404, "<html>Not Found</html>");
          },
          {},
-         false},
+         1},
         {"a captive portal's page with status 200",
          [&] {
              Publish(kPackagePath, package_);
              server_.SendErrorStatus(kPackagePath, 200, "<html>Log in first</html>");
          },
          {"更新文件校验失败"},
-         false},
+         1},
         {"a truncated package the maker signed",
          [&] { Publish(kPackagePath, truncated); },
          {"更新失败, 更新文件已损坏"},
-         false},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const int getsBefore = server_.GetCount(kPackagePath);
         c.publish();
         ReportRecorder recorder;
         UpdaterJob job;
@@ -190,15 +223,69 @@ TEST_F(UpdateThreadTest, NothingIsInstalledFromAPackageThatIsNotTheMakers) {
         UpdateThread(job);
         EXPECT_EQ(recorder.Texts(), c.texts);
         ExpectUntouched();
-        EXPECT_EQ(platform::PathExists(install_ + "Update.zip.tmp"), c.partialKept);
+        EXPECT_EQ(server_.GetCount(kPackagePath) - getsBefore, c.packageGets);
         EXPECT_FALSE(platform::PathExists(install_ + "Update.zip.tmp") &&
                      platform::ReadFile(install_ + "Update.zip.tmp")->find("<html>") !=
                          std::string::npos);
         server_.Behave(kPackagePath);
-        server_.Behave(std::string(kPackagePath) + ".sig");
+        server_.Behave(path + ".statement");
+        server_.Behave(path + ".statement.sig");
         platform::RemoveAll(install_ + "Update.zip.tmp");
         platform::RemoveAll(install_ + "Update.zip.tmp.source");
     }
+}
+
+TEST_F(UpdateThreadTest, ASignedPackageIsInstalledOnlyAsTheKindAndVersionItWasSignedFor) {
+    struct Case {
+        const char* what;
+        std::string kind;
+        std::string statedVersion;
+        std::string requestedVersion;
+        bool installed;
+    };
+    const Case cases[] = {
+        {"the launcher of the requested version", "launcher", "0.1.4", "0.1.4", true},
+        {"the running version once more", "launcher", "0.1.3", "0.1.3", true},
+        {"an older release served as the newer one", "launcher", "0.1.2", "0.1.4", false},
+        {"an older release asked for by name", "launcher", "0.1.2", "0.1.2", false},
+        {"another newer version than the one asked for", "launcher", "0.1.5", "0.1.4", false},
+        {"the Java runtime served as a launcher update", "java-linux-x64", "0.1.4", "0.1.4", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::WriteFileAtomic(install_ + "Vorlane", "old launcher", 0755);
+        platform::RemoveAll(install_ + "Update");
+        platform::RemoveAll(install_ + "skin");
+        const std::string path = "/launcher/quillrun-" + c.requestedVersion + ".zip";
+        Publish(path, package_, c.kind, c.statedVersion);
+        const int getsBefore = server_.GetCount(path);
+        ReportRecorder recorder;
+        UpdaterJob job;
+        job.settings = Settings();
+        job.settings.runningVersion = "0.1.3";
+        job.version = c.requestedVersion;
+        job.receiver = &recorder;
+        UpdateThread(job);
+        if (c.installed) {
+            EXPECT_EQ(recorder.Texts().back(), "更新完毕");
+            ExpectInstalled();
+        } else {
+            EXPECT_EQ(recorder.Texts(), std::vector<std::string>{"更新文件校验失败"});
+            ExpectUntouched();
+            EXPECT_EQ(server_.GetCount(path), getsBefore);
+        }
+    }
+}
+
+TEST_F(UpdateThreadTest, ABodyLongerThanTheStatementSaysIsCutAtItsSize) {
+    // The mirror serves far more than the statement's size; the download fails there, as
+    // one past its size limit does, and nothing of it is installed or kept.
+    const std::string statement = StatementFor(package_, "launcher", "0.1.4");
+    PublishWithStatement(kPackagePath, package_ + RandomBytes(2 * 1024 * 1024), statement,
+                         maker_.Sign(statement));
+    EXPECT_EQ(Run(), std::vector<std::string>{});
+    ExpectUntouched();
+    EXPECT_LE(platform::FileSize(install_ + "Update.zip.tmp"), package_.size());
 }
 
 TEST_F(UpdateThreadTest, AConnectionDroppedMidwayIsContinuedByTheNextRun) {
@@ -246,14 +333,49 @@ TEST_F(UpdateThreadTest, OnlyPlainFilesTakeTheirStoredPermissions) {
     EXPECT_EQ(Mode(install_ + "link"), 0644u);
 }
 
-TEST_F(UpdateThreadTest, AnEntryThatCannotBeWrittenIsReportedAndTheRestInstalled) {
-    // A folder where the package has a file.
+TEST_F(UpdateThreadTest, AFailedSwitchKeepsTheOldVersionAndSaysSo) {
+    // A folder where the package has a file: the switch cannot place it and undoes what it
+    // had already moved.
     platform::CreateFolder(install_ + "Update");
+    platform::WriteFileAtomic(install_ + "Update/mine.txt", "the user's", 0644);
     Publish(kPackagePath, package_);
-    EXPECT_EQ(Run().back(), "更新失败, 1个文件无法写入");
-    EXPECT_EQ(platform::ReadFile(install_ + "Vorlane"), "new launcher");
-    EXPECT_EQ(platform::ReadFile(install_ + "skin/readme.txt"), "new skin");
-    EXPECT_FALSE(platform::PathExists(install_ + "Update.zip"));
+    EXPECT_EQ(Run().back(), "更新失败, 已保留原来的版本");
+    EXPECT_EQ(platform::ReadFile(install_ + "Vorlane"), "old launcher");
+    EXPECT_EQ(Tree(install_),
+              (std::vector<std::string>{"Update/", "Update/mine.txt", "VlCfg.ini", "Vorlane"}));
+}
+
+TEST_F(UpdateThreadTest, APackageThatCannotBeUnpackedWholeInstallsNothing) {
+    // The second entry cannot be written (its folder is a file of the package), as when the
+    // disk fills up halfway: the first one must not be installed on its own.
+    Publish(kPackagePath, ZipBytes({{"Vorlane", "new launcher", 0755},
+                                    {"skin", "a file", 0644},
+                                    {"skin/readme.txt", "new skin", 0644}}));
+    EXPECT_EQ(Run().back(), "更新失败, 1个文件无法写入, 已保留原来的版本");
+    EXPECT_EQ(platform::ReadFile(install_ + "Vorlane"), "old launcher");
+    EXPECT_EQ(Tree(install_), (std::vector<std::string>{"VlCfg.ini", "Vorlane"}));
+}
+
+TEST_F(UpdateThreadTest, AnInterruptedSwitchIsUndoneByTheNextRun) {
+    // What a kill after the first moves leaves: the journal, the old launcher in the backup
+    // and the new one in its place, the updater still staged.
+    platform::CreateFolder(install_ + ".update-stage");
+    platform::CreateFolder(install_ + ".update-backup");
+    platform::WriteFileAtomic(install_ + ".update-stage/Update", "new updater", 0755);
+    platform::WriteFileAtomic(install_ + ".update-backup/Vorlane", "old launcher", 0755);
+    platform::WriteFileAtomic(install_ + "Vorlane", "new launcher", 0755);
+    platform::WriteFileAtomic(install_ + ".update-journal",
+                              "vorlane-switch 1\n1 Vorlane\n0 Update\n", 0644);
+    // The next run is cancelled at once: it only gets as far as the undo.
+    Publish(kPackagePath, package_);
+    UpdaterJob job;
+    job.settings = Settings();
+    job.version = "0.1.4";
+    job.receiver = &recorder_;
+    job.transfer.cancelRequested = 1;
+    UpdateThread(job);
+    EXPECT_EQ(platform::ReadFile(install_ + "Vorlane"), "old launcher");
+    EXPECT_EQ(Tree(install_), (std::vector<std::string>{"VlCfg.ini", "Vorlane"}));
 }
 
 TEST_F(UpdateThreadTest, CancelEndsAStalledDownloadAndKeepsThePartialFile) {

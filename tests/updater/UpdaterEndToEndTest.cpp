@@ -100,7 +100,9 @@ TEST(UpdaterEndToEndTest, TheLaunchersCheckHandsOverToUpdateWhichInstallsTheSign
     const std::string package = ZipBytes(items);
     server.Mirror().Write("launcher/version.txt", "0.1.4");
     server.Mirror().Write("launcher/quillrun-0.1.4.zip", package);
-    server.Mirror().Write("launcher/quillrun-0.1.4.zip.sig", maker.Sign(package));
+    const std::string statement = StatementFor(package, "launcher", "0.1.4");
+    server.Mirror().Write("launcher/quillrun-0.1.4.zip.statement", statement);
+    server.Mirror().Write("launcher/quillrun-0.1.4.zip.statement.sig", maker.Sign(statement));
 
     AgreeingHost host;
     CheckForLauncherUpdate(host, server.MakeEndpoints(), install.Path());

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/FileSystem.h"
+#include "platform/Signature.h"
 
 void ReportRecorder::PostProgress(int valueKiB, int maximumKiB) {
     const std::lock_guard lock(mutex_);
@@ -54,14 +55,27 @@ UpdaterTestBase::UpdaterTestBase() : install_(parent_.Path() + "install/") {
     platform::CreateFolder(install_);
 }
 
-void UpdaterTestBase::Publish(const std::string& path, const std::string& content) {
-    PublishWithSignature(path, content, maker_.Sign(content));
+void UpdaterTestBase::Publish(const std::string& path, const std::string& content,
+                              const std::string& kind, const std::string& version) {
+    const std::string statement = StatementFor(content, kind, version);
+    PublishWithStatement(path, content, statement, maker_.Sign(statement));
 }
 
-void UpdaterTestBase::PublishWithSignature(const std::string& path, const std::string& content,
+void UpdaterTestBase::PublishWithStatement(const std::string& path, const std::string& content,
+                                           const std::string& statement,
                                            const std::string& signature) {
     server_.Mirror().Write(path.substr(1), content);
-    server_.Mirror().Write(path.substr(1) + ".sig", signature);
+    server_.Mirror().Write(path.substr(1) + ".statement", statement);
+    server_.Mirror().Write(path.substr(1) + ".statement.sig", signature);
+}
+
+std::string StatementFor(const std::string& content, const std::string& kind,
+                         const std::string& version) {
+    const TempFolder folder;
+    const std::string file = folder.Write("package", content);
+    return "kind=" + kind + "\nversion=" + version +
+           "\nsha256=" + platform::FileSha256Hex(file).value() +
+           "\nsize=" + std::to_string(content.size()) + "\n";
 }
 
 UpdaterSettings UpdaterTestBase::Settings() const {

@@ -35,16 +35,23 @@ std::string ZipBytes(const std::vector<UnixZipItem>& items);
 // Bytes that do not compress, so a package is as large on the wire as its content.
 std::string RandomBytes(std::size_t size, unsigned seed = 1);
 
+// The statement the maker's packaging writes for a package of that content.
+std::string StatementFor(const std::string& content, const std::string& kind,
+                         const std::string& version);
+
 // A loopback mirror, the maker's key, and a launcher folder to update.
 class UpdaterTestBase {
 protected:
     UpdaterTestBase();
 
-    // Puts the file on the mirror at path ("/launcher/quillrun-0.1.4.zip") and, unless
-    // signature is given, the maker's signature of it at path + ".sig".
-    void Publish(const std::string& path, const std::string& content);
-    void PublishWithSignature(const std::string& path, const std::string& content,
-                              const std::string& signature);
+    // Puts the file on the mirror at path ("/launcher/quillrun-0.1.4.zip") with the maker's
+    // statement that it is that kind and version of package, signed, as a release has them.
+    void Publish(const std::string& path, const std::string& content,
+                 const std::string& kind = "launcher", const std::string& version = "0.1.4");
+    // Puts the file on the mirror with the statement and statement signature given.
+    void PublishWithStatement(const std::string& path, const std::string& content,
+                              const std::string& statement, const std::string& signature);
+
     // Settings that talk to the loopback mirror, trust the maker and do not pause.
     UpdaterSettings Settings() const;
     // The names below a folder, recursively, with "/" after folders.
