@@ -6,8 +6,9 @@ namespace platform {
 
 // An exclusive lock shared by every process of the machine that locks the same file: the
 // constructor waits until it holds the lock (creating the lock file, mode 0600, when it is
-// missing), the destructor releases it. The lock file is never the data it guards, because
-// data files are replaced whole by their writers. One owner; not shared between threads.
+// missing; an existing folder is locked itself), the destructor releases it. The lock file is never
+// the data it guards, because data files are replaced whole by their writers. One owner; not shared
+// between threads.
 class FileLock {
 public:
     explicit FileLock(const std::string& lockFile);

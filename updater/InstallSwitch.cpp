@@ -5,6 +5,7 @@
 
 #include "common/DiagnosticLog.h"
 #include "common/FileUtil.h"
+#include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -120,6 +121,7 @@ bool IsFolder(const std::string& path) {
 
 bool SwitchToStaged(const std::string& folder, const std::vector<std::string>& files,
                     const std::function<bool(int)>& beforeStep) {
+    const platform::FileLock lock(folder);
     const std::string journal = folder + kSwitchJournal;
     // The backups of a switch not yet recovered are the only copy of the old files.
     if (Exists(journal)) {
@@ -168,7 +170,10 @@ bool SwitchToStaged(const std::string& folder, const std::vector<std::string>& f
     return false;
 }
 
-bool RecoverInterruptedSwitch(const std::string& folder) {
+namespace {
+
+// The recovery, with the switch's lock held by the caller.
+bool RecoverLocked(const std::string& folder) {
     const std::string journal = folder + kSwitchJournal;
     if (Exists(journal)) {
         const std::optional<std::string> text = platform::ReadFile(journal);
@@ -184,4 +189,16 @@ bool RecoverInterruptedSwitch(const std::string& folder) {
     }
     RemoveLeftovers(folder);
     return true;
+}
+
+}  // namespace
+
+bool RecoverInterruptedSwitch(const std::string& folder) {
+    const platform::FileLock lock(folder);
+    return RecoverLocked(folder);
+}
+
+bool RecoverJournaledSwitch(const std::string& folder) {
+    const platform::FileLock lock(folder);
+    return !platform::PathExists(folder + kSwitchJournal) || RecoverLocked(folder);
 }

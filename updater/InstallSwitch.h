@@ -12,7 +12,9 @@
 // as installed. A failure before that moment is rolled back by the switch itself; after a
 // kill, RecoverInterruptedSwitch on the next start finishes a switch whose every move was
 // done and rolls back any other, so the folder holds the old version or the new one, never
-// a mix. Files of the folder that the package does not name (settings,
+// a mix. A switch and a recovery hold a lock on the folder, so the launcher's recovery at
+// its start never runs beside the updater's switch. Files of the folder that the package
+// does not name (settings,
 // the game folder) are never touched. Used by the updater's worker only.
 
 inline constexpr const char* kStageFolder = ".update-stage/";
@@ -34,3 +36,9 @@ bool SwitchToStaged(const std::string& folder, const std::vector<std::string>& f
 // True when the folder holds one whole version afterwards; false when an old file could not
 // be put back (the journal stays, so the next start tries again).
 bool RecoverInterruptedSwitch(const std::string& folder);
+
+// The same for a program that is not the updater (the launcher, at its start): only when a
+// switch's journal is there, since without one the updater may be staging a new version
+// at this moment. True when there was nothing to recover or the folder holds one whole
+// version afterwards.
+bool RecoverJournaledSwitch(const std::string& folder);

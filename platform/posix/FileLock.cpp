@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,9 +11,20 @@
 
 namespace platform {
 
-FileLock::FileLock(const std::string& lockFile)
-    : fd_(::open(NormalizePath(lockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
-                 0600)) {
+namespace {
+
+// A folder is locked itself, so a lock on it leaves no file behind in it.
+int OpenForLock(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
+}  // namespace
+
+FileLock::FileLock(const std::string& lockFile) : fd_(OpenForLock(NormalizePath(lockFile))) {
     while (fd_ != -1 && ::flock(fd_, LOCK_EX) != 0) {
         if (errno != EINTR) {
             ::close(fd_);

@@ -127,4 +127,25 @@ TEST_F(InstallSwitchTest, AJournalThatCannotBeReadIsKeptAndReported) {
     EXPECT_TRUE(platform::PathExists(install_ + kStageFolder));
 }
 
+// The launcher recovers at its start only a switch whose journal is there: without one the
+// updater may be staging a new version, which must stay.
+TEST_F(InstallSwitchTest, TheLaunchersRecoveryTouchesOnlyAJournaledSwitch) {
+    EXPECT_TRUE(RecoverJournaledSwitch(install_));
+    EXPECT_TRUE(platform::PathExists(install_ + kStageFolder + "Vorlane"));
+
+    EXPECT_EXIT(
+        {
+            SwitchToStaged(install_, kSwitchOrder, [](int step) {
+                if (step == 3) {
+                    ::_exit(9);
+                }
+                return true;
+            });
+            ::_exit(0);
+        },
+        ::testing::ExitedWithCode(9), "");
+    EXPECT_TRUE(RecoverJournaledSwitch(install_));
+    EXPECT_EQ(Contents(), WithSettings(kOldVersion));
+}
+
 }  // namespace

@@ -1,9 +1,14 @@
 #include <QApplication>
 
 #include "common/CurlHandle.h"
+#include "common/ProgramFolder.h"
+#include "updater/InstallSwitch.h"
 #include "windows/app/CFrameWnd.h"
 
 int main(int argc, char** argv) {
+    // An update that a kill or a power cut interrupted is finished or undone before this
+    // launcher runs beside files of another version.
+    RecoverJournaledSwitch(GetProgramFolder());
     const HttpLibrary http;
     if (!http.Ready()) {
         return -1;
