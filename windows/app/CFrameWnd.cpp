@@ -402,8 +402,26 @@ void CFrameWnd::OnSystemClose() {
     Close(0);
 }
 
+bool CFrameWnd::OnKey(int key) {
+    // Escape cancels a launch's wait (the busy indicator takes it then) and never closes the
+    // launcher: the dialogs' rule would press "Btn_Close", which quits.
+    if (key == Qt::Key_Escape) {
+        return true;
+    }
+    return WindowImplBase::OnKey(key);
+}
+
 void CFrameWnd::OnWindowStateChanged() {
     const bool maximized = IsMaximized();
+    // The button pressed by keyboard hides; its twin takes the focus, so the next Space
+    // does not land on whatever comes next (the close button).
+    if (maxButton_->hasFocus() && maximized) {
+        restoreButton_->SetVisible(true);
+        restoreButton_->setFocus();
+    } else if (restoreButton_->hasFocus() && !maximized) {
+        maxButton_->SetVisible(true);
+        maxButton_->setFocus();
+    }
     maxButton_->SetVisible(!maximized);
     restoreButton_->SetVisible(maximized);
 }

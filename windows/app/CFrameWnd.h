@@ -80,6 +80,7 @@ protected:
     std::intptr_t HandleMessage(UiMessage& message, bool& handled) override;
     void OnSystemClose() override;
     void OnWindowStateChanged() override;
+    bool OnKey(int key) override;
 
 private:
     void OnWindowInit();

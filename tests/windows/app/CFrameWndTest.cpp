@@ -258,6 +258,29 @@ TEST_F(CFrameWndTest, MaximiseAndRestoreSwapTheirButtons) {
     EXPECT_TRUE(max->IsVisible());
 }
 
+// Escape never quits the launcher, and a window maximised or restored by keyboard keeps
+// the focus on the twin button, so the next Space does not reach the close button.
+TEST_F(CFrameWndTest, TheKeyboardNeverClosesTheLauncherByAccident) {
+    auto frame = Open();
+    QTest::keyClick(frame->Widget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(QuitRequested());
+    EXPECT_TRUE(frame->Widget()->isVisible());
+
+    CControlUI* max = Control(*frame, "Btn_Max");
+    CControlUI* restore = Control(*frame, "Btn_Restore");
+    max->setFocus();
+    QTest::keyClick(max, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->IsMaximized());
+    EXPECT_TRUE(restore->hasFocus());
+    QTest::keyClick(restore, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->IsMaximized());
+    EXPECT_TRUE(max->hasFocus());
+    EXPECT_FALSE(QuitRequested());
+}
+
 TEST_F(CFrameWndTest, ACloseRequestFromOutsideEndsTheModalLoop) {
     auto frame = Open();
     QMetaObject::invokeMethod(
