@@ -120,9 +120,11 @@ private:
     CLogWnd logWnd_;
     std::unique_ptr<CCrashWnd> crashWnd_;
 
-    // The launch: one at a time, reporting through the presenter.
-    LaunchRunner launchRunner_;
+    // The launch: one at a time, reporting through the presenter. The runner is declared
+    // last of the two, so it goes first: its destructor waits for the launch thread, which
+    // may still report while a game runs.
     std::unique_ptr<LaunchPresenter> presenter_;
+    LaunchRunner launchRunner_;
     // Events that came while an earlier one showed a modal window.
     std::deque<LaunchEvent> heldLaunchEvents_;
     bool presentingLaunchEvent_ = false;
