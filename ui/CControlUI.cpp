@@ -14,6 +14,13 @@ bool CControlUI::SetAttribute(const QString& name, const QString& value) {
         SetText(value.toStdString());
     } else if (name == "tooltip") {
         setToolTip(value);
+        // A field built on a Qt editor is focused and read through that editor, so the
+        // editor carries the name too.
+        for (QWidget* editor : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (dynamic_cast<CControlUI*>(editor) == nullptr) {
+                editor->setAccessibleName(value);
+            }
+        }
     } else if (name == "width" || name == "height") {
         const auto size = ParseInt(value);
         if (!size || *size < 0) {

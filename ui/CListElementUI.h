@@ -10,6 +10,8 @@ public:
     virtual ~CListElementUI() = default;
     int GetIndex() const { return index_; }
     bool IsSelected() const { return selected_; }
+    // Selects the row as a click would (for screen readers and keys).
+    void Select() { Pressed(false); }
 
 protected:
     friend class CListUI;

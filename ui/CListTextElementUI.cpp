@@ -23,6 +23,22 @@ void CListTextElementUI::paintEvent(QPaintEvent* event) {
     }
 }
 
+std::string CListTextElementUI::AccessibleText() const {
+    std::string text;
+    IListCallbackUI* callback = list_ != nullptr ? list_->GetTextCallback() : nullptr;
+    if (callback == nullptr) {
+        return text;
+    }
+    auto* row = const_cast<CListTextElementUI*>(this);
+    for (int column = 0; column < int(list_->Columns().size()); ++column) {
+        const std::string cell = callback->GetItemText(row, index_, column);
+        if (!cell.empty()) {
+            text += (text.empty() ? "" : " ") + cell;
+        }
+    }
+    return text;
+}
+
 void CListTextElementUI::mousePressEvent(QMouseEvent*) {
     Pressed(false);
 }

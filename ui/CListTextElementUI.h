@@ -7,6 +7,8 @@
 class CListTextElementUI : public CControlUI, public CListElementUI {
 public:
     QString GetClass() const override { return "ListTextElementUI"; }
+    // The row's texts, column after column, as a screen reader reads them.
+    std::string AccessibleText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -17,6 +17,7 @@ public:
     QString GetWindowClassName() const override { return "VlMenuWnd"; }
     QString GetSkinFile() const override { return skinFile_; }
     int GetSkinResource() const override { return skinResource_; }
+    WindowRole Role() const override { return WindowRole::kPopupMenu; }
 
     // Creates the menu owned by owner and shows it with its top-left at point (screen
     // coordinates), moved as little as needed to lie wholly on that screen's work area.

@@ -13,6 +13,7 @@ public:
     void SetMaxValue(int value);
     void SetValue(int value);
     int GetValue() const { return value_; }
+    int GetMinValue() const { return min_; }
     int GetMaxValue() const { return max_; }
 
 protected:

@@ -78,6 +78,12 @@ bool CWindowWnd::Create(CWindowWnd* owner, const std::string& title) {
     return OnCreate();
 }
 
+void CWindowWnd::SetTitle(const std::string& title) {
+    if (host_) {
+        host_->setWindowTitle(QString::fromStdString(title));
+    }
+}
+
 QWidget* CWindowWnd::Widget() const {
     return host_.data();
 }

@@ -12,6 +12,9 @@ class QEventLoop;
 class WindowHost;
 class WindowMailbox;
 
+// What a window is to a screen reader.
+enum class WindowRole { kFrame, kDialog, kAlert, kPopupMenu };
+
 // A top-level, frameless window of the program. Create it, show it or run it modally,
 // close it with a result; the owner destroys the object after reading its results.
 // Everything here runs on the GUI thread, except PostMessage (any thread,
@@ -49,6 +52,15 @@ public:
     void Minimize();
     void Restore();
     bool IsMaximized() const;
+    // The title task bars, window lists and screen readers show.
+    void SetTitle(const std::string& title);
+
+    // A window without an owner is a frame; one with an owner a dialog.
+    virtual WindowRole Role() const {
+        return owner_ != nullptr ? WindowRole::kDialog : WindowRole::kFrame;
+    }
+    // What a screen reader reads after the title when the window opens (an alert's text).
+    virtual std::string AccessibleDescription() const { return {}; }
 
     // A posted or sent message reaches the window here.
     std::intptr_t DispatchMessage(UiMessage& message);

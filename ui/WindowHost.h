@@ -16,6 +16,8 @@ public:
     ~WindowHost() override;
 
     void Detach();
+    // The window object, nullptr once it went first.
+    CWindowWnd* Window() const { return window_; }
     void SetRoot(QWidget* root) { root_ = root; }
     void SetCaptionArea(const QRect& area) { captionArea_ = area; }
     void SetRoundCorner(const QSize& corner) { roundCorner_ = corner; }

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         QApplication::setWindowIcon(ProgramIcon());
         CUpdateMainWnd window(UpdaterSettings::BuiltIn(), command);
-        if (window.Create(nullptr, "UpdateFrame")) {
+        if (window.Create(nullptr, "Vorlane 更新")) {
             window.ShowModal();
         } else {
             exitCode = 1;

@@ -60,7 +60,7 @@ TEST_F(CUpdateMainWndTest, TheModeChoosesTheTitleAndTheFirstLine) {
                           Case{{"DownLoadJava"}, "安装JAVA", "正在下载JAVA安装包..."}}) {
         // Nothing is on the mirror: the worker ends at once and leaves the texts as they are.
         CUpdateMainWnd window(Settings(), Command(c.arguments));
-        ASSERT_TRUE(window.Create(nullptr, "UpdateFrame"));
+        ASSERT_TRUE(window.Create(nullptr, "Vorlane 更新"));
         ShowAndStart(window);
         RunUntilWorkerEnds(window);
         EXPECT_EQ(Text(window, "LB_WndText"), c.title);
@@ -74,7 +74,7 @@ TEST_F(CUpdateMainWndTest, TheModeChoosesTheTitleAndTheFirstLine) {
 TEST_F(CUpdateMainWndTest, AnUpdateRunEndsWithAFullBarAndTheDoneText) {
     Publish(kPackagePath, ZipBytes({{"Vorlane", RandomBytes(200 * 1024), 0755}}));
     CUpdateMainWnd window(Settings(), Command({"Update:0.1.4"}));
-    ASSERT_TRUE(window.Create(nullptr, "UpdateFrame"));
+    ASSERT_TRUE(window.Create(nullptr, "Vorlane 更新"));
     ShowAndStart(window);
     RunUntilWorkerEnds(window);
     EXPECT_EQ(Text(window, "LB_Info"), "更新完毕");
@@ -93,7 +93,7 @@ TEST_F(CUpdateMainWndTest, ClosingDuringAStalledDownloadEndsTheWorkerAndKeepsThe
     Publish(kPackagePath, ZipBytes({{"Vorlane", RandomBytes(300 * 1024), 0755}}));
     server_.Stall(kPackagePath, 64 * 1024);
     CUpdateMainWnd window(Settings(), Command({"Update:0.1.4"}));
-    ASSERT_TRUE(window.Create(nullptr, "UpdateFrame"));
+    ASSERT_TRUE(window.Create(nullptr, "Vorlane 更新"));
     ShowAndStart(window);
     ASSERT_TRUE(server_.WaitForStalls(1));
     // The bytes sent before the stall arrive a moment later; the bar shows them (in KiB).

@@ -84,7 +84,7 @@ void MainWindowShots(const QString& folder) {
                                      {closed, closed, closed, closed, closed, "0"},
                                      {},
                                      HostOs::Current()});
-    if (!frame.Create(nullptr, "VorlaneFrame")) {
+    if (!frame.Create(nullptr, "Vorlane")) {
         return;
     }
     frame.SetIcon("image\\icon.png");
@@ -127,7 +127,7 @@ void ModPageShots(const QString& folder) {
         registry.Add({"模组包", "1.7.10-Forge10.13.4.1558-1.7.10"});
     }
     CFrameWnd frame(FrameEnvironment{program.Path(), server.MakeEndpoints(), {}, HostOs::Current()});
-    if (!frame.Create(nullptr, "VorlaneFrame")) {
+    if (!frame.Create(nullptr, "Vorlane")) {
         return;
     }
     frame.ShowWindow();
@@ -429,7 +429,7 @@ int main(int argc, char** argv) {
     };
     for (const UpdaterShot& shot : updaterShots) {
         CUpdateMainWnd updater(UpdaterSettings{}, ReadUpdaterCommand(shot.arguments));
-        if (!updater.Create(nullptr, "UpdateFrame")) {
+        if (!updater.Create(nullptr, "Vorlane 更新")) {
             return 1;
         }
         updater.ShowWindow(true);

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     CFrameWnd frame;
-    if (!frame.Create(nullptr, "VorlaneFrame")) {
+    if (!frame.Create(nullptr, "Vorlane")) {
         return 1;
     }
     frame.SetIcon("image\\icon.png");

@@ -62,7 +62,7 @@ CLoadingWnd::CLoadingWnd() = default;
 CLoadingWnd::~CLoadingWnd() = default;
 
 bool CLoadingWnd::CreateFor(CWindowWnd& owner) {
-    if (!Create(&owner, "")) {
+    if (!Create(&owner, "正在加载")) {
         return false;
     }
     ShowWindow(false);

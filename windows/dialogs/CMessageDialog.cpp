@@ -64,6 +64,7 @@ void CMessageDialog::Prepare(const std::string& text, int iconType, const std::s
     }
     caption_->SetText(caption);
     text_->SetText(text);
+    SetTitle(caption.empty() ? "Vorlane" : caption);
 
     // The window widens to fit the longest line, up to the screen's work area; beyond
     // that the text wraps and the window grows downwards. The text keeps clear of the icon.
@@ -86,6 +87,10 @@ void CMessageDialog::Prepare(const std::string& text, int iconType, const std::s
                                 std::max(kSkinHeight, area.height()));
     text_->SetFixedHeight(kTextHeight + height - kSkinHeight);
     ResizeClient(width, height);
+}
+
+std::string CMessageDialog::AccessibleDescription() const {
+    return text_ != nullptr ? text_->GetText() : std::string();
 }
 
 int MessageIconFor(Severity severity) {

@@ -21,6 +21,9 @@ public:
     void Prepare(const std::string& text, int iconType, const std::string& caption,
                  bool withCancel);
 
+    WindowRole Role() const override { return WindowRole::kAlert; }
+    std::string AccessibleDescription() const override;
+
 protected:
     void InitWindow() override;
 

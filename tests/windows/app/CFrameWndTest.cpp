@@ -51,7 +51,7 @@ protected:
     std::unique_ptr<CFrameWnd> Open(std::vector<std::string> javaRoots = {"/usr/lib/jvm"}) {
         auto frame = std::make_unique<CFrameWnd>(FrameEnvironment{
             program_.Path(), server_.MakeEndpoints(), std::move(javaRoots), HostOs::Linux(64)});
-        EXPECT_TRUE(frame->Create(nullptr, "VorlaneFrame"));
+        EXPECT_TRUE(frame->Create(nullptr, "Vorlane"));
         frame->ShowWindow();
         QApplication::processEvents();
         return frame;
@@ -119,7 +119,7 @@ TEST_F(CFrameWndTest, SilentServersNeverHoldTheWindow) {
     silent.NeverAnswer("/launcher/version.txt");
     auto frame = std::make_unique<CFrameWnd>(
         FrameEnvironment{program_.Path(), endpoints, {"/usr/lib/jvm"}, HostOs::Linux(64)});
-    ASSERT_TRUE(frame->Create(nullptr, "VorlaneFrame"));
+    ASSERT_TRUE(frame->Create(nullptr, "Vorlane"));
     frame->ShowWindow();
     QApplication::processEvents();
     ASSERT_TRUE(silent.WaitForRequests("/wapstat.php", 1));

@@ -66,7 +66,7 @@ protected:
     std::unique_ptr<CFrameWnd> Open() {
         auto frame = std::make_unique<CFrameWnd>(FrameEnvironment{
             program_.Path(), server_.MakeEndpoints(), {"/usr/lib/jvm"}, HostOs::Linux(64)});
-        EXPECT_TRUE(frame->Create(nullptr, "VorlaneFrame"));
+        EXPECT_TRUE(frame->Create(nullptr, "Vorlane"));
         frame->ShowWindow();
         QApplication::processEvents();
         return frame;

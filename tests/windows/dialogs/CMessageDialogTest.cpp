@@ -190,7 +190,7 @@ TEST(CMessageDialogTest, ControlsHaveARoleAndANameForScreenReaders) {
         {"okbtn", QAccessible::PushButton, "确定"},
         {"text", QAccessible::StaticText, "失败"},
         {"caption", QAccessible::StaticText, "提示"},
-        {"closebtn", QAccessible::PushButton, "×"},
+        {"closebtn", QAccessible::PushButton, "关闭"},
     };
     EXPECT_EQ(seen, expected);
 }
