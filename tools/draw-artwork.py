@@ -176,9 +176,11 @@ def rounded_rect(width, height, radius, colour, background=(0, 0, 0, 0)):
 
 
 def buttons():
-    """150 x 84: OK (green) and Cancel (olive) columns; normal, hot and pushed rows."""
-    columns = [[(109, 155, 58, 255), (126, 176, 70, 255), (88, 128, 44, 255)],
-               [(155, 142, 90, 255), (176, 162, 104, 255), (128, 116, 70, 255)]]
+    """150 x 84: OK (green) and Cancel (olive) columns; normal, hot and pushed rows.
+
+    Dark enough in every state for the white caption to reach 4.5:1 contrast."""
+    columns = [[(70, 110, 35, 255), (84, 128, 44, 255), (58, 92, 28, 255)],
+               [(112, 100, 58, 255), (128, 116, 68, 255), (96, 86, 48, 255)]]
     rows = []
     for state in range(3):
         left = rounded_rect(75, 28, 4, columns[0][state])
@@ -366,10 +368,11 @@ def game_page():
 
 
 def start_button():
-    """180 x 52 start button: normal, hot and pushed side by side."""
+    """180 x 52 start button: normal, hot and pushed side by side, dark enough in every state
+    for the white caption to reach 4.5:1 contrast."""
     states = []
-    for colour in [(109, 155, 58, 255), (126, 176, 70, 255), (88, 128, 44, 255)]:
-        states.append(composite([(box(0, 0, 180, 52, 8), (60, 90, 30, 255)),
+    for colour in [(70, 110, 35, 255), (84, 128, 44, 255), (58, 92, 28, 255)]:
+        states.append(composite([(box(0, 0, 180, 52, 8), (40, 64, 18, 255)),
                                  (box(2, 2, 178, 50, 7), colour)], 180, 52))
     write_png(SKIN / "Btn_Start.png", 540, 52, side_by_side(*states))
 

@@ -69,12 +69,20 @@ void CButtonUI::PaintStatusImage(QPainter& painter) {
     PaintFocus(painter);
 }
 
+std::pair<QColor, QColor> CButtonUI::FocusFrameColours() {
+    return {QColor(Qt::white), QColor(0x1A, 0x1A, 0x1A)};
+}
+
 void CButtonUI::PaintFocus(QPainter& painter) {
     if (hasFocus()) {
+        const auto [light, dark] = FocusFrameColours();
+        const QRect frame = rect().adjusted(1, 1, -2, -2);
         painter.save();
-        painter.setPen(QPen(QColor(0x1E, 0x6F, 0xD9), 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+        painter.setPen(QPen(light, 2));
+        painter.drawRect(frame);
+        painter.setPen(QPen(dark, 2, Qt::DashLine));
+        painter.drawRect(frame);
         painter.restore();
     }
 }

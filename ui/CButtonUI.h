@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "ui/CLabelUI.h"
 
 // A push button drawn with normal, hot (mouse over), pushed and disabled images; a click
@@ -12,6 +14,9 @@ public:
     QStringList ImageFiles() const override;
     // Acts as a click of the user when the button is enabled and shown (keyboard, tools).
     void Click();
+    // The two colours of the frame that shows which button the keyboard acts on: one of
+    // them stands out from any background.
+    static std::pair<QColor, QColor> FocusFrameColours();
 
 protected:
     void PaintStatusImage(QPainter& painter) override;
@@ -23,7 +28,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     virtual void Clicked();
-    // A dotted frame shows which button the keyboard acts on.
+    // A dashed light and dark frame shows which button the keyboard acts on.
     void PaintFocus(QPainter& painter);
 
     bool hot_ = false;

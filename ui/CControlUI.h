@@ -40,6 +40,8 @@ public:
     virtual std::string GetText() const { return text_.toStdString(); }
     virtual void SetText(const std::string& text);
 
+    const QColor& TextColour() const { return textColour_; }
+
     void SetVisible(bool visible);
     bool IsVisible() const { return visibleInSkin_; }
 

@@ -57,9 +57,13 @@ bool HoldsContent(const QString& type) {
 // A row of controls is read as the texts it shows, in order.
 QString TextsWithin(const QWidget& row) {
     QStringList texts;
-    for (const auto* control : row.findChildren<const CControlUI*>()) {
-        const QString text = QString::fromStdString(control->GetText());
-        if (control->isVisibleTo(&row) && !text.isEmpty()) {
+    // Skin controls have no meta-object of their own, so Qt's typed search cannot tell them
+    // from the Qt editors they hold.
+    for (const QWidget* child : row.findChildren<const QWidget*>()) {
+        const auto* control = dynamic_cast<const CControlUI*>(child);
+        const QString text =
+            control != nullptr ? QString::fromStdString(control->GetText()) : QString();
+        if (control != nullptr && control->isVisibleTo(&row) && !text.isEmpty()) {
             texts << text;
         }
     }

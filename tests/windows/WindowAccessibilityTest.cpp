@@ -7,7 +7,10 @@
 #include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
 #include <QApplication>
+#include <QFontInfo>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "launcher/store/CInstanceList.h"
@@ -15,6 +18,11 @@
 #include "tests/support/DialogDriving.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
+#include "ui/CButtonUI.h"
+#include "ui/CComboUI.h"
+#include "ui/CContainerUI.h"
+#include "ui/CEditUI.h"
+#include "ui/CLabelUI.h"
 #include "ui/CListUI.h"
 #include "ui/CMenuWnd.h"
 #include "ui/CProgressUI.h"
@@ -36,6 +44,35 @@ public:
     QString GetWindowClassName() const override { return "VlTestOwner"; }
     QString GetSkinFile() const override { return "xmls\\MessageBoxDialog.xml"; }
 };
+
+// WCAG's relative luminance and contrast ratio.
+double Luminance(const QColor& colour) {
+    const auto linear = [](double channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const double lighter = std::max(Luminance(a), Luminance(b));
+    const double darker = std::min(Luminance(a), Luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// The colour most of the picture has: the background a text or frame is drawn on.
+QColor MostCommonColour(const QImage& picture) {
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            ++counts[picture.pixel(x, y) | 0xFF000000u];
+        }
+    }
+    const auto most = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+        return a.second < b.second;
+    });
+    return most == counts.end() ? QColor(Qt::white) : QColor(most->first);
+}
 
 bool Reachable(QAccessible::Role role) {
     switch (role) {
@@ -107,34 +144,38 @@ protected:
         FindSilentControls(about, title, silent);
     }
 
+    using Visit = std::function<void(CWindowWnd&, QAccessible::Role, const std::string&)>;
+    void ForEachWindow(const Visit& visit);
+
     const LoopbackServer server_;
     const TempFolder program_;
     Owner owner_;
 };
 
-TEST_F(WindowAccessibilityTest, EveryWindowHasARoleATitleAndNamedControls) {
-    std::vector<std::string> silent;
+// Opens each window of the launcher in turn, shown as the program shows it, and hands it
+// to visit with the role and title it should have.
+void WindowAccessibilityTest::ForEachWindow(const Visit& visit) {
     {
         CFrameWnd frame(FrameEnvironment{program_.Path(), server_.MakeEndpoints(), {},
                                          HostOs::Linux(64)});
         ASSERT_TRUE(frame.Create(nullptr, "Vorlane"));
-        Check(frame, QAccessible::Window, "Vorlane", silent);
+        visit(frame, QAccessible::Window, "Vorlane");
     }
     {
         CSetWnd settings(program_.Path(), server_.MakeEndpoints(), {});
         ASSERT_TRUE(settings.Create(&owner_, "设置"));
-        Check(settings, QAccessible::Dialog, "设置", silent);
+        visit(settings, QAccessible::Dialog, "设置");
     }
     {
         CAddInstanceWnd add(server_.MakeEndpoints(), program_.Path());
         ASSERT_TRUE(add.Create(&owner_, "添加游戏实例"));
-        Check(add, QAccessible::Dialog, "添加游戏实例", silent);
+        visit(add, QAccessible::Dialog, "添加游戏实例");
     }
     {
         CRenameInsWnd rename(program_.Path());
         rename.SetInstanceName("创造");
         ASSERT_TRUE(rename.Create(&owner_, "游戏实例"));
-        Check(rename, QAccessible::Dialog, "游戏实例", silent);
+        visit(rename, QAccessible::Dialog, "游戏实例");
     }
     {
         VersionManifest manifest;
@@ -149,15 +190,20 @@ TEST_F(WindowAccessibilityTest, EveryWindowHasARoleATitleAndNamedControls) {
                 return list != nullptr && list->GetCount() == 2;
             },
             [&] {
-                Check(picker, QAccessible::Dialog, "选择版本", silent);
+                visit(picker, QAccessible::Dialog, "选择版本");
                 picker.Close(2);
             });
         EXPECT_EQ(picker.ShowFor(owner_), 2);
     }
     {
+        CDownLoadWnd download([] {});
+        ASSERT_TRUE(download.Create(&owner_, "下载文件"));
+        visit(download, QAccessible::Dialog, "下载文件");
+    }
+    {
         CLogWnd log;
         ASSERT_TRUE(log.Create(&owner_, "日志"));
-        Check(log, QAccessible::Dialog, "日志", silent);
+        visit(log, QAccessible::Dialog, "日志");
     }
     {
         CrashDiagnosis diagnosis;
@@ -165,15 +211,67 @@ TEST_F(WindowAccessibilityTest, EveryWindowHasARoleATitleAndNamedControls) {
         diagnosis.instanceFolder = program_.Path();
         CCrashWnd crash(std::move(diagnosis));
         ASSERT_TRUE(crash.Create(&owner_, "游戏崩溃了"));
-        Check(crash, QAccessible::Dialog, "游戏崩溃了", silent);
+        visit(crash, QAccessible::Dialog, "游戏崩溃了");
     }
     {
         auto* menu = new CMenuWnd("xmls\\Instance_Menu.xml", WM_MENU_CLICK);
         ASSERT_TRUE(menu->Init(owner_, QPoint(20, 20)));
-        Check(*menu, QAccessible::PopupMenu, "", silent);
+        visit(*menu, QAccessible::PopupMenu, "");
         menu->Close(0);
     }
+}
+
+
+TEST_F(WindowAccessibilityTest, EveryWindowHasARoleATitleAndNamedControls) {
+    std::vector<std::string> silent;
+    ForEachWindow([&](CWindowWnd& window, QAccessible::Role role, const std::string& title) {
+        Check(window, role, title, silent);
+    });
     EXPECT_EQ(silent, std::vector<std::string>());
+}
+
+// Texts reach 4.5:1 against what is behind them (3:1 when large), and the focus frame
+// 3:1 against the button it surrounds, measured on the rendered controls.
+TEST_F(WindowAccessibilityTest, TextsAndTheFocusFrameStandOutFromTheirBackground) {
+    std::vector<std::string> faint;
+    ForEachWindow([&](CWindowWnd& window, QAccessible::Role, const std::string& title) {
+        window.ShowWindow();
+        QApplication::processEvents();
+        const QImage shown = window.Widget()->grab().toImage();
+        for (QWidget* widget : window.Widget()->findChildren<QWidget*>()) {
+            auto* label = dynamic_cast<CLabelUI*>(widget);
+            CControlUI* control = label;
+            // Fields are painted by Qt's own editors in the system's colours.
+            if (label == nullptr || dynamic_cast<CContainerUI*>(control) != nullptr ||
+                dynamic_cast<CEditUI*>(control) != nullptr ||
+                dynamic_cast<CComboUI*>(control) != nullptr ||
+                !control->isVisible() || control->width() == 0 || control->height() == 0) {
+                continue;
+            }
+            const QString text = QString::fromStdString(control->GetText());
+            if (text.trimmed().isEmpty() && dynamic_cast<CButtonUI*>(control) == nullptr) {
+                continue;
+            }
+            const QRect area(control->mapTo(window.Widget(), QPoint()), control->size());
+            const QColor behind = MostCommonColour(shown.copy(area));
+            const std::string where = title + "/" + control->GetName();
+            if (!text.trimmed().isEmpty() && control->TextColour().alpha() == 255) {
+                const QFontInfo font(label->TextFont());
+                const bool large =
+                    font.pixelSize() >= 24 || (font.bold() && font.pixelSize() >= 19);
+                const double ratio = ContrastRatio(control->TextColour(), behind);
+                if (ratio < (large ? 3.0 : 4.5)) {
+                    faint.push_back(where + " text " + std::to_string(ratio));
+                }
+            }
+            const auto [light, dark] = CButtonUI::FocusFrameColours();
+            if (dynamic_cast<CButtonUI*>(control) != nullptr &&
+                std::max(ContrastRatio(light, behind), ContrastRatio(dark, behind)) < 3.0) {
+                faint.push_back(where + " focus frame");
+            }
+        }
+    });
+    EXPECT_EQ(faint, std::vector<std::string>());
 }
 
 TEST_F(WindowAccessibilityTest, TheProgressBarTellsItsValue) {
@@ -214,6 +312,35 @@ TEST_F(WindowAccessibilityTest, TheMessageBoxIsAnAlertThatReadsItsText) {
     EXPECT_EQ(read, (std::vector<std::string>{std::to_string(int(QAccessible::AlertMessage)),
                                               "错误", "找不到 Java", "关闭"}));
     EXPECT_EQ(silent, std::vector<std::string>());
+}
+
+// The selected row stands out at 3:1 from the rows around it, whatever the skin's row
+// colours are.
+TEST_F(WindowAccessibilityTest, TheSelectedRowIsClearlyMarked) {
+    VersionManifest manifest;
+    manifest.versions = {{"1.7.10", "", "", "release"}, {"14w02a", "", "", "snapshot"}};
+    CVersionWnd picker(manifest, VersionListSource{server_.MakeEndpoints(),
+                                                   program_.Path() + "none.json"});
+    double strongest = 0;
+    WhenReady(
+        [&picker] {
+            auto* list =
+                picker.Widget() != nullptr ? picker.FindControl<CListUI>("List_Version") : nullptr;
+            return list != nullptr && list->GetCount() == 2;
+        },
+        [&] {
+            auto* list = picker.FindControl<CListUI>("List_Version");
+            list->SelectItem(0);
+            QApplication::processEvents();
+            const QImage selected = list->GetRow(0)->grab().toImage();
+            const QColor around = MostCommonColour(list->GetRow(1)->grab().toImage());
+            for (int y = 0; y < selected.height(); ++y) {
+                strongest = std::max(strongest, ContrastRatio(selected.pixelColor(0, y), around));
+            }
+            picker.Close(2);
+        });
+    EXPECT_EQ(picker.ShowFor(owner_), 2);
+    EXPECT_GE(strongest, 3.0);
 }
 
 // A press through the screen reader does what a click does.
