@@ -24,7 +24,8 @@ class DownloadReceiver;
 // entry names one) and, for a jar or zip, when it reads back as an archive. A failed
 // attempt is reported and retried after a pause that doubles (RetryPolicy), while other
 // entries go on; an entry that fails every try is given up, and the run ends naming the
-// entries given up. A server that turns connections away while others are open lowers the
+// entries given up with the reason of their last failure. Besides the file in flight it
+// reports the bytes of the whole run, which the list knows when every entry declares its size. A server that turns connections away while others are open lowers the
 // number of transfers at once instead of costing a try; every run of as many transfers
 // done as run at once raises it again by one. A host that is still busy with one transfer
 // at a time gets no request until its pause is over (doubling, or its Retry-After up to a
@@ -80,6 +81,7 @@ private:
         std::string target;  // the normalised path, to keep two transfers off one file
         std::string host;    // scheme, host and port of its URL, lower case
         int failedTries = 0;
+        std::string lastFailure;  // why its last attempt failed, for the list of given-up files
         std::chrono::milliseconds nextPause{0};
         Clock::time_point notBefore{};
     };
@@ -103,6 +105,7 @@ private:
     // Checks and moves a complete partial file into place: why not, or empty when done.
     std::string PlaceFile(const DownloadEntry& entry);
     void RecordFailure(std::size_t index, const std::string& reason);
+    void GiveUp(std::size_t index, const std::string& reason);
     // A busy answer while one transfer runs: pauses the entry's host, or gives it up.
     void RecordBusyHost(std::size_t index, const TransferOutcome& outcome);
     void EndEntry(std::size_t index, Stage stage);
@@ -119,6 +122,8 @@ private:
     // Makes the transfer the one the window shows, unless another was shown too recently.
     void ShowFile(const ResumableTransfer& transfer, std::size_t index);
     void ReportProgress(const ResumableTransfer& transfer);
+    // Bytes in place plus the bytes of the transfers in flight.
+    std::int64_t BytesReceived() const;
 
     const DownloadList entries_;
     DownloadReceiver& receiver_;
@@ -143,6 +148,9 @@ private:
     const ResumableTransfer* shown_ = nullptr;
     int reportedEnded_ = -1;
     std::pair<int, int> reportedProgress_{-1, -1};
+    std::int64_t bytesInPlace_ = 0;
+    std::int64_t totalBytes_ = -1;  // -1 unless every entry declares its size
+    std::int64_t reportedBytes_ = -1;
     Clock::time_point lastReport_{};
     Clock::time_point lastFileShown_{};
     platform::ManualResetEvent extractDone_{true};
