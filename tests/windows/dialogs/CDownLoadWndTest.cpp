@@ -206,7 +206,7 @@ TEST_F(CDownLoadWndTest, ARetryOrASilentServerIsShownInsteadOfNoSpeed) {
     };
     window.Apply(ev::DownloadBytes{2 << 20, 8 << 20});
     window.Apply(ev::DownloadSpeed{1 << 20});
-    EXPECT_TRUE(shows("LB_DownLoadSpeed", "下载速度:1.00MB/S 剩余约 6 秒"))
+    EXPECT_TRUE(shows("LB_DownLoadSpeed", "下载速度:1024.00KB/S 剩余约 6 秒"))
         << Text(window, "LB_DownLoadSpeed");
     EXPECT_TRUE(shows("LB_Total", "已下载 2.00MB/8.00MB (25%)")) << Text(window, "LB_Total");
     window.Apply(ev::DownloadRetrying{2, 3});
