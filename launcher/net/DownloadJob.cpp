@@ -43,15 +43,29 @@ std::string HostOf(const std::string& url) {
 
 constexpr const char* kBusyHostGivenUp = "服务器繁忙";
 
+// The bytes of the whole list; -1 when an entry declares no size, since a total that
+// leaves files out would promise an end too early.
+std::int64_t DeclaredTotal(const DownloadList& entries) {
+    std::int64_t total = 0;
+    for (const DownloadEntry& entry : entries) {
+        if (entry.size < 0) {
+            return -1;
+        }
+        total += entry.size;
+    }
+    return total;
+}
+
 }  // namespace
 
 DownloadJob::DownloadJob(const DownloadList& entries, DownloadReceiver& receiver)
-    : entries_(entries), receiver_(receiver), runs_(entries_.size()) {
-    totalBytes_ = 0;
+    : entries_(entries),
+      receiver_(receiver),
+      runs_(entries_.size()),
+      totalBytes_(DeclaredTotal(entries_)) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         runs_[i].target = platform::NormalizePath(entries_[i].path);
         runs_[i].host = HostOf(entries_[i].url);
-        totalBytes_ = entries_[i].size < 0 || totalBytes_ < 0 ? -1 : totalBytes_ + entries_[i].size;
     }
 }
 
@@ -273,8 +287,8 @@ void DownloadJob::RecordBusyHost(std::size_t index, const TransferOutcome& outco
     host.notBefore = Clock::now() + host.pause;
     runs_[index].stage = Stage::kWaiting;
     const auto seconds = (host.pause.count() + 999) / 1000;
-    receiver_.DownloadFailed(name, outcome.reason + "，服务器繁忙，" + std::to_string(seconds) +
-                                       " 秒后重试");
+    receiver_.DownloadFailed(
+        name, outcome.reason + "，服务器繁忙，" + std::to_string(seconds) + " 秒后重试");
     receiver_.DownloadRetrying(host.busyInARow + 1, retry_.tries);
 }
 

@@ -25,18 +25,19 @@ class DownloadReceiver;
 // attempt is reported and retried after a pause that doubles (RetryPolicy), while other
 // entries go on; an entry that fails every try is given up, and the run ends naming the
 // entries given up with the reason of their last failure. Besides the file in flight it
-// reports the bytes of the whole run, which the list knows when every entry declares its size. A server that turns connections away while others are open lowers the
-// number of transfers at once instead of costing a try; every run of as many transfers
-// done as run at once raises it again by one. A host that is still busy with one transfer
-// at a time gets no request until its pause is over (doubling, or its Retry-After up to a
-// limit); once it has been busy RetryPolicy::tries times in a row, every entry waiting on
-// it is given up, so a busy mirror costs a few requests, not a few for each file. A body
-// longer than its entry's MaxBytes fails the attempt, and each attempt has an overall
-// time limit (SetAttemptTimeLimit). Two entries with the same target
-// never run at once. Cancel ends the run within about a second, even while requests wait
-// on a silent server. The job owns its threads: the destructor cancels and waits for
-// them. Start, Cancel and the destructor belong to the thread that owns the job; the
-// receiver is called from the job's threads.
+// reports the bytes of the whole run, with their total when every entry declares its size,
+// and that a failed attempt waits for its next try. A server that turns connections away
+// while others are open lowers the number of transfers at once instead of costing a try;
+// every run of as many transfers done as run at once raises it again by one. A host that
+// is still busy with one transfer at a time gets no request until its pause is over
+// (doubling, or its Retry-After up to a limit); once it has been busy RetryPolicy::tries
+// times in a row, every entry waiting on it is given up, so a busy mirror costs a few
+// requests, not a few for each file. A body longer than its entry's MaxBytes fails the
+// attempt, and each attempt has an overall time limit (SetAttemptTimeLimit). Two entries
+// with the same target never run at once. Cancel ends the run within about a second, even
+// while requests wait on a silent server. The job owns its threads: the destructor cancels
+// and waits for them. Start, Cancel and the destructor belong to the thread that owns the
+// job; the receiver is called from the job's threads.
 class DownloadJob {
 public:
     static constexpr int kMaxTransfers = 8;
@@ -132,6 +133,7 @@ private:
     UnpackLimits unpackLimits_{kMaxUnpackedItemBytes, kMaxUnpackedArchiveBytes,
                                &state_.cancelRequested};
     std::vector<EntryRun> runs_;
+    const std::int64_t totalBytes_;  // -1 unless every entry declares its size
     std::map<std::string, HostRun> hosts_;
     std::vector<InFlight> inFlight_;
     std::size_t transferLimit_ = kMaxTransfers;
@@ -149,7 +151,6 @@ private:
     int reportedEnded_ = -1;
     std::pair<int, int> reportedProgress_{-1, -1};
     std::int64_t bytesInPlace_ = 0;
-    std::int64_t totalBytes_ = -1;  // -1 unless every entry declares its size
     std::int64_t reportedBytes_ = -1;
     Clock::time_point lastReport_{};
     Clock::time_point lastFileShown_{};

@@ -74,7 +74,8 @@ TEST_F(AuthenticationTest, FailuresGiveATextAndKeepTheStore) {
         {403, R"({"error":"ForbiddenOperationException","errorMessage":"Invalid credentials."})",
          "错误:ForbiddenOperationException 错误信息:Invalid credentials.\n"
          "请在设置中检查账号和密码是否正确，然后再试一次。"},
-        {405, R"({"error":"Method Not Allowed","errorMessage":"The method specified in the request is not allowed for the resource identified by the request URI"})",
+        {405,
+         R"({"error":"Method Not Allowed","errorMessage":"The method specified in the request is not allowed for the resource identified by the request URI"})",
          "错误:Method Not Allowed 错误信息:The method specified in the request is not allowed "
          "for the resource identified by the request URI\n"
          "验证服务器拒绝了登录，请稍后再试，或在设置中取消“正版登录”以离线方式进入游戏。"},

@@ -40,8 +40,8 @@ TEST(DownloadPictureTest, SpeedAndTotalLines) {
          "下载速度:100.00KB/S 剩余约 2 小时 33 分",
          "已下载 0B/900.00MB (0%)"},
         {"a failed transfer waiting for its next try says so instead of 0B/S",
-         {ev::DownloadBytes{kMiB, 10 * kMiB}, ev::DownloadSpeed{50000},
-          ev::DownloadRetrying{2, 3}, ev::DownloadSpeed{0}},
+         {ev::DownloadBytes{kMiB, 10 * kMiB}, ev::DownloadSpeed{50000}, ev::DownloadRetrying{2, 3},
+          ev::DownloadSpeed{0}},
          "连接中断, 正在重试 (2/3)",
          "已下载 1024.00KB/10.00MB (10%)"},
         {"bytes from other transfers show the speed while one waits to retry",
@@ -73,7 +73,7 @@ TEST(DownloadPictureTest, SpeedAndTotalLines) {
 
 TEST(DownloadPictureTest, DurationText) {
     const std::vector<std::pair<std::int64_t, std::string>> cases = {
-        {0, "0 秒"},    {59, "59 秒"},          {60, "1 分"},
+        {0, "0 秒"},        {59, "59 秒"},    {60, "1 分"},
         {125, "2 分 5 秒"}, {3600, "1 小时"}, {3600 * 26 + 180 + 59, "26 小时 3 分"},
     };
     for (const auto& [seconds, text] : cases) {

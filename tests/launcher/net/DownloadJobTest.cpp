@@ -302,13 +302,13 @@ TEST_F(DownloadJobTest, BadEntriesAreGivenUpAndTheRestStillDownloads) {
     WriteZip(build.Path() + "good.jar", {{"a.class", Pattern(50000, 9)}});
     const std::string jar = *platform::ReadFile(build.Path() + "good.jar");
     DownloadList entries = {Entry("missing.jar", jar),
-                                  Entry("no-target.jar", jar),
-                                  Entry("loop.jar", jar),
-                                  Entry("captive.jar", jar),
-                                  Entry("truncated.jar", jar.substr(0, jar.size() - 30)),
-                                  Entry("corrupt.zip", jar),
-                                  Entry("occupied.bin", "x"),
-                                  Entry("good.jar", jar)};
+                            Entry("no-target.jar", jar),
+                            Entry("loop.jar", jar),
+                            Entry("captive.jar", jar),
+                            Entry("truncated.jar", jar.substr(0, jar.size() - 30)),
+                            Entry("corrupt.zip", jar),
+                            Entry("occupied.bin", "x"),
+                            Entry("good.jar", jar)};
     // A game folder that ends with a separator doubles it in the paths below it; the
     // player never reads the doubled form.
     entries[6].path = local_.Path() + "game//occupied.bin";
