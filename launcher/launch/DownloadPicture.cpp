@@ -5,6 +5,10 @@
 
 #include "launcher/net/SizeText.h"
 
+void DownloadPicture::Apply(const launch_events::DownloadIndex& index) {
+    filesToCome_ = index.done < index.count;
+}
+
 void DownloadPicture::Apply(const launch_events::DownloadBytes& bytes) {
     received_ = bytes.received;
     total_ = bytes.total;
@@ -37,7 +41,8 @@ std::string DownloadPicture::SpeedLine() const {
         return "连接中断, 正在重试 (" + std::to_string(retrying_->attempt) + "/" +
                std::to_string(retrying_->tries) + ")";
     }
-    if (reportsWithoutBytes_ >= kStallReports) {
+    // Once every file is in, the last archives may still be unpacking: no byte is due.
+    if (reportsWithoutBytes_ >= kStallReports && filesToCome_) {
         return "服务器没有响应, 正在等待...";
     }
     std::string line = SpeedText(*lastSpeed_);

@@ -13,12 +13,13 @@
 // of the whole. A plain value for the GUI thread.
 class DownloadPicture {
 public:
-    // Speed reports (one a second) without a byte, with no retry waiting, before the
-    // speed line says the server does not answer.
+    // Speed reports (one a second) without a byte, with no retry waiting and files still
+    // to come, before the speed line says the server does not answer.
     static constexpr int kStallReports = 3;
     // Speed reports averaged for the time left, so one slow second does not make it jump.
     static constexpr std::size_t kSpeedWindow = 5;
 
+    void Apply(const launch_events::DownloadIndex& index);
     void Apply(const launch_events::DownloadBytes& bytes);
     void Apply(const launch_events::DownloadSpeed& speed);
     void Apply(const launch_events::DownloadRetrying& retrying);
@@ -29,6 +30,7 @@ public:
 private:
     std::optional<std::int64_t> SecondsLeft() const;
 
+    bool filesToCome_ = true;
     std::int64_t received_ = 0;
     std::int64_t total_ = -1;
     std::optional<int> lastSpeed_;

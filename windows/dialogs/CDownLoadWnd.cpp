@@ -54,6 +54,7 @@ void CDownLoadWnd::Apply(const LaunchEvent& event) {
     std::visit(
         Overloaded{
             [&](const ev::DownloadIndex& index) {
+                picture_.Apply(index);
                 shown_.index =
                     "(" + std::to_string(index.done) + "/" + std::to_string(index.count) + ")";
             },

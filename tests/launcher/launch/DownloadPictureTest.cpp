@@ -5,7 +5,8 @@
 namespace {
 
 namespace ev = launch_events;
-using PictureEvent = std::variant<ev::DownloadBytes, ev::DownloadSpeed, ev::DownloadRetrying>;
+using PictureEvent =
+    std::variant<ev::DownloadIndex, ev::DownloadBytes, ev::DownloadSpeed, ev::DownloadRetrying>;
 
 DownloadPicture Folded(const std::vector<PictureEvent>& events) {
     DownloadPicture picture;
@@ -54,10 +55,15 @@ TEST(DownloadPictureTest, SpeedAndTotalLines) {
          "下载速度:0B/S",
          "已下载 0B"},
         {"a server silent for seconds is told",
-         {ev::DownloadBytes{kMiB, 10 * kMiB}, ev::DownloadSpeed{0}, ev::DownloadSpeed{0},
-          ev::DownloadSpeed{0}},
+         {ev::DownloadIndex{3, 7}, ev::DownloadBytes{kMiB, 10 * kMiB}, ev::DownloadSpeed{0},
+          ev::DownloadSpeed{0}, ev::DownloadSpeed{0}},
          "服务器没有响应, 正在等待...",
          "已下载 1024.00KB/10.00MB (10%)"},
+        {"with every file in, the last archives unpack and no byte is due",
+         {ev::DownloadIndex{7, 7}, ev::DownloadSpeed{0}, ev::DownloadSpeed{0},
+          ev::DownloadSpeed{0}},
+         "下载速度:0B/S",
+         "已下载 0B"},
         {"everything here: no time left, and a share never beyond the whole",
          {ev::DownloadBytes{12, 10}, ev::DownloadSpeed{12}},
          "下载速度:12B/S",
