@@ -80,7 +80,7 @@ public:
     void DownloadIndex(int, int) override { ++redraws_; }
     void DownloadProgress(int, int) override { ++redraws_; }
     void DownloadFile(const std::string&, int) override { ++redraws_; }
-    void DownloadBytes(std::int64_t, std::int64_t) override {}
+    void DownloadBytes(std::int64_t, std::int64_t) override { ++redraws_; }
     void DownloadSpeed(int) override {}
     void DownloadFailed(const std::string&, const std::string&) override {}
     void DownloadRetrying(int, int) override {}
