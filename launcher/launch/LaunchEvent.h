@@ -69,8 +69,8 @@ struct DownloadProgress {
     int receivedKiB;
     int totalKiB;
 };
-// Bytes of the whole download so far, and of the whole list (-1: some entry declares no
-// size).
+// Bytes of the whole download so far, and of the whole list (-1: the size of some entry is
+// not known yet).
 struct DownloadBytes {
     std::int64_t received;
     std::int64_t total;

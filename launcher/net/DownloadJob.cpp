@@ -43,29 +43,15 @@ std::string HostOf(const std::string& url) {
 
 constexpr const char* kBusyHostGivenUp = "服务器繁忙";
 
-// The bytes of the whole list; -1 when an entry declares no size, since a total that
-// leaves files out would promise an end too early.
-std::int64_t DeclaredTotal(const DownloadList& entries) {
-    std::int64_t total = 0;
-    for (const DownloadEntry& entry : entries) {
-        if (entry.size < 0) {
-            return -1;
-        }
-        total += entry.size;
-    }
-    return total;
-}
-
 }  // namespace
 
 DownloadJob::DownloadJob(const DownloadList& entries, DownloadReceiver& receiver)
-    : entries_(entries),
-      receiver_(receiver),
-      runs_(entries_.size()),
-      totalBytes_(DeclaredTotal(entries_)) {
+    : entries_(entries), receiver_(receiver), runs_(entries_.size()) {
+    sizesUnknown_ = entries_.size();
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         runs_[i].target = platform::NormalizePath(entries_[i].path);
         runs_[i].host = HostOf(entries_[i].url);
+        LearnSize(i, entries_[i].size);
     }
 }
 
@@ -221,7 +207,8 @@ void DownloadJob::FinishTransfer(CURLM* multi, CURL* handle, CURLcode code) {
         shown_ = nullptr;
     }
     if (outcome.kind == TransferOutcome::kComplete) {
-        bytesInPlace_ += entries_[index].size >= 0 ? entries_[index].size : transfer->Received();
+        LearnSize(index, transfer->Received());
+        bytesInPlace_ += transfer->Received();
         EndEntry(index, Stage::kInPlace);
         HostRun& host = hosts_[runs_[index].host];
         host.busyInARow = 0;
@@ -328,6 +315,8 @@ void DownloadJob::RecordFailure(std::size_t index, const std::string& reason) {
 }
 
 void DownloadJob::GiveUp(std::size_t index, const std::string& reason) {
+    // Nothing more of it comes, so it adds nothing to the total the run waits for.
+    LearnSize(index, 0);
     runs_[index].lastFailure = reason;
     EndEntry(index, Stage::kGaveUp);
 }
@@ -429,10 +418,24 @@ void DownloadJob::Report(bool force) {
     if (shown_ != nullptr) {
         ReportProgress(*shown_);
     }
-    if (const std::int64_t received = BytesReceived(); received != reportedBytes_) {
-        reportedBytes_ = received;
-        receiver_.DownloadBytes(received, totalBytes_);
+    for (const InFlight& each : inFlight_) {
+        LearnSize(each.index, each.transfer->Total());
     }
+    const std::pair<std::int64_t, std::int64_t> bytes{BytesReceived(),
+                                                      sizesUnknown_ == 0 ? knownBytes_ : -1};
+    if (bytes != reportedBytes_) {
+        reportedBytes_ = bytes;
+        receiver_.DownloadBytes(bytes.first, bytes.second);
+    }
+}
+
+void DownloadJob::LearnSize(std::size_t index, std::int64_t size) {
+    if (runs_[index].size >= 0 || size < 0) {
+        return;
+    }
+    runs_[index].size = size;
+    knownBytes_ += size;
+    --sizesUnknown_;
 }
 
 std::int64_t DownloadJob::BytesReceived() const {

@@ -25,8 +25,9 @@ class DownloadReceiver;
 // attempt is reported and retried after a pause that doubles (RetryPolicy), while other
 // entries go on; an entry that fails every try is given up, and the run ends naming the
 // entries given up with the reason of their last failure. Besides the file in flight it
-// reports the bytes of the whole run, with their total when every entry declares its size,
-// and that a failed attempt waits for its next try. A server that turns connections away
+// reports the bytes of the whole run, with their total once the size of every entry is
+// known (from the list, or from the answer that brings it; libraries and the client jar,
+// early in the list, declare none), and that a failed attempt waits for its next try. A server that turns connections away
 // while others are open lowers the number of transfers at once instead of costing a try;
 // every run of as many transfers done as run at once raises it again by one. A host that
 // is still busy with one transfer at a time gets no request until its pause is over
@@ -83,6 +84,7 @@ private:
         std::string host;    // scheme, host and port of its URL, lower case
         int failedTries = 0;
         std::string lastFailure;  // why its last attempt failed, for the list of given-up files
+        std::int64_t size = -1;   // declared or announced; -1: not known yet
         std::chrono::milliseconds nextPause{0};
         Clock::time_point notBefore{};
     };
@@ -107,6 +109,8 @@ private:
     std::string PlaceFile(const DownloadEntry& entry);
     void RecordFailure(std::size_t index, const std::string& reason);
     void GiveUp(std::size_t index, const std::string& reason);
+    // Counts the entry's size into the run's total once it is known (size >= 0).
+    void LearnSize(std::size_t index, std::int64_t size);
     // A busy answer while one transfer runs: pauses the entry's host, or gives it up.
     void RecordBusyHost(std::size_t index, const TransferOutcome& outcome);
     void EndEntry(std::size_t index, Stage stage);
@@ -133,7 +137,6 @@ private:
     UnpackLimits unpackLimits_{kMaxUnpackedItemBytes, kMaxUnpackedArchiveBytes,
                                &state_.cancelRequested};
     std::vector<EntryRun> runs_;
-    const std::int64_t totalBytes_;  // -1 unless every entry declares its size
     std::map<std::string, HostRun> hosts_;
     std::vector<InFlight> inFlight_;
     std::size_t transferLimit_ = kMaxTransfers;
@@ -151,7 +154,9 @@ private:
     int reportedEnded_ = -1;
     std::pair<int, int> reportedProgress_{-1, -1};
     std::int64_t bytesInPlace_ = 0;
-    std::int64_t reportedBytes_ = -1;
+    std::int64_t knownBytes_ = 0;     // the sizes known so far
+    std::size_t sizesUnknown_ = 0;    // entries whose size is not known yet
+    std::pair<std::int64_t, std::int64_t> reportedBytes_{-1, -1};
     Clock::time_point lastReport_{};
     Clock::time_point lastFileShown_{};
     platform::ManualResetEvent extractDone_{true};

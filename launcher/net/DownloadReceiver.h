@@ -32,7 +32,7 @@ public:
     // (-1: unknown).
     virtual void DownloadFile(const std::string& name, int size) = 0;
     // Bytes of the run so far (entries in place and the transfers in flight) and the bytes
-    // of the whole list; total is -1 unless every entry declares its size.
+    // of the whole list; total is -1 until the size of every entry is known.
     virtual void DownloadBytes(std::int64_t received, std::int64_t total) = 0;
     // Bytes received by all transfers in the last second.
     virtual void DownloadSpeed(int bytesPerSecond) = 0;

@@ -161,10 +161,12 @@ TEST_F(DownloadJobTest, FetchesEveryEntry) {
     const auto progress = recorder.Progress();
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back().first, progress.back().second);
-    // The list declares no size, so the run's total is unknown; its bytes are counted.
+    // The list declares no size: the run's total is unknown until every answer has
+    // announced its file's, or brought it whole.
     const auto bytes = recorder.Bytes();
     ASSERT_FALSE(bytes.empty());
-    EXPECT_EQ(bytes.back(), std::make_pair(std::int64_t(305000), std::int64_t(-1)));
+    EXPECT_EQ(bytes.front(), std::make_pair(std::int64_t(0), std::int64_t(-1)));
+    EXPECT_EQ(bytes.back(), std::make_pair(std::int64_t(305000), std::int64_t(305000)));
 }
 
 // With every size declared the run knows its total, and what a partial file already holds
@@ -239,6 +241,8 @@ TEST_F(DownloadJobTest, NoContentLengthIsFetched) {
     Recorder recorder;
     EXPECT_EQ(Run(entries, recorder), 1);
     EXPECT_EQ(recorder.Events({"FILE"}), std::vector<std::string>{"FILE chunked.bin -1"});
+    // Its size is known once it is whole.
+    EXPECT_EQ(recorder.Bytes().back(), std::make_pair(std::int64_t(70000), std::int64_t(70000)));
     EXPECT_EQ(platform::ReadFile(entries[0].path), Pattern(70000, 6));
 }
 
@@ -336,6 +340,7 @@ TEST_F(DownloadJobTest, BadEntriesAreGivenUpAndTheRestStillDownloads) {
                   {"occupied.bin", "无法写入文件 " + local_.Path() + "game/occupied.bin"},
               }));
     EXPECT_EQ(recorder.Events({"FAILED"}).size(), 7u * kTries);
+    EXPECT_NE(recorder.Bytes().back().second, -1) << "files given up leave no total unknown";
     for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
         EXPECT_FALSE(platform::FileSize(entries[i].path)) << entries[i].name;
     }
