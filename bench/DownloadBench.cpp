@@ -80,9 +80,11 @@ public:
     void DownloadIndex(int, int) override { ++redraws_; }
     void DownloadProgress(int, int) override { ++redraws_; }
     void DownloadFile(const std::string&, int) override { ++redraws_; }
+    void DownloadBytes(std::int64_t, std::int64_t) override { ++redraws_; }
     void DownloadSpeed(int) override {}
-    void DownloadFailed(const std::string&) override {}
-    void DownloadFinished(int result, const std::vector<std::string>&) override {
+    void DownloadFailed(const std::string&, const std::string&) override {}
+    void DownloadRetrying(int, int) override {}
+    void DownloadFinished(int result, const std::vector<FailedDownload>&) override {
         const std::lock_guard lock(mutex_);
         result_ = result;
         done_.notify_all();

@@ -24,6 +24,15 @@ bool Fail(std::string* errorText, const std::string& text) {
     return false;
 }
 
+// The service names a refusal by an exception name, which tells a player nothing: the
+// sentence that follows it says what to do.
+std::string AdviceFor(const std::string& error) {
+    if (error == "ForbiddenOperationException") {
+        return "请在设置中检查账号和密码是否正确，然后再试一次。";
+    }
+    return "验证服务器拒绝了登录，请稍后再试，或在设置中取消“正版登录”以离线方式进入游戏。";
+}
+
 }  // namespace
 
 std::string AuthRequestBody(const std::string& userName, const std::string& password) {
@@ -68,8 +77,9 @@ bool ReadLoginReply(const std::string& body, AccountStore& store, std::string* e
     try {
         const std::string error = json_fields::Text(*root, "error");
         if (!error.empty()) {
-            const std::string text =
-                "错误:" + error + " 错误信息:" + json_fields::Text(*root, "errorMessage");
+            const std::string text = "错误:" + error +
+                                     " 错误信息:" + json_fields::Text(*root, "errorMessage") +
+                                     "\n" + AdviceFor(error);
             platform::DebugOutput(text);
             return Fail(errorText, text);
         }

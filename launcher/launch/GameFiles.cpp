@@ -204,7 +204,7 @@ bool BuildDownloadList(const LaunchFiles& launch, const Endpoints& endpoints, Do
     const std::string& id = launch.descriptor.id;
     const std::string jar = game + "/versions/" + id + "/" + id + ".jar";
     if (!id.empty() && !FileExists(jar)) {
-        wanted.push_back({jar, jar, endpoints.ClientJarUrl(id), false, "", "", ""});
+        wanted.push_back({id + ".jar", jar, endpoints.ClientJarUrl(id), false, "", "", ""});
     }
 
     if (IsLegacyVersion(launch.instanceVersion)) {

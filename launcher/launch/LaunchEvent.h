@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "launcher/crash/CrashDiagnosis.h"
+#include "launcher/net/DownloadReceiver.h"
 
 // How much a message for the user weighs; the windows pick the icon.
 enum class Severity { kInformation, kWarning, kError };
@@ -67,15 +69,26 @@ struct DownloadProgress {
     int receivedKiB;
     int totalKiB;
 };
+// Bytes of the whole download so far, and of the whole list (-1: the size of some entry is
+// not known yet).
+struct DownloadBytes {
+    std::int64_t received;
+    std::int64_t total;
+};
 // Bytes received by all transfers in the last second.
 struct DownloadSpeed {
     int bytesPerSecond;
 };
-// The download is over: a DownloadResult and, for kDownloadIncomplete, the names of the
-// files given up, in list order.
+// A transfer failed and waits for attempt number attempt of tries.
+struct DownloadRetrying {
+    int attempt;
+    int tries;
+};
+// The download is over: a DownloadResult and, for kDownloadIncomplete, the files given up
+// and why, in list order.
 struct DownloadEnded {
     int result;
-    std::vector<std::string> failedNames;
+    std::vector<FailedDownload> failed;
 };
 // No Java runtime is registered: the window offers to install one.
 struct JavaMissing {};
@@ -111,7 +124,8 @@ struct Ended {
 using LaunchEvent =
     std::variant<launch_events::StepStarted, launch_events::DownloadStarted,
                  launch_events::DownloadIndex, launch_events::DownloadFile,
-                 launch_events::DownloadProgress, launch_events::DownloadSpeed,
+                 launch_events::DownloadProgress, launch_events::DownloadBytes,
+                 launch_events::DownloadSpeed, launch_events::DownloadRetrying,
                  launch_events::DownloadEnded, launch_events::JavaMissing,
                  launch_events::UserMessage, launch_events::GameStarted, launch_events::GameOutput,
                  launch_events::GameEnded, launch_events::GameCrashed, launch_events::Ended>;

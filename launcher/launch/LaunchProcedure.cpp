@@ -18,15 +18,18 @@ namespace {
 // A long list of failed files is cut, so the message box stays on the screen.
 constexpr std::size_t kNamesShown = 10;
 
-std::string FailedFilesText(const std::vector<std::string>& names) {
+std::string FailedFilesText(const std::vector<FailedDownload>& failed) {
     std::string text = kDownloadIncompleteText;
-    for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i) {
-        text += "\n" + names[i];
+    for (std::size_t i = 0; i < failed.size() && i < kNamesShown; ++i) {
+        text += "\n" + failed[i].name;
+        if (!failed[i].reason.empty()) {
+            text += ": " + failed[i].reason;
+        }
     }
-    if (names.size() > kNamesShown) {
-        text += "\n... (" + std::to_string(names.size()) + ")";
+    if (failed.size() > kNamesShown) {
+        text += "\n... (" + std::to_string(failed.size()) + ")";
     }
-    return text;
+    return text + "\n" + kDownloadIncompleteAdvice;
 }
 
 }  // namespace
@@ -193,7 +196,7 @@ std::optional<LaunchOutcome> LaunchProcedure::DownloadMissingFiles() {
     }
     if (end.result == kDownloadIncomplete) {
         // The game would start without its files and fail in ways the user cannot place.
-        return Fail(LaunchOutcome::kFilesStillMissing, FailedFilesText(end.failedNames),
+        return Fail(LaunchOutcome::kFilesStillMissing, FailedFilesText(end.failed),
                     Severity::kError);
     }
     return LaunchOutcome::kCancelledInDownload;

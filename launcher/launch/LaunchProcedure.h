@@ -20,11 +20,16 @@
 // The texts a launch shows (caption "提示").
 inline constexpr const char* kLoginFailedPrefix = "验证失败!";
 inline constexpr const char* kLaunchDataFailed = "错误信息：获取启动参数失败\n";
+// A code alone tells the player nothing: each is followed by what to do about it.
 inline constexpr const char* kVersionUnreadableText =
-    "错误信息：获取启动参数失败\n错误代码:ERROR_LoadVersionObj";
+    "错误信息：获取启动参数失败\n错误代码:ERROR_LoadVersionObj\n"
+    "版本文件无法读取，也无法从服务器获取，请检查网络连接后再次启动游戏。";
 inline constexpr const char* kAssetsUnreadableText =
-    "错误信息：获取启动参数失败\n错误代码:ERROR_LoadAssertObj";
+    "错误信息：获取启动参数失败\n错误代码:ERROR_LoadAssertObj\n"
+    "资源索引文件无法读取，也无法从服务器获取，请检查网络连接后再次启动游戏。";
 inline constexpr const char* kDownloadIncompleteText = "以下文件下载失败,无法启动游戏:";
+inline constexpr const char* kDownloadIncompleteAdvice =
+    "请检查网络连接后再次启动游戏，已下载的文件不会重新下载。";
 inline constexpr const char* kInstanceNameUnsafeText = "实例名称无效,无法创建实例文件夹:";
 
 // The instance the user selected; an empty version means none.

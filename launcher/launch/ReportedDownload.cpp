@@ -31,17 +31,25 @@ private:
     void DownloadFile(const std::string& name, int size) override {
         listener_.OnLaunchEvent(launch_events::DownloadFile{name, size});
     }
+    void DownloadBytes(std::int64_t received, std::int64_t total) override {
+        listener_.OnLaunchEvent(launch_events::DownloadBytes{received, total});
+    }
     void DownloadSpeed(int bytesPerSecond) override {
         listener_.OnLaunchEvent(launch_events::DownloadSpeed{bytesPerSecond});
     }
-    void DownloadFailed(const std::string& reason) override {
-        // Failed attempts are retried without troubling the user; the log keeps why.
-        DiagnosticLog::Instance().Write(DiagnosticLog::kError, "download: %s", reason.c_str());
+    void DownloadFailed(const std::string& name, const std::string& reason) override {
+        // Failed attempts are retried with no more than a note in the window; the log
+        // keeps why.
+        DiagnosticLog::Instance().Write(DiagnosticLog::kError, "download: %s: %s", name.c_str(),
+                                        reason.c_str());
     }
-    void DownloadFinished(int result, const std::vector<std::string>& failedNames) override {
+    void DownloadRetrying(int attempt, int tries) override {
+        listener_.OnLaunchEvent(launch_events::DownloadRetrying{attempt, tries});
+    }
+    void DownloadFinished(int result, const std::vector<FailedDownload>& failed) override {
         {
             const std::lock_guard lock(mutex_);
-            end_ = launch_events::DownloadEnded{result, failedNames};
+            end_ = launch_events::DownloadEnded{result, failed};
         }
         cancel_.Wake();
     }

@@ -41,13 +41,17 @@ std::string HostOf(const std::string& url) {
     return host;
 }
 
+constexpr const char* kBusyHostGivenUp = "服务器繁忙";
+
 }  // namespace
 
 DownloadJob::DownloadJob(const DownloadList& entries, DownloadReceiver& receiver)
     : entries_(entries), receiver_(receiver), runs_(entries_.size()) {
+    sizesUnknown_ = entries_.size();
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         runs_[i].target = platform::NormalizePath(entries_[i].path);
         runs_[i].host = HostOf(entries_[i].url);
+        LearnSize(i, entries_[i].size);
     }
 }
 
@@ -78,9 +82,8 @@ void DownloadJob::RunWorker() {
         // The connections of finished transfers stay open for the next ones.
         curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, long(kMaxTransfers));
     } else {
-        receiver_.DownloadFailed("无法创建下载连接");
         for (std::size_t i = 0; i < entries_.size(); ++i) {
-            EndEntry(i, Stage::kGaveUp);
+            GiveUp(i, "无法创建下载连接");
         }
     }
     Report(true);
@@ -119,17 +122,17 @@ void DownloadJob::RunWorker() {
     state_.stopSpeedThread = 1;
     speedStop_.Set();
     speedThreadDone_.Wait();
-    std::vector<std::string> failedNames;
+    std::vector<FailedDownload> failed;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         if (runs_[i].stage == Stage::kGaveUp) {
-            failedNames.push_back(entries_[i].name);
+            failed.push_back({entries_[i].name, runs_[i].lastFailure});
         }
     }
-    int result = failedNames.empty() ? kDownloadComplete : kDownloadIncomplete;
+    int result = failed.empty() ? kDownloadComplete : kDownloadIncomplete;
     if (state_.cancelRequested) {
         result = kDownloadCancelled;
     }
-    receiver_.DownloadFinished(result, failedNames);
+    receiver_.DownloadFinished(result, failed);
 }
 
 void DownloadJob::StartTransfers(CURLM* multi, Clock::time_point now) {
@@ -140,7 +143,7 @@ void DownloadJob::StartTransfers(CURLM* multi, Clock::time_point now) {
     for (std::size_t i = firstOpen_; i < entries_.size() && inFlight_.size() < transferLimit_;
          ++i) {
         if (runs_[i].stage == Stage::kWaiting && hosts_[runs_[i].host].gaveUp) {
-            EndEntry(i, Stage::kGaveUp);
+            GiveUp(i, kBusyHostGivenUp);
             continue;
         }
         if (!CanStart(i, now)) {
@@ -204,6 +207,8 @@ void DownloadJob::FinishTransfer(CURLM* multi, CURL* handle, CURLcode code) {
         shown_ = nullptr;
     }
     if (outcome.kind == TransferOutcome::kComplete) {
+        LearnSize(index, transfer->Received());
+        bytesInPlace_ += transfer->Received();
         EndEntry(index, Stage::kInPlace);
         HostRun& host = hosts_[runs_[index].host];
         host.busyInARow = 0;
@@ -246,16 +251,18 @@ void DownloadJob::FinishTransfer(CURLM* multi, CURL* handle, CURLcode code) {
 
 void DownloadJob::RecordBusyHost(std::size_t index, const TransferOutcome& outcome) {
     HostRun& host = hosts_[runs_[index].host];
+    const std::string& name = entries_[index].name;
     if (++host.busyInARow >= retry_.tries || host.gaveUp) {
-        receiver_.DownloadFailed(outcome.reason + "，服务器繁忙，已放弃它的文件");
+        receiver_.DownloadFailed(name, outcome.reason + "，服务器繁忙，已放弃它的文件");
         host.gaveUp = true;
+        const std::string reason = outcome.reason + "，" + kBusyHostGivenUp;
         for (std::size_t i = firstOpen_; i < entries_.size(); ++i) {
             if (runs_[i].stage == Stage::kWaiting && runs_[i].host == runs_[index].host) {
-                EndEntry(i, Stage::kGaveUp);
+                GiveUp(i, reason);
             }
         }
         if (runs_[index].stage == Stage::kRunning) {
-            EndEntry(index, Stage::kGaveUp);
+            GiveUp(index, reason);
         }
         return;
     }
@@ -267,42 +274,51 @@ void DownloadJob::RecordBusyHost(std::size_t index, const TransferOutcome& outco
     host.notBefore = Clock::now() + host.pause;
     runs_[index].stage = Stage::kWaiting;
     const auto seconds = (host.pause.count() + 999) / 1000;
-    receiver_.DownloadFailed(outcome.reason + "，服务器繁忙，" + std::to_string(seconds) +
-                             " 秒后重试");
+    receiver_.DownloadFailed(
+        name, outcome.reason + "，服务器繁忙，" + std::to_string(seconds) + " 秒后重试");
+    receiver_.DownloadRetrying(host.busyInARow + 1, retry_.tries);
 }
 
 std::string DownloadJob::PlaceFile(const DownloadEntry& entry) {
     const std::string partial = entry.path + ".tmp";
     if (!entry.sha1.empty() && !EqualsNoCase(FileSha1(partial), entry.sha1)) {
         platform::RemoveAll(partial);
-        return "文件校验失败: " + entry.name;
+        return "文件校验失败";
     }
     if (IsArchive(entry) && !IsReadableArchive(partial, unpackLimits_)) {
         if (state_.cancelRequested) {
             return "下载已取消";  // the check was cut short: the file stays for the next start
         }
         platform::RemoveAll(partial);
-        return "文件已损坏: " + entry.name;
+        return "文件已损坏";
     }
     if (!platform::ReplacePath(partial, entry.path)) {
-        return "无法写入文件 " + entry.path;
+        return "无法写入文件 " + platform::NormalizePath(entry.path);
     }
     return {};
 }
 
 void DownloadJob::RecordFailure(std::size_t index, const std::string& reason) {
-    receiver_.DownloadFailed(reason);
+    receiver_.DownloadFailed(entries_[index].name, reason);
     EntryRun& run = runs_[index];
     if (++run.failedTries >= retry_.tries) {
-        EndEntry(index, Stage::kGaveUp);
+        GiveUp(index, reason);
         return;
     }
+    receiver_.DownloadRetrying(run.failedTries + 1, retry_.tries);
     if (run.failedTries == 1) {
         run.nextPause = retry_.firstPause;
     }
     run.stage = Stage::kWaiting;
     run.notBefore = Clock::now() + run.nextPause;
     run.nextPause = RetryPolicy::NextPause(run.nextPause);
+}
+
+void DownloadJob::GiveUp(std::size_t index, const std::string& reason) {
+    // Nothing more of it comes, so it adds nothing to the total the run waits for.
+    LearnSize(index, 0);
+    runs_[index].lastFailure = reason;
+    EndEntry(index, Stage::kGaveUp);
 }
 
 void DownloadJob::EndEntry(std::size_t index, Stage stage) {
@@ -373,10 +389,11 @@ void DownloadJob::WaitForExtraction() {
     // unpack it again.
     const DownloadEntry& entry = entries_[index];
     if (!state_.cancelRequested) {
-        receiver_.DownloadFailed("文件解压失败: " + entry.name);
+        receiver_.DownloadFailed(entry.name, "文件解压失败");
     }
     platform::RemoveAll(entry.archivePath);
     runs_[index].stage = Stage::kGaveUp;
+    runs_[index].lastFailure = "文件解压失败";
 }
 
 void DownloadJob::Report(bool force) {
@@ -401,6 +418,32 @@ void DownloadJob::Report(bool force) {
     if (shown_ != nullptr) {
         ReportProgress(*shown_);
     }
+    for (const InFlight& each : inFlight_) {
+        LearnSize(each.index, each.transfer->Total());
+    }
+    const std::pair<std::int64_t, std::int64_t> bytes{BytesReceived(),
+                                                      sizesUnknown_ == 0 ? knownBytes_ : -1};
+    if (bytes != reportedBytes_) {
+        reportedBytes_ = bytes;
+        receiver_.DownloadBytes(bytes.first, bytes.second);
+    }
+}
+
+void DownloadJob::LearnSize(std::size_t index, std::int64_t size) {
+    if (runs_[index].size >= 0 || size < 0) {
+        return;
+    }
+    runs_[index].size = size;
+    knownBytes_ += size;
+    --sizesUnknown_;
+}
+
+std::int64_t DownloadJob::BytesReceived() const {
+    std::int64_t received = bytesInPlace_;
+    for (const InFlight& each : inFlight_) {
+        received += each.transfer->Received();
+    }
+    return received;
 }
 
 void DownloadJob::ShowFile(const ResumableTransfer& transfer, std::size_t index) {

@@ -24,18 +24,21 @@ class DownloadReceiver;
 // entry names one) and, for a jar or zip, when it reads back as an archive. A failed
 // attempt is reported and retried after a pause that doubles (RetryPolicy), while other
 // entries go on; an entry that fails every try is given up, and the run ends naming the
-// entries given up. A server that turns connections away while others are open lowers the
-// number of transfers at once instead of costing a try; every run of as many transfers
-// done as run at once raises it again by one. A host that is still busy with one transfer
-// at a time gets no request until its pause is over (doubling, or its Retry-After up to a
-// limit); once it has been busy RetryPolicy::tries times in a row, every entry waiting on
-// it is given up, so a busy mirror costs a few requests, not a few for each file. A body
-// longer than its entry's MaxBytes fails the attempt, and each attempt has an overall
-// time limit (SetAttemptTimeLimit). Two entries with the same target
-// never run at once. Cancel ends the run within about a second, even while requests wait
-// on a silent server. The job owns its threads: the destructor cancels and waits for
-// them. Start, Cancel and the destructor belong to the thread that owns the job; the
-// receiver is called from the job's threads.
+// entries given up with the reason of their last failure. Besides the file in flight it
+// reports the bytes of the whole run, with their total once the size of every entry is
+// known (from the list, or from the answer that brings it; libraries and the client jar,
+// early in the list, declare none), and that a failed attempt waits for its next try. A server that turns connections away
+// while others are open lowers the number of transfers at once instead of costing a try;
+// every run of as many transfers done as run at once raises it again by one. A host that
+// is still busy with one transfer at a time gets no request until its pause is over
+// (doubling, or its Retry-After up to a limit); once it has been busy RetryPolicy::tries
+// times in a row, every entry waiting on it is given up, so a busy mirror costs a few
+// requests, not a few for each file. A body longer than its entry's MaxBytes fails the
+// attempt, and each attempt has an overall time limit (SetAttemptTimeLimit). Two entries
+// with the same target never run at once. Cancel ends the run within about a second, even
+// while requests wait on a silent server. The job owns its threads: the destructor cancels
+// and waits for them. Start, Cancel and the destructor belong to the thread that owns the
+// job; the receiver is called from the job's threads.
 class DownloadJob {
 public:
     static constexpr int kMaxTransfers = 8;
@@ -80,6 +83,8 @@ private:
         std::string target;  // the normalised path, to keep two transfers off one file
         std::string host;    // scheme, host and port of its URL, lower case
         int failedTries = 0;
+        std::string lastFailure;  // why its last attempt failed, for the list of given-up files
+        std::int64_t size = -1;   // declared or announced; -1: not known yet
         std::chrono::milliseconds nextPause{0};
         Clock::time_point notBefore{};
     };
@@ -103,6 +108,9 @@ private:
     // Checks and moves a complete partial file into place: why not, or empty when done.
     std::string PlaceFile(const DownloadEntry& entry);
     void RecordFailure(std::size_t index, const std::string& reason);
+    void GiveUp(std::size_t index, const std::string& reason);
+    // Counts the entry's size into the run's total once it is known (size >= 0).
+    void LearnSize(std::size_t index, std::int64_t size);
     // A busy answer while one transfer runs: pauses the entry's host, or gives it up.
     void RecordBusyHost(std::size_t index, const TransferOutcome& outcome);
     void EndEntry(std::size_t index, Stage stage);
@@ -119,6 +127,8 @@ private:
     // Makes the transfer the one the window shows, unless another was shown too recently.
     void ShowFile(const ResumableTransfer& transfer, std::size_t index);
     void ReportProgress(const ResumableTransfer& transfer);
+    // Bytes in place plus the bytes of the transfers in flight.
+    std::int64_t BytesReceived() const;
 
     const DownloadList entries_;
     DownloadReceiver& receiver_;
@@ -143,6 +153,10 @@ private:
     const ResumableTransfer* shown_ = nullptr;
     int reportedEnded_ = -1;
     std::pair<int, int> reportedProgress_{-1, -1};
+    std::int64_t bytesInPlace_ = 0;
+    std::int64_t knownBytes_ = 0;     // the sizes known so far
+    std::size_t sizesUnknown_ = 0;    // entries whose size is not known yet
+    std::pair<std::int64_t, std::int64_t> reportedBytes_{-1, -1};
     Clock::time_point lastReport_{};
     Clock::time_point lastFileShown_{};
     platform::ManualResetEvent extractDone_{true};

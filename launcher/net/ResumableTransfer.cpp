@@ -7,23 +7,36 @@
 
 #include "common/FileUtil.h"
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
 
 namespace {
 
+// The player reads these in the list of files that could not be fetched, so they say what
+// happened in plain words; libcurl's own texts are English and technical.
 std::string TransferErrorText(CURLcode code) {
     switch (code) {
         case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
         case CURLE_COULDNT_CONNECT:
             return "无法连接服务器";
         case CURLE_OPERATION_TIMEDOUT:
-            return "服务器长时间没有响应";
+            return "连接超时";
         case CURLE_TOO_MANY_REDIRECTS:
             return "服务器重定向次数过多";
         case CURLE_WRITE_ERROR:
         case CURLE_ABORTED_BY_CALLBACK:
             return "下载已取消";
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE:
+            return "连接中断";
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CACERT_BADFILE:
+            return "无法建立安全连接";
         default:
-            return std::string("下载失败: ") + curl_easy_strerror(code);
+            return "下载失败 (错误代码 " + std::to_string(int(code)) + ")";
     }
 }
 
@@ -70,7 +83,7 @@ std::string ResumableTransfer::Open() {
     partialLength_ = std::int64_t(FileLength(partialPath_));
     file_ = std::fopen(partialPath_.c_str(), "ab+e");
     if (file_ == nullptr) {
-        return "无法写入文件 " + partialPath_;
+        return "无法写入文件 " + platform::NormalizePath(partialPath_);
     }
     CURL* handle = handle_.get();
     curl_easy_setopt(handle, CURLOPT_URL, entry_.url.c_str());
@@ -157,7 +170,7 @@ TransferOutcome ResumableTransfer::Judge(CURLcode code, long status,
         return {Outcome::kComplete, {}};
     }
     if (writeFailed_) {
-        return {Outcome::kFailed, "无法写入文件 " + partialPath_};
+        return {Outcome::kFailed, "无法写入文件 " + platform::NormalizePath(partialPath_)};
     }
     if (status != 0 && answerRefused) {
         return {Outcome::kFailed, "服务器返回错误 " + std::to_string(status)};

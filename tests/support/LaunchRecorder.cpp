@@ -63,11 +63,13 @@ void LaunchRecorder::OnLaunchEvent(LaunchEvent event) {
                     progress_.push_back("progress " + std::to_string(progress.receivedKiB) + "/" +
                                         std::to_string(progress.totalKiB));
                 },
+                [&](const ev::DownloadBytes&) {},
                 [&](const ev::DownloadSpeed&) {},
+                [&](const ev::DownloadRetrying&) {},
                 [&](const ev::DownloadEnded& ended) {
                     std::string text = "download ended " + std::to_string(ended.result);
-                    for (const std::string& name : ended.failedNames) {
-                        text += " " + name;
+                    for (const FailedDownload& file : ended.failed) {
+                        text += " " + file.name;
                     }
                     events_.push_back(text);
                 },

@@ -179,8 +179,9 @@ void ShootDownload(const QString& folder) {
     shown = &download;
     QTimer::singleShot(150, [&download] {
         download.Apply(launch_events::DownloadIndex{37, 112});
-        download.Apply(launch_events::DownloadFile{"versions/1.7.10/1.7.10.jar", 5181551});
+        download.Apply(launch_events::DownloadFile{"1.7.10.jar", 5181551});
         download.Apply(launch_events::DownloadProgress{3172, 5060});
+        download.Apply(launch_events::DownloadBytes{81788928, 204010946});
         download.Apply(launch_events::DownloadSpeed{1343488});
     });
     ShootModal(download, folder + "/download.png", [&download] {

@@ -258,7 +258,9 @@ void CFrameWnd::OnLaunchEvent(LaunchEvent event) {
     if (downloadWnd_ != nullptr && (std::holds_alternative<ev::DownloadIndex>(event) ||
                                     std::holds_alternative<ev::DownloadFile>(event) ||
                                     std::holds_alternative<ev::DownloadProgress>(event) ||
+                                    std::holds_alternative<ev::DownloadBytes>(event) ||
                                     std::holds_alternative<ev::DownloadSpeed>(event) ||
+                                    std::holds_alternative<ev::DownloadRetrying>(event) ||
                                     std::holds_alternative<ev::DownloadEnded>(event))) {
         downloadWnd_->Apply(event);
         return;

@@ -17,6 +17,7 @@ void CDownLoadWnd::InitWindow() {
     fileNameLabel_ = FindControl<CLabelUI>("LB_FileName");
     fileSizeLabel_ = FindControl<CLabelUI>("LB_FileSize");
     speedLabel_ = FindControl<CLabelUI>("LB_DownLoadSpeed");
+    totalLabel_ = FindControl<CLabelUI>("LB_Total");
     indexLabel_ = FindControl<CLabelUI>("LB_FileIndex");
     progressBar_ = FindControl<CProgressUI>("DownLoad_process");
     cancelButton_ = FindControl<CButtonUI>("Btn_Cancel");
@@ -53,6 +54,7 @@ void CDownLoadWnd::Apply(const LaunchEvent& event) {
     std::visit(
         Overloaded{
             [&](const ev::DownloadIndex& index) {
+                picture_.Apply(index);
                 shown_.index =
                     "(" + std::to_string(index.done) + "/" + std::to_string(index.count) + ")";
             },
@@ -64,7 +66,9 @@ void CDownLoadWnd::Apply(const LaunchEvent& event) {
                 shown_.fileName = "下载文件:" + file.name;
                 shown_.fileSize = FileSizeText(file.size);
             },
-            [&](const ev::DownloadSpeed& speed) { shown_.speed = SpeedText(speed.bytesPerSecond); },
+            [&](const ev::DownloadBytes& bytes) { picture_.Apply(bytes); },
+            [&](const ev::DownloadSpeed& speed) { picture_.Apply(speed); },
+            [&](const ev::DownloadRetrying& retrying) { picture_.Apply(retrying); },
             [&](const ev::DownloadEnded& end) {
                 changed = false;
                 Finish(end);
@@ -81,7 +85,8 @@ void CDownLoadWnd::Redraw() {
     ++redraws_;
     fileNameLabel_->SetText(shown_.fileName);
     fileSizeLabel_->SetText(shown_.fileSize);
-    speedLabel_->SetText(shown_.speed);
+    speedLabel_->SetText(picture_.SpeedLine());
+    totalLabel_->SetText(picture_.TotalLine());
     indexLabel_->SetText(shown_.index);
     progressBar_->SetValue(shown_.received);
     progressBar_->SetMinValue(0);
@@ -91,6 +96,6 @@ void CDownLoadWnd::Redraw() {
 void CDownLoadWnd::Finish(const launch_events::DownloadEnded& end) {
     redrawTimer_.stop();
     Redraw();
-    failedNames_ = end.failedNames;
+    failed_ = end.failed;
     Close(end.result);
 }

@@ -70,8 +70,15 @@ TEST_F(AuthenticationTest, FailuresGiveATextAndKeepTheStore) {
         std::string text;
     };
     const std::vector<Case> cases = {
+        // The service's exception name stays, followed by what to do.
         {403, R"({"error":"ForbiddenOperationException","errorMessage":"Invalid credentials."})",
-         "错误:ForbiddenOperationException 错误信息:Invalid credentials."},
+         "错误:ForbiddenOperationException 错误信息:Invalid credentials.\n"
+         "请在设置中检查账号和密码是否正确，然后再试一次。"},
+        {405,
+         R"({"error":"Method Not Allowed","errorMessage":"The method specified in the request is not allowed for the resource identified by the request URI"})",
+         "错误:Method Not Allowed 错误信息:The method specified in the request is not allowed "
+         "for the resource identified by the request URI\n"
+         "验证服务器拒绝了登录，请稍后再试，或在设置中取消“正版登录”以离线方式进入游戏。"},
         {200, "", "未请求到数据"},
         {502, "<html><body>Bad Gateway</body></html>", "登录失败:服务器返回了无法识别的数据"},
         {200, "[1,2]", "登录失败:服务器返回了无法识别的数据"},

@@ -65,7 +65,7 @@ TEST_F(GameFilesTest, ModernVersionListsLibrariesJarAndAssets) {
     EXPECT_EQ(natives->extractFolder, ExtractFolder(natives->path));
 
     const DownloadEntry& jar = list[30];
-    EXPECT_EQ(jar.name, Game() + "/versions/1.7.10/1.7.10.jar");
+    EXPECT_EQ(jar.name, "1.7.10.jar") << "the player reads the file's name, not a path";
     EXPECT_EQ(jar.url, "http://mirror.test/versions/1.7.10/1.7.10.jar");
     EXPECT_EQ(list[31].name, "a.ogg");
     EXPECT_EQ(list[31].path, Game() + "/assets/objects/aa/" + kHashA);

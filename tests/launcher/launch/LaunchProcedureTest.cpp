@@ -194,7 +194,8 @@ TEST_F(LaunchProcedureTest, FailuresBeforeTheGameEndTheBusyStateWithOneMessage) 
          "missing",
          [] {},
          LaunchOutcome::kVersionUnreadable,
-         {"message error 错误信息：获取启动参数失败\n错误代码:ERROR_LoadVersionObj",
+         {"message error 错误信息：获取启动参数失败\n错误代码:ERROR_LoadVersionObj\n"
+          "版本文件无法读取，也无法从服务器获取，请检查网络连接后再次启动游戏。",
           "launch ended"}},
         {"Survival",
          "t1",
@@ -203,7 +204,8 @@ TEST_F(LaunchProcedureTest, FailuresBeforeTheGameEndTheBusyStateWithOneMessage) 
                             R"({"id":"t1","assets":"idx","libraries":[],"mainClass":"m"})");
          },
          LaunchOutcome::kAssetsUnreadable,
-         {"message error 错误信息：获取启动参数失败\n错误代码:ERROR_LoadAssertObj",
+         {"message error 错误信息：获取启动参数失败\n错误代码:ERROR_LoadAssertObj\n"
+          "资源索引文件无法读取，也无法从服务器获取，请检查网络连接后再次启动游戏。",
           "launch ended"}},
         {"Survival",
          "t1",
@@ -217,7 +219,8 @@ TEST_F(LaunchProcedureTest, FailuresBeforeTheGameEndTheBusyStateWithOneMessage) 
                  R"({"error":"ForbiddenOperationException","errorMessage":"Invalid credentials."})");
          },
          LaunchOutcome::kLoginFailed,
-         {"message warning 验证失败!错误:ForbiddenOperationException 错误信息:Invalid credentials.",
+         {"message warning 验证失败!错误:ForbiddenOperationException 错误信息:Invalid "
+          "credentials.\n请在设置中检查账号和密码是否正确，然后再试一次。",
           "launch ended"}},
         {"../../outside",
          "t1",
@@ -291,12 +294,14 @@ TEST_F(LaunchProcedureTest, ADownloadThatFailsOrIsCancelledEndsTheLaunch) {
     ASSERT_TRUE(platform::RemoveAll(GamePath() + "versions/t1/t1.jar"));
     const std::string jar = ClientJarOnMirror();
 
-    // Not on the mirror: given up after its tries, named to the user.
+    // Not on the mirror: given up after its tries, named to the user with why and what to
+    // do.
     EXPECT_EQ(Launch(), LaunchOutcome::kFilesStillMissing);
-    const std::string name = data_.downloadList.at(0).name;
     EXPECT_EQ(recorder_.Shown(),
-              (Events{"download 1", "download ended 3 " + name,
-                      "message error 以下文件下载失败,无法启动游戏:\n" + name, "launch ended"}));
+              (Events{"download 1", "download ended 3 t1.jar",
+                      "message error 以下文件下载失败,无法启动游戏:\nt1.jar: 服务器返回错误 404\n"
+                      "请检查网络连接后再次启动游戏，已下载的文件不会重新下载。",
+                      "launch ended"}));
 
     // A transfer that stalls is ended by the cancel.
     server_.Mirror().Write(jar.substr(1), std::string(100000, 'j'));

@@ -27,13 +27,22 @@ public:
     void DownloadFile(const std::string& name, int size) override {
         Add("FILE " + name + " " + std::to_string(size));
     }
+    void DownloadBytes(std::int64_t received, std::int64_t total) override {
+        const std::lock_guard lock(mutex_);
+        bytes_.emplace_back(received, total);
+    }
     void DownloadSpeed(int) override { Add("SPEED"); }
-    void DownloadFailed(const std::string& reason) override { Add("FAILED " + reason); }
-    void DownloadFinished(int result, const std::vector<std::string>& failedNames) override {
+    void DownloadFailed(const std::string&, const std::string& reason) override {
+        Add("FAILED " + reason);
+    }
+    void DownloadRetrying(int attempt, int tries) override {
+        Add("RETRY " + std::to_string(attempt) + "/" + std::to_string(tries));
+    }
+    void DownloadFinished(int result, const std::vector<FailedDownload>& failed) override {
         Add("FINISHED " + std::to_string(result));
         const std::lock_guard lock(mutex_);
         result_ = result;
-        failedNames_ = failedNames;
+        failed_ = failed;
         finished_.notify_all();
     }
 
@@ -60,7 +69,19 @@ public:
     }
     std::vector<std::string> FailedNames() {
         const std::lock_guard lock(mutex_);
-        return failedNames_;
+        std::vector<std::string> names;
+        for (const FailedDownload& each : failed_) {
+            names.push_back(each.name);
+        }
+        return names;
+    }
+    std::vector<FailedDownload> Failed() {
+        const std::lock_guard lock(mutex_);
+        return failed_;
+    }
+    std::vector<std::pair<std::int64_t, std::int64_t>> Bytes() {
+        const std::lock_guard lock(mutex_);
+        return bytes_;
     }
     std::vector<std::pair<int, int>> Progress() {
         const std::lock_guard lock(mutex_);
@@ -77,7 +98,8 @@ private:
     std::condition_variable finished_;
     std::vector<std::string> events_;
     std::vector<std::pair<int, int>> progress_;
-    std::vector<std::string> failedNames_;
+    std::vector<std::pair<std::int64_t, std::int64_t>> bytes_;
+    std::vector<FailedDownload> failed_;
     int result_ = 0;
 };
 
@@ -139,6 +161,31 @@ TEST_F(DownloadJobTest, FetchesEveryEntry) {
     const auto progress = recorder.Progress();
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back().first, progress.back().second);
+    // The list declares no size: the run's total is unknown until every answer has
+    // announced its file's, or brought it whole.
+    const auto bytes = recorder.Bytes();
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.front(), std::make_pair(std::int64_t(0), std::int64_t(-1)));
+    EXPECT_EQ(bytes.back(), std::make_pair(std::int64_t(305000), std::int64_t(305000)));
+}
+
+// With every size declared the run knows its total, and what a partial file already holds
+// counts from the start.
+TEST_F(DownloadJobTest, TheRunsBytesAddUpToTheDeclaredSizes) {
+    DownloadList entries = {Entry("a.bin", Pattern(5000, 1)), Entry("b.bin", Pattern(300000, 2))};
+    entries[0].size = 5000;
+    entries[1].size = 300000;
+    local_.Write("game/b.bin.tmp", Pattern(300000, 2).substr(0, 100000));
+    Recorder recorder;
+    EXPECT_EQ(Run(entries, recorder), 1);
+    const auto bytes = recorder.Bytes();
+    ASSERT_FALSE(bytes.empty());
+    for (const auto& [received, total] : bytes) {
+        EXPECT_EQ(total, 305000);
+        EXPECT_LE(received, total);
+    }
+    EXPECT_TRUE(std::is_sorted(bytes.begin(), bytes.end()));
+    EXPECT_EQ(bytes.back().first, 305000);
 }
 
 TEST_F(DownloadJobTest, ResumesAfterADroppedConnectionForEveryDropPoint) {
@@ -153,6 +200,9 @@ TEST_F(DownloadJobTest, ResumesAfterADroppedConnectionForEveryDropPoint) {
         EXPECT_EQ(Run(entries, recorder), 1) << dropAt;
         EXPECT_EQ(platform::ReadFile(entries[0].path), content) << dropAt;
         EXPECT_EQ(recorder.Events({"FAILED"}).size(), 2u) << "two failed attempts, one success";
+        // The window says a retry is coming, and which of the tries it is.
+        EXPECT_EQ(recorder.Events({"RETRY"}), (std::vector<std::string>{"RETRY 2/3", "RETRY 3/3"}))
+            << dropAt;
     }
 }
 
@@ -191,6 +241,8 @@ TEST_F(DownloadJobTest, NoContentLengthIsFetched) {
     Recorder recorder;
     EXPECT_EQ(Run(entries, recorder), 1);
     EXPECT_EQ(recorder.Events({"FILE"}), std::vector<std::string>{"FILE chunked.bin -1"});
+    // Its size is known once it is whole.
+    EXPECT_EQ(recorder.Bytes().back(), std::make_pair(std::int64_t(70000), std::int64_t(70000)));
     EXPECT_EQ(platform::ReadFile(entries[0].path), Pattern(70000, 6));
 }
 
@@ -253,14 +305,17 @@ TEST_F(DownloadJobTest, BadEntriesAreGivenUpAndTheRestStillDownloads) {
     TempFolder build;
     WriteZip(build.Path() + "good.jar", {{"a.class", Pattern(50000, 9)}});
     const std::string jar = *platform::ReadFile(build.Path() + "good.jar");
-    const DownloadList entries = {Entry("missing.jar", jar),
-                                  Entry("no-target.jar", jar),
-                                  Entry("loop.jar", jar),
-                                  Entry("captive.jar", jar),
-                                  Entry("truncated.jar", jar.substr(0, jar.size() - 30)),
-                                  Entry("corrupt.zip", jar),
-                                  Entry("occupied.bin", "x"),
-                                  Entry("good.jar", jar)};
+    DownloadList entries = {Entry("missing.jar", jar),
+                            Entry("no-target.jar", jar),
+                            Entry("loop.jar", jar),
+                            Entry("captive.jar", jar),
+                            Entry("truncated.jar", jar.substr(0, jar.size() - 30)),
+                            Entry("corrupt.zip", jar),
+                            Entry("occupied.bin", "x"),
+                            Entry("good.jar", jar)};
+    // A game folder that ends with a separator doubles it in the paths below it; the
+    // player never reads the doubled form.
+    entries[6].path = local_.Path() + "game//occupied.bin";
     server_.SendErrorStatus("/files/missing.jar", 404, "<html>Not Found</html>");
     server_.SendRedirect("/files/no-target.jar", "", "<html>302 without a target</html>");
     server_.SendRedirect("/files/loop.jar", "/files/loop.jar", "<html>around</html>");
@@ -273,18 +328,19 @@ TEST_F(DownloadJobTest, BadEntriesAreGivenUpAndTheRestStillDownloads) {
 
     Recorder recorder;
     EXPECT_EQ(Run(entries, recorder), kDownloadIncomplete);
-    EXPECT_EQ(recorder.FailedNames(),
-              (std::vector<std::string>{"missing.jar", "no-target.jar", "loop.jar", "captive.jar",
-                                        "truncated.jar", "corrupt.zip", "occupied.bin"}));
+    // Each file given up is named with why, in the launcher's words.
+    EXPECT_EQ(recorder.Failed(),
+              (std::vector<FailedDownload>{
+                  {"missing.jar", "服务器返回错误 404"},
+                  {"no-target.jar", "服务器返回错误 302"},
+                  {"loop.jar", "服务器重定向次数过多"},
+                  {"captive.jar", "文件已损坏"},
+                  {"truncated.jar", "文件已损坏"},
+                  {"corrupt.zip", "文件已损坏"},
+                  {"occupied.bin", "无法写入文件 " + local_.Path() + "game/occupied.bin"},
+              }));
     EXPECT_EQ(recorder.Events({"FAILED"}).size(), 7u * kTries);
-    for (const std::string& reason : std::vector<std::string>{
-             "FAILED 服务器返回错误 404", "FAILED 服务器返回错误 302",
-             "FAILED 服务器重定向次数过多", "FAILED 文件已损坏: captive.jar",
-             "FAILED 文件已损坏: truncated.jar", "FAILED 文件已损坏: corrupt.zip",
-             "FAILED 无法写入文件 " + entries[6].path}) {
-        const auto failures = recorder.Events({"FAILED"});
-        EXPECT_NE(std::find(failures.begin(), failures.end(), reason), failures.end()) << reason;
-    }
+    EXPECT_NE(recorder.Bytes().back().second, -1) << "files given up leave no total unknown";
     for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
         EXPECT_FALSE(platform::FileSize(entries[i].path)) << entries[i].name;
     }
@@ -325,7 +381,7 @@ TEST_F(DownloadJobTest, ASilentServerIsGivenUpWithoutACancel) {
     Recorder recorder;
     EXPECT_EQ(Run(entries, recorder, 1), kDownloadIncomplete);
     EXPECT_EQ(recorder.FailedNames(), std::vector<std::string>{"silent.bin"});
-    EXPECT_EQ(recorder.Events({"FAILED"}), std::vector<std::string>{"FAILED 服务器长时间没有响应"});
+    EXPECT_EQ(recorder.Events({"FAILED"}), std::vector<std::string>{"FAILED 连接超时"});
 }
 
 TEST_F(DownloadJobTest, ContentWithTheWrongHashIsDiscarded) {
@@ -335,7 +391,7 @@ TEST_F(DownloadJobTest, ContentWithTheWrongHashIsDiscarded) {
     good.sha1 = "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709";  // SHA-1 of nothing
     Recorder recorder;
     EXPECT_EQ(Run({asset, good}, recorder), kDownloadIncomplete);
-    EXPECT_EQ(recorder.Events({"FAILED"}).front(), "FAILED 文件校验失败: object");
+    EXPECT_EQ(recorder.Events({"FAILED"}).front(), "FAILED 文件校验失败");
     EXPECT_EQ(recorder.FailedNames(), std::vector<std::string>{"object"});
     EXPECT_FALSE(platform::PathExists(asset.path));
     EXPECT_FALSE(platform::PathExists(asset.path + ".tmp"));
@@ -387,7 +443,7 @@ TEST_F(DownloadJobTest, AnArchiveThatCannotBeUnpackedIsGivenUpAndRemoved) {
     Recorder recorder;
     EXPECT_EQ(Run(entries, recorder), kDownloadIncomplete);
     EXPECT_EQ(recorder.FailedNames(), std::vector<std::string>{"blocked.jar"});
-    EXPECT_EQ(recorder.Events({"FAILED"}), std::vector<std::string>{"FAILED 文件解压失败: blocked.jar"});
+    EXPECT_EQ(recorder.Events({"FAILED"}), std::vector<std::string>{"FAILED 文件解压失败"});
     EXPECT_FALSE(platform::PathExists(entries[0].path)) << "the next launch fetches it again";
     EXPECT_EQ(platform::ReadFile(entries[1].extractFolder + "good.so"), "2");
     EXPECT_TRUE(platform::PathExists(entries[1].path));
@@ -547,7 +603,7 @@ TEST_F(DownloadJobTest, ATrickleIsEndedByTheAttemptTimeLimit) {
     job.SetAttemptTimeLimit(std::chrono::milliseconds(300));
     job.Start();
     EXPECT_EQ(recorder.WaitForResult(), kDownloadIncomplete);
-    EXPECT_EQ(recorder.Events({"FAILED"}), std::vector<std::string>{"FAILED 服务器长时间没有响应"});
+    EXPECT_EQ(recorder.Events({"FAILED"}), std::vector<std::string>{"FAILED 连接超时"});
 }
 
 // A busy mirror is left alone for its Retry-After (up to a limit) or a doubling pause, for
@@ -578,6 +634,8 @@ TEST_F(DownloadJobTest, ABusyServerIsLeftAloneAndThenGivenUp) {
         job.Start();
         EXPECT_EQ(recorder.WaitForResult(), kDownloadIncomplete) << test.retryAfter;
         EXPECT_EQ(recorder.FailedNames().size(), entries.size()) << test.retryAfter;
+        EXPECT_NE(recorder.Failed().back().reason.find("服务器繁忙"), std::string::npos)
+            << recorder.Failed().back().reason;
         int requests = 0;
         for (const DownloadEntry& entry : entries) {
             requests += server_.GetCount(entry.url.substr(entry.url.find("/files/")));
@@ -607,7 +665,7 @@ TEST_F(DownloadJobTest, AnArchiveBeyondItsUnpackLimitIsGivenUp) {
     job.SetUnpackLimits(1 << 20, 4 << 20);
     job.Start();
     EXPECT_EQ(recorder.WaitForResult(), kDownloadIncomplete);
-    EXPECT_EQ(recorder.Events({"FAILED"}), std::vector<std::string>{"FAILED 文件已损坏: bomb.jar"});
+    EXPECT_EQ(recorder.Events({"FAILED"}), std::vector<std::string>{"FAILED 文件已损坏"});
     EXPECT_EQ(platform::ListFolder(entry.extractFolder), std::vector<std::string>{});
 }
 

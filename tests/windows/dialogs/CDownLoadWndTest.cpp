@@ -97,13 +97,18 @@ protected:
 
 TEST_F(CDownLoadWndTest, ShowsTheFilesAndClosesWithOneWhenAllAreInPlace) {
     const std::string big(300000, 'b');
-    const DownloadList list = {Entry("a.bin", "aaa"), Entry("libs/big.jar.bin", big),
-                               Entry("c.bin", "c")};
+    DownloadList list = {Entry("a.bin", "aaa"), Entry("libs/big.jar.bin", big),
+                         Entry("c.bin", "c")};
+    // The list declares every size, so the window knows the whole run's.
+    list[0].size = 3;
+    list[1].size = std::int64_t(big.size());
+    list[2].size = 1;
     Viewed viewed;
     CDownLoadWnd& window = viewed.window;
     EXPECT_EQ(Run(viewed, list), kDownloadComplete);
-    EXPECT_TRUE(window.FailedNames().empty());
+    EXPECT_TRUE(window.Failed().empty());
     EXPECT_EQ(Text(window, "LB_FileIndex"), "(3/3)");
+    EXPECT_EQ(Text(window, "LB_Total"), "已下载 292.97KB/292.97KB (100%)");
     EXPECT_EQ(Text(window, "LB_FileName").rfind("下载文件:", 0), 0u);
     EXPECT_EQ(Text(window, "LB_DownLoadSpeed").rfind("下载速度:", 0), 0u);
     const std::vector<std::string> sizes = {"文件大小:3B", "文件大小:292.97KB", "文件大小:1B"};
@@ -183,8 +188,38 @@ TEST_F(CDownLoadWndTest, FilesGivenUpAreNamedForTheCaller) {
     Viewed viewed;
     CDownLoadWnd& window = viewed.window;
     EXPECT_EQ(Run(viewed, list), kDownloadIncomplete);
-    EXPECT_EQ(window.FailedNames(), (std::vector<std::string>{"missing.bin", "gone.bin"}));
+    EXPECT_EQ(window.Failed(), (std::vector<FailedDownload>{{"missing.bin", "服务器返回错误 404"},
+                                                            {"gone.bin", "服务器返回错误 404"}}));
     EXPECT_EQ(platform::ReadFile(list[0].path), "g");
+}
+
+// The speed line says when a transfer waits for its next try or the server is silent,
+// instead of a speed of nothing, and the total line gives the run's share.
+TEST_F(CDownLoadWndTest, ARetryOrASilentServerIsShownInsteadOfNoSpeed) {
+    namespace ev = launch_events;
+    Viewed viewed;
+    CDownLoadWnd& window = viewed.window;
+    ASSERT_TRUE(window.Create(nullptr, "下载文件"));
+    window.ShowWindow(true);
+    const auto shows = [&](const char* control, const std::string& text) {
+        return QTest::qWaitFor([&] { return Text(window, control) == text; }, 10000);
+    };
+    window.Apply(ev::DownloadBytes{2 << 20, 8 << 20});
+    window.Apply(ev::DownloadSpeed{1 << 20});
+    EXPECT_TRUE(shows("LB_DownLoadSpeed", "下载速度:1024.00KB/S 剩余约 6 秒"))
+        << Text(window, "LB_DownLoadSpeed");
+    EXPECT_TRUE(shows("LB_Total", "已下载 2.00MB/8.00MB (25%)")) << Text(window, "LB_Total");
+    window.Apply(ev::DownloadRetrying{2, 3});
+    window.Apply(ev::DownloadSpeed{0});
+    EXPECT_TRUE(shows("LB_DownLoadSpeed", "连接中断, 正在重试 (2/3)"))
+        << Text(window, "LB_DownLoadSpeed");
+    window.Apply(ev::DownloadSpeed{1 << 20});
+    for (int second = 0; second < DownloadPicture::kStallReports; ++second) {
+        window.Apply(ev::DownloadSpeed{0});
+    }
+    EXPECT_TRUE(shows("LB_DownLoadSpeed", "服务器没有响应, 正在等待..."))
+        << Text(window, "LB_DownLoadSpeed");
+    window.Apply(ev::DownloadEnded{kDownloadCancelled, {}});
 }
 
 // However many small files finish, the window brings its controls up to date at most

@@ -296,7 +296,8 @@ TEST_F(CSetWndTest, OnlineLoginChecksTheAccountFirst) {
     EXPECT_EQ(result, 2);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(warnings_, std::vector<std::string>{
-                             "错误:ForbiddenOperationException 错误信息:Invalid credentials."});
+                             "错误:ForbiddenOperationException 错误信息:Invalid credentials.\n"
+                             "请在设置中检查账号和密码是否正确，然后再试一次。"});
     EXPECT_EQ(platform::ReadFile(SettingsFile()).value(), before);
     ASSERT_EQ(server_.AuthRequestBodies().size(), 1u);
     EXPECT_EQ(server_.AuthRequestBodies()[0], AuthRequestBody("玩家", "wrong"));
