@@ -1,5 +1,7 @@
 #include "windows/app/CFrameWnd.h"
 
+#include <QApplication>
+
 #include "common/Overloaded.h"
 #include "common/ProgramFolder.h"
 #include "launcher/java/JavaDiscovery.h"
@@ -55,6 +57,7 @@ void CFrameWnd::InitWindow() {
     gamePageOption_ = FindControl<COptionUI>("Option_Game");
     modPageOption_ = FindControl<COptionUI>("Option_Mod");
     instancePanel_ = std::make_unique<InstancePanel>(*gameList_, environment_.programFolder);
+    instancePanel_->SetTabNeighbours(*loginStatusButton_, *FindControl<CButtonUI>("Btn_StartGame"));
     modPage_ = std::make_unique<ModPage>(*this, loadingWnd_, environment_.programFolder,
                                          environment_.endpoints.ModCatalogueUrl());
     presenter_ = std::make_unique<LaunchPresenter>(*this, logWnd_);
@@ -190,8 +193,10 @@ void CFrameWnd::RunMenuCommand(const std::string& item) {
 void CFrameWnd::AddInstanceFlow() {
     CAddInstanceWnd dialog(environment_.endpoints, environment_.programFolder);
     if (dialog.ShowFor(*this) == 1) {
-        instancePanel_->AddInstanceTile(dialog.GetInstanceName());
+        COptionUI& tile = instancePanel_->AddInstanceTile(dialog.GetInstanceName());
         instancePanel_->AppendAddTile();
+        // The player just made it, so it is the one "启动游戏" should start.
+        tile.Selected(true);
     }
 }
 
@@ -309,6 +314,12 @@ void CFrameWnd::PresentLaunchEvent(const LaunchEvent& event) {
                    [this](const ev::GameCrashed& crashed) { ShowCrashWindow(crashed.diagnosis); },
                    [this](const ev::Ended& ended) {
                        launchRunner_.Finish();
+                       // The launch ends silently when nothing was selected (right after
+                       // the first instance was added or the selected one deleted).
+                       if (ended.outcome == LaunchOutcome::kNoInstance) {
+                           ShowMessageDialog(this, kChooseInstanceText, MB_ICONASTERISK, "提示",
+                                             false);
+                       }
                        if (launchEnded_) {
                            launchEnded_(ended.outcome);
                        }
@@ -406,6 +417,15 @@ bool CFrameWnd::OnKey(int key) {
     // Escape cancels a launch's wait (the busy indicator takes it then) and never closes the
     // launcher: the dialogs' rule would press "Btn_Close", which quits.
     if (key == Qt::Key_Escape) {
+        return true;
+    }
+    // The main window has no default button: Enter presses the focused button or tile,
+    // as Space does.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        auto* button = dynamic_cast<CButtonUI*>(QApplication::focusWidget());
+        if (button != nullptr && button->window() == Widget()) {
+            button->Click();
+        }
         return true;
     }
     return WindowImplBase::OnKey(key);

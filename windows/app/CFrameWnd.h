@@ -26,6 +26,10 @@ class LaunchPresenter;
 class ModPage;
 class StartupChecks;
 
+// Told when "启动游戏" finds no instance selected.
+inline constexpr const char* kChooseInstanceText =
+    "请先在左侧选择一个游戏实例。\n还没有游戏实例时, 点击左侧的\"+\"添加一个。";
+
 // Where the main window finds its world: the program folder (settings, registry,
 // instances), the services and the Java runtimes. The installed program uses its own;
 // tests hand it a temporary folder and loopback servers.

@@ -164,16 +164,23 @@ TEST_F(CFrameWndTest, EscapeCancelsALaunchThatWaitsForTheAccountService) {
     SetTrustedCertificates("");
 }
 
+// "启动游戏" with nothing selected tells the player what to do instead of doing nothing.
 TEST_F(CFrameWndTest, AnEmptyRegistryLeavesOnlyTheAddTileAndNothingToStart) {
     auto frame = Open();
     EXPECT_EQ(TileNames(*frame), std::vector<std::string>{"AddInstanceBtn"});
     EXPECT_EQ(frame->CurrentInstanceName(), "");
 
+    std::vector<std::string> shown;
+    SetMessageDialogObserver([&](CMessageDialog& box) {
+        shown.push_back(box.m_PaintManager.FindControl("text")->GetText());
+        box.Close(1);
+    });
     std::optional<LaunchOutcome> outcome;
     frame->SetLaunchEndedObserver([&](LaunchOutcome ended) { outcome = ended; });
     Click(Control(*frame, "Btn_StartGame"));
     ASSERT_TRUE(WaitFor([&] { return outcome.has_value(); }));
     EXPECT_EQ(*outcome, LaunchOutcome::kNoInstance);
+    EXPECT_EQ(shown, std::vector<std::string>{kChooseInstanceText});
     EXPECT_TRUE(frame->LoadingWnd().IsIdle());
 }
 
@@ -278,6 +285,78 @@ TEST_F(CFrameWndTest, TheKeyboardNeverClosesTheLauncherByAccident) {
     QApplication::processEvents();
     EXPECT_FALSE(frame->IsMaximized());
     EXPECT_TRUE(max->hasFocus());
+    EXPECT_FALSE(QuitRequested());
+}
+
+// The tile panel from the keyboard, with more instances than the panel shows: the keys
+// move the focus as in a radio group (an instance tile it lands on is chosen), and the
+// focused tile is always scrolled into view.
+TEST_F(CFrameWndTest, TheTilePanelWorksFromTheKeyboard) {
+    std::vector<InstanceInfo> instances;
+    for (int i = 0; i < 12; ++i) {
+        instances.push_back({"I" + std::to_string(i), "1.7.10"});
+    }
+    Register(instances);
+    auto frame = Open();
+    CControlUI* panel = Control(*frame, "TileLayout_GameList");
+    Control(*frame, "I0")->setFocus();
+    struct Step {
+        Qt::Key key;
+        std::string focused;
+        std::string selected;
+    };
+    // The panel shows five tiles in one column, so a page is five rows.
+    for (const Step& step : std::vector<Step>{{Qt::Key_Down, "I1", "I1"},
+                                              {Qt::Key_Right, "I2", "I2"},
+                                              {Qt::Key_End, "AddInstanceBtn", "I2"},
+                                              {Qt::Key_Down, "AddInstanceBtn", "I2"},
+                                              {Qt::Key_PageUp, "I7", "I7"},
+                                              {Qt::Key_Home, "I0", "I0"},
+                                              {Qt::Key_Up, "I0", "I0"},
+                                              {Qt::Key_PageDown, "I5", "I5"},
+                                              {Qt::Key_Left, "I4", "I4"}}) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        QApplication::processEvents();
+        const auto* focused = dynamic_cast<CControlUI*>(QApplication::focusWidget());
+        ASSERT_NE(focused, nullptr) << step.focused;
+        EXPECT_EQ(focused->GetName(), step.focused);
+        EXPECT_EQ(SelectedTile(*frame), step.selected) << step.focused;
+        EXPECT_EQ(frame->CurrentInstanceName(), step.selected) << step.focused;
+        EXPECT_TRUE(panel->rect().contains(focused->geometry())) << step.focused;
+    }
+
+    // Enter on the focused add tile opens the add dialog.
+    Control(*frame, "AddInstanceBtn")->setFocus();
+    WhenReady([] { return IsShown("添加游戏实例"); },
+              [] { ::Click("添加游戏实例", "Btn_Cancel"); });
+    QTest::keyClick(Control(*frame, "AddInstanceBtn"), Qt::Key_Return);
+    EXPECT_FALSE(IsShown("添加游戏实例"));
+}
+
+// Tab reaches the tiles, in order, between the title bar and "启动游戏"; Enter presses the
+// focused button as Space does.
+TEST_F(CFrameWndTest, TabReachesTheTilesBeforeTheStartButtonAndEnterPresses) {
+    Register({{"Alpha", "1.7.10"}, {"Beta", "1.12.2"}});
+    auto frame = Open();
+    Control(*frame, "Btn_Login_Status")->setFocus();
+    std::vector<std::string> walk;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const auto* focused = dynamic_cast<CControlUI*>(QApplication::focusWidget());
+        walk.push_back(focused != nullptr ? focused->GetName() : "?");
+    }
+    EXPECT_EQ(walk,
+              (std::vector<std::string>{"Alpha", "Beta", "AddInstanceBtn", "Btn_StartGame"}));
+
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        Control(*frame, "Btn_Max")->setFocus();
+        QTest::keyClick(Control(*frame, "Btn_Max"), enter);
+        QApplication::processEvents();
+        EXPECT_TRUE(frame->IsMaximized()) << enter;
+        QTest::keyClick(Control(*frame, "Btn_Restore"), enter);
+        QApplication::processEvents();
+        EXPECT_FALSE(frame->IsMaximized()) << enter;
+    }
     EXPECT_FALSE(QuitRequested());
 }
 
@@ -491,6 +570,15 @@ TEST_F(InstanceMenuTest, DeleteAsksWithTheNameAndRemovesTileEntryAndFolder) {
     EXPECT_FALSE(FolderExists("C"));
     EXPECT_TRUE(FolderExists("A"));
 
+    // Start with the selected instance gone: the player is told to choose one.
+    asked.clear();
+    std::optional<LaunchOutcome> outcome;
+    frame->SetLaunchEndedObserver([&](LaunchOutcome ended) { outcome = ended; });
+    Click(Control(*frame, "Btn_StartGame"));
+    ASSERT_TRUE(WaitFor([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, LaunchOutcome::kNoInstance);
+    EXPECT_EQ(asked, std::vector<std::string>{kChooseInstanceText});
+
     // With no tile selected, delete and rename do nothing.
     asked.clear();
     MenuCommand(Control(*frame, "TileLayout_GameList"), "Menu_Instance_Del");
@@ -548,7 +636,8 @@ TEST_F(InstanceMenuTest, RenameChangesTheTileAndKeepsTheVersion) {
     EXPECT_EQ(Registered(), (std::vector<std::string>{"A", "D", "C"}));
 }
 
-TEST_F(InstanceMenuTest, AnAddedInstanceStandsBeforeTheAddTileAndTheSelectionStays) {
+// The instance just added is the one "启动游戏" starts next.
+TEST_F(InstanceMenuTest, AnAddedInstanceStandsBeforeTheAddTileAndBecomesTheSelection) {
     auto frame = Open();
     Click(Control(*frame, "B"));
     WhenReady([] { return TextOf("添加游戏实例", "Ed_Version") == "1.12.2"; },
@@ -559,8 +648,9 @@ TEST_F(InstanceMenuTest, AnAddedInstanceStandsBeforeTheAddTileAndTheSelectionSta
     Click(Control(*frame, "AddInstanceBtn"));
     EXPECT_EQ(TileNames(*frame),
               (std::vector<std::string>{"A", "B", "C", "New", "AddInstanceBtn"}));
-    EXPECT_EQ(SelectedTile(*frame), "B");
-    EXPECT_EQ(frame->CurrentInstanceName(), "B");
+    EXPECT_EQ(SelectedTile(*frame), "New");
+    EXPECT_EQ(frame->CurrentInstanceName(), "New");
+    EXPECT_EQ(frame->CurrentInstanceVersion(), "1.12.2");
     EXPECT_TRUE(FolderExists("New"));
 
     // The menu's add, cancelled, changes nothing.
@@ -569,7 +659,7 @@ TEST_F(InstanceMenuTest, AnAddedInstanceStandsBeforeTheAddTileAndTheSelectionSta
     MenuCommand(Control(*frame, "TileLayout_GameList"), "Menu_Instance_Add");
     EXPECT_EQ(TileNames(*frame),
               (std::vector<std::string>{"A", "B", "C", "New", "AddInstanceBtn"}));
-    EXPECT_EQ(SelectedTile(*frame), "B");
+    EXPECT_EQ(SelectedTile(*frame), "New");
 }
 
 TEST_F(InstanceMenuTest, TheMenuOpensOnlyOnTheGamePage) {
