@@ -1,14 +1,21 @@
 #include "windows/app/CFrameWnd.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QScreen>
+#include <algorithm>
 
 #include "common/Overloaded.h"
 #include "common/ProgramFolder.h"
+#include "launcher/app/DesktopShortcut.h"
 #include "launcher/java/JavaDiscovery.h"
 #include "launcher/store/CInstanceList.h"
 #include "launcher/store/InstanceFolders.h"
+#include "launcher/store/WindowPlacement.h"
 #include "launcher/update/StartupChecks.h"
 #include "launcher/update/UpdaterHandOff.h"
+#include "platform/System.h"
 #include "ui/CButtonUI.h"
 #include "ui/CLabelUI.h"
 #include "ui/CMenuWnd.h"
@@ -35,7 +42,8 @@ constexpr const char* kDeleteFailed = "删除游戏实例失败";
 FrameEnvironment FrameEnvironment::Installed() {
     const std::string programFolder = GetProgramFolder();
     return {programFolder, Endpoints::BuiltIn(), DefaultJavaRoots(programFolder),
-            HostOs::Current()};
+            HostOs::Current(),
+            DesktopFolder(platform::UserHomeFolder(), platform::UserConfigFolder())};
 }
 
 CFrameWnd::CFrameWnd(FrameEnvironment environment) : environment_(std::move(environment)) {}
@@ -46,7 +54,7 @@ CFrameWnd::CFrameWnd(FrameEnvironment environment) : environment_(std::move(envi
 CFrameWnd::~CFrameWnd() = default;
 
 void CFrameWnd::InitWindow() {
-    CenterWindow();
+    RestorePlacement();
 
     maxButton_ = FindControl<CButtonUI>("Btn_Max");
     restoreButton_ = FindControl<CButtonUI>("Btn_Restore");
@@ -95,6 +103,7 @@ void CFrameWnd::Notify(TNotifyUI& msg) {
     const std::string name = msg.pSender != nullptr ? msg.pSender->GetName() : std::string();
     if (msg.sType == "click") {
         if (name == "Btn_Close") {
+            SavePlacement();
             PostQuitMessage(0);
         } else if (name == "Btn_Min") {
             Minimize();
@@ -141,6 +150,51 @@ void CFrameWnd::OnWindowInit() {
             PostMessage(*this, WM_UPDATE_FOUND, 0, MakePayload(std::move(version)));
         });
     startupChecks_->Start();
+    if (maximizeWhenShown_) {
+        Maximize();
+    }
+    if (!instanceToLaunch_.empty()) {
+        PostMessage(*this, WM_LAUNCH_REQUESTED);
+    }
+}
+
+void CFrameWnd::LaunchRequestedInstance() {
+    const std::string name = std::exchange(instanceToLaunch_, {});
+    COptionUI* tile = instancePanel_->TileOf(name);
+    if (tile == nullptr) {
+        ShowMessageDialog(this,
+                          "找不到名为\"" + name +
+                              "\"的游戏实例。\n它可能已被删除或重命名; 请在左侧选择一个实例后点击\"启动游戏\", "
+                              "或为它重新创建桌面快捷方式。",
+                          MB_ICONEXCLAMATION, "提示", false);
+        return;
+    }
+    tile->Selected(true);
+    StartGame();
+}
+
+void CFrameWnd::RestorePlacement() {
+    const std::optional<WindowPlacement> saved = LoadWindowPlacement(environment_.programFolder);
+    QRect place = saved ? QRect(saved->left, saved->top, saved->width, saved->height) : QRect();
+    // A screen that has gone since (a second monitor unplugged) must not hold the window.
+    QScreen* screen = saved ? QGuiApplication::screenAt(place.center()) : nullptr;
+    if (screen == nullptr) {
+        CenterWindow();
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    place.setSize(place.size().expandedTo(Widget()->minimumSize()).boundedTo(area.size()));
+    place.moveLeft(std::clamp(place.left(), area.left(), area.right() + 1 - place.width()));
+    place.moveTop(std::clamp(place.top(), area.top(), area.bottom() + 1 - place.height()));
+    Widget()->setGeometry(place);
+    maximizeWhenShown_ = saved->maximized;
+}
+
+void CFrameWnd::SavePlacement() const {
+    // A maximised window keeps the place it returns to on restore.
+    const QRect place = IsMaximized() ? Widget()->normalGeometry() : Widget()->geometry();
+    SaveWindowPlacement({place.left(), place.top(), place.width(), place.height(), IsMaximized()},
+                        environment_.programFolder);
 }
 
 void CFrameWnd::OfferUpdate(const std::string& version) {
@@ -187,6 +241,8 @@ void CFrameWnd::RunMenuCommand(const std::string& item) {
         DeleteInstanceFlow();
     } else if (item == "Menu_Instance_Rename") {
         RenameInstanceFlow();
+    } else if (item == "Menu_Instance_Shortcut") {
+        CreateShortcutFlow();
     }
 }
 
@@ -237,6 +293,31 @@ void CFrameWnd::RenameInstanceFlow() {
         modPage_->SetInstance(currentInstanceName_, currentInstanceVersion_);
         instancePanel_->RenameTile(*tile, dialog.GetNewName());
     }
+}
+
+void CFrameWnd::CreateShortcutFlow() {
+    COptionUI* tile = instancePanel_->SelectedTile();
+    if (tile == nullptr) {
+        return;
+    }
+    const std::string name = tile->GetText();
+    const std::string& desktop = environment_.desktopFolder;
+    // The shortcut shows the launcher's icon, kept beside the program.
+    const std::string icon = environment_.programFolder + "Vorlane.png";
+    const QImage* image = m_PaintManager.GetImage("image\\icon.png");
+    const bool hasIcon = QFile::exists(QString::fromStdString(icon)) ||
+                         (image != nullptr && image->save(QString::fromStdString(icon), "PNG"));
+    const std::string program = platform::ExecutablePath();
+    if (const std::optional<std::string> reason =
+            WriteDesktopShortcut(desktop, program, name, hasIcon ? icon : std::string())) {
+        ShowMessageDialog(this, "无法创建桌面快捷方式:\n" + desktop + "\n原因: " + *reason,
+                          MB_ICONEXCLAMATION, "提示", false);
+        return;
+    }
+    ShowMessageDialog(this,
+                      "已在桌面创建\"" + name + "\"的快捷方式:\n" + desktop +
+                          ShortcutFileName(name) + "\n双击它即可直接启动这个游戏实例。",
+                      MB_ICONASTERISK, "提示", false);
 }
 
 void CFrameWnd::ShowModsOfCurrentInstance() {
@@ -390,6 +471,9 @@ std::intptr_t CFrameWnd::HandleMessage(UiMessage& message, bool& handled) {
                 OnLaunchEvent(std::move(*event));
             }
             break;
+        case WM_LAUNCH_REQUESTED:
+            LaunchRequestedInstance();
+            break;
         case WM_UPDATE_FOUND:
             if (const auto* version = message.PayloadAs<std::string>()) {
                 OfferUpdate(*version);
@@ -410,6 +494,7 @@ void CFrameWnd::ShowCrashWindow(CrashDiagnosis diagnosis) {
 }
 
 void CFrameWnd::OnSystemClose() {
+    SavePlacement();
     Close(0);
 }
 

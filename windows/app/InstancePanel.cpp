@@ -81,6 +81,16 @@ void InstancePanel::RenameTile(COptionUI& tile, const std::string& name) {
     tile.SetAttribute("tooltip", QString::fromStdString(name));
 }
 
+COptionUI* InstancePanel::TileOf(const std::string& name) const {
+    for (CControlUI* child : panel_.Children()) {
+        auto* tile = dynamic_cast<COptionUI*>(child);
+        if (tile != nullptr && tile->GetText() == name) {
+            return tile;
+        }
+    }
+    return nullptr;
+}
+
 COptionUI* InstancePanel::SelectedTile() const {
     for (CControlUI* child : panel_.Children()) {
         auto* tile = dynamic_cast<COptionUI*>(child);

@@ -37,6 +37,8 @@ public:
     // Gives a tile its instance's new name: control name, text and tooltip.
     void RenameTile(COptionUI& tile, const std::string& name);
 
+    // The tile of the instance of that name, or nullptr.
+    COptionUI* TileOf(const std::string& name) const;
     // The first selected instance tile, or nullptr.
     COptionUI* SelectedTile() const;
     bool IsAddTile(const CControlUI* control) const {

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <filesystem>
 #include <thread>
@@ -12,6 +13,9 @@
 #include "common/CurlHandle.h"
 #include "launcher/store/CInstanceList.h"
 #include "launcher/store/InstanceFolders.h"
+#include "launcher/store/WindowPlacement.h"
+#include "launcher/app/DesktopShortcut.h"
+#include "platform/System.h"
 #include "launcher/update/UpdaterHandOff.h"
 #include "platform/FileSystem.h"
 #include "tests/support/DialogDriving.h"
@@ -48,9 +52,13 @@ protected:
     }
 
     // The main window as the program opens it, laid out ("windowinit" handled).
-    std::unique_ptr<CFrameWnd> Open(std::vector<std::string> javaRoots = {"/usr/lib/jvm"}) {
-        auto frame = std::make_unique<CFrameWnd>(FrameEnvironment{
-            program_.Path(), server_.MakeEndpoints(), std::move(javaRoots), HostOs::Linux(64)});
+    // instanceToLaunch: as the command line's "--launch" gives it.
+    std::unique_ptr<CFrameWnd> Open(std::vector<std::string> javaRoots = {"/usr/lib/jvm"},
+                                    const std::string& instanceToLaunch = "") {
+        auto frame = std::make_unique<CFrameWnd>(
+            FrameEnvironment{program_.Path(), server_.MakeEndpoints(), std::move(javaRoots),
+                             HostOs::Linux(64), program_.Path() + "Desktop/"});
+        frame->LaunchOnceShown(instanceToLaunch);
         EXPECT_TRUE(frame->Create(nullptr, "VorlaneFrame"));
         frame->ShowWindow();
         QApplication::processEvents();
@@ -256,6 +264,14 @@ TEST_F(CFrameWndTest, MaximiseAndRestoreSwapTheirButtons) {
     EXPECT_TRUE(max->IsVisible());
     EXPECT_FALSE(restore->IsVisible());
 
+    // A double-click on the caption, away from its buttons, does the same.
+    for (const bool maximized : {true, false}) {
+        QTest::mouseDClick(frame->Widget(), Qt::LeftButton, {}, QPoint(400, 20));
+        QApplication::processEvents();
+        EXPECT_EQ(frame->IsMaximized(), maximized);
+        EXPECT_EQ(restore->IsVisible(), maximized);
+    }
+
     // The same through the window manager's own commands.
     frame->Maximize();
     QApplication::processEvents();
@@ -358,6 +374,74 @@ TEST_F(CFrameWndTest, TabReachesTheTilesBeforeTheStartButtonAndEnterPresses) {
         EXPECT_FALSE(frame->IsMaximized()) << enter;
     }
     EXPECT_FALSE(QuitRequested());
+}
+
+// "--launch" from a desktop shortcut: the named instance is selected and started as the
+// button would start it; a name that is gone is told, and nothing starts.
+TEST_F(CFrameWndTest, TheCommandLinesInstanceStartsOnceTheWindowIsUp) {
+    Register({{"Alpha", "1.7.10"}, {"Beta", "1.12.2"}});
+    const TempFolder noJava;
+    struct Case {
+        std::string name;
+        std::vector<std::string> shown;
+        std::optional<LaunchOutcome> outcome;
+        std::string selected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Beta", {kNoJavaQuestion}, LaunchOutcome::kNoJava, "Beta"},
+             {"Gone",
+              {"找不到名为\"Gone\"的游戏实例。\n它可能已被删除或重命名; 请在左侧选择一个实例后点击"
+               "\"启动游戏\", 或为它重新创建桌面快捷方式。"},
+              std::nullopt,
+              "Alpha"}}) {
+        std::vector<std::string> shown;
+        SetMessageDialogObserver([&](CMessageDialog& box) {
+            shown.push_back(box.m_PaintManager.FindControl("text")->GetText());
+            box.Close(2);
+        });
+        auto frame = Open({noJava.Path()}, c.name);
+        std::optional<LaunchOutcome> outcome;
+        frame->SetLaunchEndedObserver([&](LaunchOutcome ended) { outcome = ended; });
+        ASSERT_TRUE(WaitFor([&] { return !shown.empty(); })) << c.name;
+        if (c.outcome) {
+            ASSERT_TRUE(WaitFor([&] { return outcome.has_value(); })) << c.name;
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(outcome, c.outcome) << c.name;
+        EXPECT_EQ(SelectedTile(*frame), c.selected);
+        EXPECT_EQ(frame->CurrentInstanceName(), c.selected);
+    }
+}
+
+// The window opens where the last run left it, maximised again if it was; a place on a
+// screen that is gone opens centred.
+TEST_F(CFrameWndTest, TheWindowComesBackWhereItWasLeft) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(SaveWindowPlacement({screen.left(), screen.top() + 50, 800, 700, false},
+                                    program_.Path()));
+    {
+        auto frame = Open();
+        EXPECT_EQ(frame->Widget()->geometry(), QRect(screen.left(), screen.top() + 50, 800, 700));
+        EXPECT_FALSE(frame->IsMaximized());
+        frame->Widget()->setGeometry(screen.left() + 1, screen.top() + 20, 800, 650);
+        frame->Widget()->close();
+        EXPECT_EQ(LoadWindowPlacement(program_.Path()),
+                  (WindowPlacement{screen.left() + 1, screen.top() + 20, 800, 650, false}));
+    }
+    ASSERT_TRUE(SaveWindowPlacement({screen.left(), screen.top(), 800, 600, true},
+                                    program_.Path()));
+    {
+        auto frame = Open();
+        EXPECT_TRUE(frame->IsMaximized());
+        frame->Widget()->close();
+        EXPECT_EQ(LoadWindowPlacement(program_.Path()),
+                  (WindowPlacement{screen.left(), screen.top(), 800, 600, true}));
+    }
+    ASSERT_TRUE(SaveWindowPlacement({screen.right() + 5000, 10, 800, 600, false}, program_.Path()));
+    {
+        auto frame = Open();
+        EXPECT_TRUE(screen.contains(frame->Widget()->geometry())) << frame->Widget()->x();
+    }
 }
 
 TEST_F(CFrameWndTest, ACloseRequestFromOutsideEndsTheModalLoop) {
@@ -660,6 +744,32 @@ TEST_F(InstanceMenuTest, AnAddedInstanceStandsBeforeTheAddTileAndBecomesTheSelec
     EXPECT_EQ(TileNames(*frame),
               (std::vector<std::string>{"A", "B", "C", "New", "AddInstanceBtn"}));
     EXPECT_EQ(SelectedTile(*frame), "New");
+}
+
+// "创建桌面快捷方式" writes a shortcut that starts the right-clicked instance through this
+// program, and says where; a desktop that cannot be written is told with the reason.
+TEST_F(InstanceMenuTest, TheShortcutItemWritesADesktopFileForTheInstance) {
+    auto frame = Open();
+    std::vector<std::string> shown;
+    SetMessageDialogObserver([&](CMessageDialog& box) {
+        shown.push_back(box.m_PaintManager.FindControl("text")->GetText());
+        box.Close(1);
+    });
+    MenuCommand(Control(*frame, "B"), "Menu_Instance_Shortcut");
+    const std::string desktop = program_.Path() + "Desktop/";
+    EXPECT_EQ(shown, std::vector<std::string>{"已在桌面创建\"B\"的快捷方式:\n" + desktop +
+                                              "Vorlane-B.desktop\n双击它即可直接启动这个游戏实例。"});
+    EXPECT_EQ(platform::ReadFile(desktop + "Vorlane-B.desktop"),
+              DesktopEntryText(platform::ExecutablePath(), "B", program_.Path() + "Vorlane.png"));
+    EXPECT_TRUE(platform::ReadFile(program_.Path() + "Vorlane.png").has_value());
+    EXPECT_EQ(frame->CurrentInstanceName(), "B");
+
+    shown.clear();
+    std::filesystem::remove_all(desktop);
+    program_.Write("Desktop", "a file, not a folder");
+    MenuCommand(Control(*frame, "C"), "Menu_Instance_Shortcut");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].starts_with("无法创建桌面快捷方式:\n" + desktop + "\n原因: ")) << shown[0];
 }
 
 TEST_F(InstanceMenuTest, TheMenuOpensOnlyOnTheGamePage) {
