@@ -127,18 +127,17 @@ void CTileLayoutUI::wheelEvent(QWheelEvent* event) {
 void CTileLayoutUI::keyPressEvent(QKeyEvent* event) {
     const auto tiles = VisibleChildren();
     const auto focused = std::find(tiles.begin(), tiles.end(), QApplication::focusWidget());
-    const int target =
-        focused == tiles.end()
-            ? -1
-            : TargetOf(event->key(), int(focused - tiles.begin()), int(tiles.size()),
-                       (*focused)->height());
+    const int target = focused == tiles.end() ? -1
+                                              : TargetOf(event->key(), int(focused - tiles.begin()),
+                                                         int(tiles.size()), (*focused)->height());
     if (target < 0) {
         CContainerUI::keyPressEvent(event);
         return;
     }
     CControlUI* tile = tiles[std::size_t(target)];
     tile->setFocus(Qt::TabFocusReason);
-    if (auto* option = dynamic_cast<COptionUI*>(tile); option != nullptr && !option->Group().isEmpty()) {
+    if (auto* option = dynamic_cast<COptionUI*>(tile);
+        option != nullptr && !option->Group().isEmpty()) {
         option->Selected(true);
     }
     event->accept();

@@ -116,6 +116,9 @@ std::optional<std::string> WriteDesktopShortcut(const std::string& desktopFolder
     if (!desktopFolder.starts_with("/")) {
         return std::string("找不到桌面文件夹");
     }
+    if (!programPath.starts_with("/")) {
+        return std::string("找不到启动器程序的位置");
+    }
     MakeDirectories(desktopFolder);
     const std::string path = desktopFolder + ShortcutFileName(instanceName);
     errno = 0;

@@ -11,8 +11,9 @@ const char* const kLauncherUsage =
 
 LauncherArguments ParseLauncherArguments(const std::vector<std::string>& arguments) {
     LauncherArguments result;
-    if (std::any_of(arguments.begin(), arguments.end(),
-                    [](const std::string& argument) { return argument == "--help" || argument == "-h"; })) {
+    if (std::any_of(arguments.begin(), arguments.end(), [](const std::string& argument) {
+            return argument == "--help" || argument == "-h";
+        })) {
         result.help = true;
         return result;
     }

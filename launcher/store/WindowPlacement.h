@@ -20,8 +20,8 @@ struct WindowPlacement {
 
 // The placement the last run saved; nothing when a key is missing or, edited by hand, is
 // not a plain number, or the size is not a plausible one.
-std::optional<WindowPlacement> LoadWindowPlacement(const std::string& programFolder =
-                                                       GetProgramFolder());
+std::optional<WindowPlacement> LoadWindowPlacement(
+    const std::string& programFolder = GetProgramFolder());
 
 // False when the settings file could not be written.
 bool SaveWindowPlacement(const WindowPlacement& placement,

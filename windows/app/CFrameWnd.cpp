@@ -41,8 +41,7 @@ constexpr const char* kDeleteFailed = "删除游戏实例失败";
 
 FrameEnvironment FrameEnvironment::Installed() {
     const std::string programFolder = GetProgramFolder();
-    return {programFolder, Endpoints::BuiltIn(), DefaultJavaRoots(programFolder),
-            HostOs::Current(),
+    return {programFolder, Endpoints::BuiltIn(), DefaultJavaRoots(programFolder), HostOs::Current(),
             DesktopFolder(platform::UserHomeFolder(), platform::UserConfigFolder())};
 }
 
@@ -162,11 +161,12 @@ void CFrameWnd::LaunchRequestedInstance() {
     const std::string name = std::exchange(instanceToLaunch_, {});
     COptionUI* tile = instancePanel_->TileOf(name);
     if (tile == nullptr) {
-        ShowMessageDialog(this,
-                          "找不到名为\"" + name +
-                              "\"的游戏实例。\n它可能已被删除或重命名; 请在左侧选择一个实例后点击\"启动游戏\", "
-                              "或为它重新创建桌面快捷方式。",
-                          MB_ICONEXCLAMATION, "提示", false);
+        ShowMessageDialog(
+            this,
+            "找不到名为\"" + name +
+                "\"的游戏实例。\n它可能已被删除或重命名; 请在左侧选择一个实例后点击\"启动游戏\", "
+                "或为它重新创建桌面快捷方式。",
+            MB_ICONEXCLAMATION, "提示", false);
         return;
     }
     tile->Selected(true);

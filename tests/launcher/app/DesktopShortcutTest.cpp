@@ -17,25 +17,21 @@ namespace {
 // Instance names a shortcut must carry unchanged: blanks, quotes, the characters a desktop
 // treats specially in "Exec" (field codes, variables, escapes) and Chinese text.
 const std::vector<std::string> kAwkwardNames = {
-    "Survival",
-    "我的世界 1.7.10",
-    "a \"b\" 'c'",
-    "100% %u %f",
-    "$HOME `id` \\x;|&",
-    "sub/folder",
+    "Survival", "我的世界 1.7.10", "a \"b\" 'c'", "100% %u %f", "$HOME `id` \\x;|&", "sub/folder",
 };
 
 TEST(DesktopShortcutTest, TheEntryStartsTheLauncherWithTheInstance) {
-    EXPECT_EQ(DesktopEntryText("/opt/Vorlane/Vorlane", "a \"b\" $x \\y 100%", "/opt/Vorlane/Vorlane.png"),
-              "[Desktop Entry]\n"
-              "Type=Application\n"
-              "Version=1.0\n"
-              "Name=a \"b\" $x \\\\y 100%\n"
-              "Comment=用 Vorlane 启动游戏实例 a \"b\" $x \\\\y 100%\n"
-              "Exec=\"/opt/Vorlane/Vorlane\" --launch \"a \\\\\"b\\\\\" \\\\$x \\\\\\\\y 100%%\"\n"
-              "Icon=/opt/Vorlane/Vorlane.png\n"
-              "Terminal=false\n"
-              "Categories=Game;\n");
+    EXPECT_EQ(
+        DesktopEntryText("/opt/Vorlane/Vorlane", "a \"b\" $x \\y 100%", "/opt/Vorlane/Vorlane.png"),
+        "[Desktop Entry]\n"
+        "Type=Application\n"
+        "Version=1.0\n"
+        "Name=a \"b\" $x \\\\y 100%\n"
+        "Comment=用 Vorlane 启动游戏实例 a \"b\" $x \\\\y 100%\n"
+        "Exec=\"/opt/Vorlane/Vorlane\" --launch \"a \\\\\"b\\\\\" \\\\$x \\\\\\\\y 100%%\"\n"
+        "Icon=/opt/Vorlane/Vorlane.png\n"
+        "Terminal=false\n"
+        "Categories=Game;\n");
     EXPECT_EQ(DesktopEntryText("/p/Vorlane", "A", "").find("Icon="), std::string::npos);
 }
 
@@ -46,9 +42,10 @@ TEST(DesktopShortcutTest, TheDesktopPassesTheNameBackExactly) {
         GTEST_SKIP() << "gio is not installed";
     }
     const TempFolder folder;
-    const std::string recorder = folder.Write(
-        "record.sh",
-        "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$0.tmp\"\nmv \"$0.tmp\" \"$0.out\"\n");
+    const std::string recorder =
+        folder.Write("record.sh",
+                     "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > "
+                     "\"$0.tmp\"\nmv \"$0.tmp\" \"$0.out\"\n");
     ASSERT_EQ(::chmod(recorder.c_str(), 0755), 0);
     for (const std::string& name : kAwkwardNames) {
         SCOPED_TRACE(name);
@@ -104,7 +101,8 @@ TEST(DesktopShortcutTest, TheDesktopFolderComesFromTheUserDirsFile) {
     const std::string fallback = home.Path() + "Desktop/";
     const std::vector<Case> cases = {
         {nullptr, fallback},
-        {"XDG_DOWNLOAD_DIR=\"$HOME/下载\"\nXDG_DESKTOP_DIR=\"$HOME/桌面\"\n", home.Path() + "桌面/"},
+        {"XDG_DOWNLOAD_DIR=\"$HOME/下载\"\nXDG_DESKTOP_DIR=\"$HOME/桌面\"\n",
+         home.Path() + "桌面/"},
         {"# comment\nXDG_DESKTOP_DIR=\"/srv/desk/\"\n", "/srv/desk/"},
         // "$HOME" alone switches the desktop folder off; relative or climbing paths are not
         // allowed in this file.

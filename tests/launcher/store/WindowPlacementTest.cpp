@@ -42,8 +42,8 @@ TEST(WindowPlacementTest, AnEditedValueThatIsNoPlacementIsIgnored) {
              {"WindowTop", "1e3"},
          }) {
         ASSERT_TRUE(SaveWindowPlacement({10, 20, 800, 600, false}, program.Path()));
-        ASSERT_TRUE(platform::WritePrivateProfileString("VlCfg", key, value,
-                                                        program.Path() + "VlCfg.ini"));
+        ASSERT_TRUE(
+            platform::WritePrivateProfileString("VlCfg", key, value, program.Path() + "VlCfg.ini"));
         EXPECT_EQ(LoadWindowPlacement(program.Path()), std::nullopt) << key << "=" << value;
     }
 }

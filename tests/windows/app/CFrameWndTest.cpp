@@ -11,13 +11,13 @@
 #include <thread>
 
 #include "common/CurlHandle.h"
+#include "launcher/app/DesktopShortcut.h"
 #include "launcher/store/CInstanceList.h"
 #include "launcher/store/InstanceFolders.h"
 #include "launcher/store/WindowPlacement.h"
-#include "launcher/app/DesktopShortcut.h"
-#include "platform/System.h"
 #include "launcher/update/UpdaterHandOff.h"
 #include "platform/FileSystem.h"
+#include "platform/System.h"
 #include "tests/support/DialogDriving.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/ModCatalogueFixture.h"
@@ -361,8 +361,7 @@ TEST_F(CFrameWndTest, TabReachesTheTilesBeforeTheStartButtonAndEnterPresses) {
         const auto* focused = dynamic_cast<CControlUI*>(QApplication::focusWidget());
         walk.push_back(focused != nullptr ? focused->GetName() : "?");
     }
-    EXPECT_EQ(walk,
-              (std::vector<std::string>{"Alpha", "Beta", "AddInstanceBtn", "Btn_StartGame"}));
+    EXPECT_EQ(walk, (std::vector<std::string>{"Alpha", "Beta", "AddInstanceBtn", "Btn_StartGame"}));
 
     for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
         Control(*frame, "Btn_Max")->setFocus();
@@ -417,8 +416,8 @@ TEST_F(CFrameWndTest, TheCommandLinesInstanceStartsOnceTheWindowIsUp) {
 // screen that is gone opens centred.
 TEST_F(CFrameWndTest, TheWindowComesBackWhereItWasLeft) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    ASSERT_TRUE(SaveWindowPlacement({screen.left(), screen.top() + 50, 800, 700, false},
-                                    program_.Path()));
+    ASSERT_TRUE(
+        SaveWindowPlacement({screen.left(), screen.top() + 50, 800, 700, false}, program_.Path()));
     {
         auto frame = Open();
         EXPECT_EQ(frame->Widget()->geometry(), QRect(screen.left(), screen.top() + 50, 800, 700));
@@ -428,8 +427,8 @@ TEST_F(CFrameWndTest, TheWindowComesBackWhereItWasLeft) {
         EXPECT_EQ(LoadWindowPlacement(program_.Path()),
                   (WindowPlacement{screen.left() + 1, screen.top() + 20, 800, 650, false}));
     }
-    ASSERT_TRUE(SaveWindowPlacement({screen.left(), screen.top(), 800, 600, true},
-                                    program_.Path()));
+    ASSERT_TRUE(
+        SaveWindowPlacement({screen.left(), screen.top(), 800, 600, true}, program_.Path()));
     {
         auto frame = Open();
         EXPECT_TRUE(frame->IsMaximized());
@@ -757,8 +756,9 @@ TEST_F(InstanceMenuTest, TheShortcutItemWritesADesktopFileForTheInstance) {
     });
     MenuCommand(Control(*frame, "B"), "Menu_Instance_Shortcut");
     const std::string desktop = program_.Path() + "Desktop/";
-    EXPECT_EQ(shown, std::vector<std::string>{"已在桌面创建\"B\"的快捷方式:\n" + desktop +
-                                              "Vorlane-B.desktop\n双击它即可直接启动这个游戏实例。"});
+    EXPECT_EQ(shown,
+              std::vector<std::string>{"已在桌面创建\"B\"的快捷方式:\n" + desktop +
+                                       "Vorlane-B.desktop\n双击它即可直接启动这个游戏实例。"});
     EXPECT_EQ(platform::ReadFile(desktop + "Vorlane-B.desktop"),
               DesktopEntryText(platform::ExecutablePath(), "B", program_.Path() + "Vorlane.png"));
     EXPECT_TRUE(platform::ReadFile(program_.Path() + "Vorlane.png").has_value());
