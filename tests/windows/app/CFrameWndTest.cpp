@@ -292,6 +292,8 @@ TEST_F(CFrameWndTest, TheKeyboardNeverClosesTheLauncherByAccident) {
 
     CControlUI* max = Control(*frame, "Btn_Max");
     CControlUI* restore = Control(*frame, "Btn_Restore");
+    frame->Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->Widget()));
     max->setFocus();
     QTest::keyClick(max, Qt::Key_Space);
     QApplication::processEvents();
@@ -314,6 +316,9 @@ TEST_F(CFrameWndTest, TheTilePanelWorksFromTheKeyboard) {
     }
     Register(instances);
     auto frame = Open();
+    // Focus is the active window's (a real display activates it a moment later).
+    frame->Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->Widget()));
     CControlUI* panel = Control(*frame, "TileLayout_GameList");
     Control(*frame, "I0")->setFocus();
     struct Step {
@@ -331,6 +336,7 @@ TEST_F(CFrameWndTest, TheTilePanelWorksFromTheKeyboard) {
                                               {Qt::Key_Up, "I0", "I0"},
                                               {Qt::Key_PageDown, "I5", "I5"},
                                               {Qt::Key_Left, "I4", "I4"}}) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << step.focused;
         QTest::keyClick(QApplication::focusWidget(), step.key);
         QApplication::processEvents();
         const auto* focused = dynamic_cast<CControlUI*>(QApplication::focusWidget());
@@ -354,9 +360,12 @@ TEST_F(CFrameWndTest, TheTilePanelWorksFromTheKeyboard) {
 TEST_F(CFrameWndTest, TabReachesTheTilesBeforeTheStartButtonAndEnterPresses) {
     Register({{"Alpha", "1.7.10"}, {"Beta", "1.12.2"}});
     auto frame = Open();
+    frame->Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->Widget()));
     Control(*frame, "Btn_Login_Status")->setFocus();
     std::vector<std::string> walk;
     for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << i;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         const auto* focused = dynamic_cast<CControlUI*>(QApplication::focusWidget());
         walk.push_back(focused != nullptr ? focused->GetName() : "?");
