@@ -225,7 +225,7 @@ void MainWindowFirstPaint(benchmark::State& state) {
     for (auto _ : state) {
         CFrameWnd frame(FrameEnvironment{
             program.Path(), {closed, closed, closed, closed, closed, "0"}, {}, HostOs::Current()});
-        frame.Create(nullptr, "VorlaneFrame");
+        frame.Create(nullptr, "Vorlane");
         FirstPaint painted(frame.Widget());
         frame.ShowWindow();
         painted.Wait();

@@ -13,6 +13,9 @@ int NativeBitness();
 // The folder where per-user configuration lives, ending with "/"; empty when unknown.
 std::string UserConfigFolder();
 
+// The user's home folder, ending with "/"; empty when unknown.
+std::string UserHomeFolder();
+
 // The machine's physical memory in MiB; 0 when unknown.
 int PhysicalMemoryMb();
 

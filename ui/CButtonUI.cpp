@@ -19,7 +19,8 @@ void CButtonUI::Click() {
 }
 
 void CButtonUI::keyPressEvent(QKeyEvent* event) {
-    // Enter belongs to the window (it confirms); Space presses the focused button.
+    // Enter belongs to the window (a dialog confirms with it, the main window presses the
+    // focused button); Space presses the focused button.
     if (event->key() == Qt::Key_Space) {
         Click();
         return;

@@ -1,8 +1,21 @@
 #include "ui/CTileLayoutUI.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
+
+#include "ui/COptionUI.h"
+
+CTileLayoutUI::CTileLayoutUI() {
+    // Whatever gives a tile the focus (Tab, the arrow keys, a click), the tile is shown.
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && now->parentWidget() == this) {
+            ScrollIntoView(*now);
+        }
+    });
+}
 
 bool CTileLayoutUI::SetAttribute(const QString& name, const QString& value) {
     if (name == "columns") {
@@ -45,6 +58,7 @@ void CTileLayoutUI::LayoutChildren(const QRect& area) {
             const int cell = itemSize_.isValid() ? itemSize_.width() + childPadding_ : width;
             columns = std::max(1, (width + childPadding_) / std::max(1, cell));
         }
+        columnsShown_ = columns;
         const int cellWidth = itemSize_.isValid()
                                   ? itemSize_.width()
                                   : (width - childPadding_ * (columns - 1)) / columns;
@@ -92,6 +106,7 @@ void CTileLayoutUI::LayoutChildren(const QRect& area) {
         scrollBar_->setValue(scroll_);
     }
     place(width, true);
+    area_ = area;
 }
 
 void CTileLayoutUI::wheelEvent(QWheelEvent* event) {
@@ -107,4 +122,71 @@ void CTileLayoutUI::wheelEvent(QWheelEvent* event) {
     scroll_ -= delta;
     SetPos(geometry());
     event->accept();
+}
+
+void CTileLayoutUI::keyPressEvent(QKeyEvent* event) {
+    const auto tiles = VisibleChildren();
+    const auto focused = std::find(tiles.begin(), tiles.end(), QApplication::focusWidget());
+    const int target = focused == tiles.end() ? -1
+                                              : TargetOf(event->key(), int(focused - tiles.begin()),
+                                                         int(tiles.size()), (*focused)->height());
+    if (target < 0) {
+        CContainerUI::keyPressEvent(event);
+        return;
+    }
+    CControlUI* tile = tiles[std::size_t(target)];
+    tile->setFocus(Qt::TabFocusReason);
+    if (auto* option = dynamic_cast<COptionUI*>(tile);
+        option != nullptr && !option->Group().isEmpty()) {
+        option->Selected(true);
+    }
+    event->accept();
+}
+
+int CTileLayoutUI::TargetOf(int key, int index, int count, int tileHeight) const {
+    const int columns = std::max(1, columnsShown_);
+    const int rowsPerPage = std::max(1, area_.height() / std::max(1, tileHeight + childPadding_));
+    int target = index;
+    switch (key) {
+        case Qt::Key_Left:
+            target = index - 1;
+            break;
+        case Qt::Key_Right:
+            target = index + 1;
+            break;
+        case Qt::Key_Up:
+            target = index - columns;
+            break;
+        case Qt::Key_Down:
+            target = index + columns;
+            break;
+        case Qt::Key_PageUp:
+            target = index - rowsPerPage * columns;
+            break;
+        case Qt::Key_PageDown:
+            target = index + rowsPerPage * columns;
+            break;
+        case Qt::Key_Home:
+            target = 0;
+            break;
+        case Qt::Key_End:
+            target = count - 1;
+            break;
+        default:
+            return -1;
+    }
+    // A page or a row past either end stops at the first or the last tile.
+    return std::clamp(target, 0, count - 1);
+}
+
+void CTileLayoutUI::ScrollIntoView(const QWidget& tile) {
+    const QRect place = tile.geometry();
+    if (place.top() < area_.top()) {
+        scroll_ -= area_.top() - place.top();
+    } else if (place.bottom() > area_.bottom()) {
+        scroll_ += std::min(place.bottom() - area_.bottom(), place.top() - area_.top());
+    } else {
+        return;
+    }
+    SetPos(geometry());
 }

@@ -161,6 +161,20 @@ void WindowHost::mouseReleaseEvent(QMouseEvent*) {
     dragging_ = false;
 }
 
+void WindowHost::mouseDoubleClickEvent(QMouseEvent* event) {
+    dragging_ = false;
+    // Only a window the user may resize maximises, as title bars do elsewhere.
+    if (window_ == nullptr || sizeBox_.isNull() || event->button() != Qt::LeftButton ||
+        !InCaption(event->position().toPoint())) {
+        return;
+    }
+    if (isMaximized()) {
+        window_->Restore();
+    } else {
+        window_->Maximize();
+    }
+}
+
 void WindowHost::keyPressEvent(QKeyEvent* event) {
     if (window_ == nullptr || !window_->OnKey(event->key())) {
         QWidget::keyPressEvent(event);

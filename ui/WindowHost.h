@@ -8,7 +8,8 @@ class FrameOverlay;
 class WindowMailbox;
 
 // The Qt window behind a CWindowWnd: frameless, it hands posted messages, the close
-// request, resizing and caption dragging to its window object. The window object may go
+// request, resizing, caption dragging and the caption's double-click (maximise or restore
+// a window with a size box) to its window object. The window object may go
 // first (Detach); the host then drops what reaches it.
 class WindowHost : public QWidget {
 public:
@@ -31,6 +32,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -30,6 +30,8 @@ enum LauncherMessage : unsigned {
     WM_LAUNCH_EVENT = 1146,
     // To the main window from the start-up checks: lParam a newer launcher version.
     WM_UPDATE_FOUND = 1147,
+    // To the main window from itself, once shown: start the instance the command line named.
+    WM_LAUNCH_REQUESTED = 1148,
 };
 
 // The icon types of the message box, as Windows numbers them; a warning is

@@ -1,7 +1,9 @@
 #include "launcher/launch/GameProcess.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -29,6 +31,29 @@ OutputFile OpenOutputLog(const std::string& workingFolder) {
     return file;
 }
 
+// Why a file could not be written, in the user's words; the system's own text for the
+// rarer reasons.
+std::string WriteFailureReason(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return "没有写入权限";
+        case EROFS:
+            return "文件夹所在的磁盘是只读的";
+        case ENOSPC:
+            return "磁盘空间不足";
+        case EDQUOT:
+            return "磁盘配额已用完";
+        case EISDIR:
+            return std::string(kGameOutputLog) + " 是一个文件夹, 不是文件";
+        case ENOENT:
+        case ENOTDIR:
+            return "文件夹不存在, 也无法创建";
+        default:
+            return std::strerror(error);
+    }
+}
+
 // Passes one safe piece of output on; written through at once, so the file is complete
 // up to the last piece even if the launcher dies while the game runs.
 void Deliver(const std::string& text, std::FILE* file, bool showLog, LaunchListener& listener) {
@@ -46,6 +71,18 @@ void Deliver(const std::string& text, std::FILE* file, bool showLog, LaunchListe
 
 }  // namespace
 
+std::optional<std::string> ReplaceGameOutputLog(const std::string& workingFolder) {
+    const std::string path = platform::NormalizePath(workingFolder + "/" + kGameOutputLog);
+    errno = 0;
+    if (const OutputFile file(std::fopen(path.c_str(), "wbe")); file) {
+        return std::nullopt;
+    }
+    const int error = errno;
+    DiagnosticLog::Instance().Write(DiagnosticLog::kError, "cannot write the game log %s: %s",
+                                    path.c_str(), std::strerror(error));
+    return WriteFailureReason(error);
+}
+
 std::optional<GameEnd> RunGameProcess(const GameRun& run, LaunchListener& listener) {
     // A second earlier, so a file the game writes in its first moment is never taken for
     // an older one on a file system with coarse time stamps.
@@ -56,8 +93,12 @@ std::optional<GameEnd> RunGameProcess(const GameRun& run, LaunchListener& listen
     if (!game) {
         DiagnosticLog::Instance().Write(DiagnosticLog::kError, "CreateProcess fail,errorcode = %d %s",
                                         error.code, error.text.c_str());
-        listener.OnLaunchEvent(launch_events::UserMessage{
-            std::string(kGameStartFailed) + "\n" + error.text, Severity::kError});
+        const std::string text = std::string(kGameStartFailed) + "\n" + error.text;
+        // The log says so too, so it never tells of an earlier run that went well.
+        if (const OutputFile file = OpenOutputLog(run.workingFolder)) {
+            std::fwrite(text.data(), 1, text.size(), file.get());
+        }
+        listener.OnLaunchEvent(launch_events::UserMessage{text, Severity::kError});
         return std::nullopt;
     }
     const OutputFile file = OpenOutputLog(run.workingFolder);

@@ -27,6 +27,17 @@ struct GameEnd {
 
 // The text the user sees when the game cannot be started, followed by the reason.
 inline constexpr const char* kGameStartFailed = "启动游戏失败!";
+// The text the user sees when the instance folder cannot be written, followed by the
+// folder and the reason.
+inline constexpr const char* kInstanceFolderUnwritable = "无法写入游戏实例文件夹, 游戏无法启动:";
+inline constexpr const char* kInstanceFolderAdvice =
+    "请检查这个文件夹的写入权限和磁盘空间, 然后再试。";
+
+// Empties the working folder's game-output.log (creating it when missing) before a game
+// starts, so the log of an earlier run never stands for this one. A game whose output
+// cannot be kept must not start: nothing when the log is written, else the reason in the
+// user's words.
+std::optional<std::string> ReplaceGameOutputLog(const std::string& workingFolder);
 
 // Starts the game and reports its start, its output (token masked, while the log is
 // shown) and its end to the listener; the output goes to the log file in the working

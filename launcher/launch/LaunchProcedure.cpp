@@ -12,6 +12,7 @@
 #include "launcher/net/DownloadReceiver.h"
 #include "launcher/store/InstanceFolders.h"
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
 
 namespace {
 
@@ -236,6 +237,15 @@ std::optional<LaunchOutcome> LaunchProcedure::PrepareInstanceFolder() {
     }
     workingFolder_ = InstanceFolder(gamePath_, selection_.instanceName) + "/";
     MakeDirectories(workingFolder_);
+    // A folder the game cannot write to (read-only, full disk) would let it start and fail
+    // out of sight; the player is told which folder and why instead.
+    if (const std::optional<std::string> reason = ReplaceGameOutputLog(workingFolder_)) {
+        return Fail(LaunchOutcome::kGameNotStarted,
+                    std::string(kInstanceFolderUnwritable) + "\n" +
+                        platform::NormalizePath(workingFolder_) + "\n原因: " + *reason + "\n" +
+                        kInstanceFolderAdvice,
+                    Severity::kError);
+    }
     // A new instance starts in Chinese; an existing options file keeps the user's choice.
     platform::WriteNewFile(workingFolder_ + "options.txt", "lang:zh_CN", 0644);
     return std::nullopt;

@@ -52,6 +52,16 @@ std::string UserConfigFolder() {
     return {};
 }
 
+std::string UserHomeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+        return std::string(home) + "/";
+    }
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir) {
+        return std::string(entry->pw_dir) + "/";
+    }
+    return {};
+}
+
 int PhysicalMemoryMb() {
     const long pages = ::sysconf(_SC_PHYS_PAGES);
     const long pageSize = ::sysconf(_SC_PAGESIZE);

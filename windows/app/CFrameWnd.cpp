@@ -1,12 +1,21 @@
 #include "windows/app/CFrameWnd.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QScreen>
+#include <algorithm>
+
 #include "common/Overloaded.h"
 #include "common/ProgramFolder.h"
+#include "launcher/app/DesktopShortcut.h"
 #include "launcher/java/JavaDiscovery.h"
 #include "launcher/store/CInstanceList.h"
 #include "launcher/store/InstanceFolders.h"
+#include "launcher/store/WindowPlacement.h"
 #include "launcher/update/StartupChecks.h"
 #include "launcher/update/UpdaterHandOff.h"
+#include "platform/System.h"
 #include "ui/CButtonUI.h"
 #include "ui/CLabelUI.h"
 #include "ui/CMenuWnd.h"
@@ -32,8 +41,8 @@ constexpr const char* kDeleteFailed = "删除游戏实例失败";
 
 FrameEnvironment FrameEnvironment::Installed() {
     const std::string programFolder = GetProgramFolder();
-    return {programFolder, Endpoints::BuiltIn(), DefaultJavaRoots(programFolder),
-            HostOs::Current()};
+    return {programFolder, Endpoints::BuiltIn(), DefaultJavaRoots(programFolder), HostOs::Current(),
+            DesktopFolder(platform::UserHomeFolder(), platform::UserConfigFolder())};
 }
 
 CFrameWnd::CFrameWnd(FrameEnvironment environment) : environment_(std::move(environment)) {}
@@ -44,7 +53,7 @@ CFrameWnd::CFrameWnd(FrameEnvironment environment) : environment_(std::move(envi
 CFrameWnd::~CFrameWnd() = default;
 
 void CFrameWnd::InitWindow() {
-    CenterWindow();
+    RestorePlacement();
 
     maxButton_ = FindControl<CButtonUI>("Btn_Max");
     restoreButton_ = FindControl<CButtonUI>("Btn_Restore");
@@ -55,6 +64,7 @@ void CFrameWnd::InitWindow() {
     gamePageOption_ = FindControl<COptionUI>("Option_Game");
     modPageOption_ = FindControl<COptionUI>("Option_Mod");
     instancePanel_ = std::make_unique<InstancePanel>(*gameList_, environment_.programFolder);
+    instancePanel_->SetTabNeighbours(*loginStatusButton_, *FindControl<CButtonUI>("Btn_StartGame"));
     modPage_ = std::make_unique<ModPage>(*this, loadingWnd_, environment_.programFolder,
                                          environment_.endpoints.ModCatalogueUrl());
     presenter_ = std::make_unique<LaunchPresenter>(*this, logWnd_);
@@ -92,6 +102,7 @@ void CFrameWnd::Notify(TNotifyUI& msg) {
     const std::string name = msg.pSender != nullptr ? msg.pSender->GetName() : std::string();
     if (msg.sType == "click") {
         if (name == "Btn_Close") {
+            SavePlacement();
             PostQuitMessage(0);
         } else if (name == "Btn_Min") {
             Minimize();
@@ -138,6 +149,52 @@ void CFrameWnd::OnWindowInit() {
             PostMessage(*this, WM_UPDATE_FOUND, 0, MakePayload(std::move(version)));
         });
     startupChecks_->Start();
+    if (maximizeWhenShown_) {
+        Maximize();
+    }
+    if (!instanceToLaunch_.empty()) {
+        PostMessage(*this, WM_LAUNCH_REQUESTED);
+    }
+}
+
+void CFrameWnd::LaunchRequestedInstance() {
+    const std::string name = std::exchange(instanceToLaunch_, {});
+    COptionUI* tile = instancePanel_->TileOf(name);
+    if (tile == nullptr) {
+        ShowMessageDialog(
+            this,
+            "找不到名为\"" + name +
+                "\"的游戏实例。\n它可能已被删除或重命名; 请在左侧选择一个实例后点击\"启动游戏\", "
+                "或为它重新创建桌面快捷方式。",
+            MB_ICONEXCLAMATION, "提示", false);
+        return;
+    }
+    tile->Selected(true);
+    StartGame();
+}
+
+void CFrameWnd::RestorePlacement() {
+    const std::optional<WindowPlacement> saved = LoadWindowPlacement(environment_.programFolder);
+    QRect place = saved ? QRect(saved->left, saved->top, saved->width, saved->height) : QRect();
+    // A screen that has gone since (a second monitor unplugged) must not hold the window.
+    QScreen* screen = saved ? QGuiApplication::screenAt(place.center()) : nullptr;
+    if (screen == nullptr) {
+        CenterWindow();
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    place.setSize(place.size().expandedTo(Widget()->minimumSize()).boundedTo(area.size()));
+    place.moveLeft(std::clamp(place.left(), area.left(), area.right() + 1 - place.width()));
+    place.moveTop(std::clamp(place.top(), area.top(), area.bottom() + 1 - place.height()));
+    Widget()->setGeometry(place);
+    maximizeWhenShown_ = saved->maximized;
+}
+
+void CFrameWnd::SavePlacement() const {
+    // A maximised window keeps the place it returns to on restore.
+    const QRect place = IsMaximized() ? Widget()->normalGeometry() : Widget()->geometry();
+    SaveWindowPlacement({place.left(), place.top(), place.width(), place.height(), IsMaximized()},
+                        environment_.programFolder);
 }
 
 void CFrameWnd::OfferUpdate(const std::string& version) {
@@ -184,14 +241,18 @@ void CFrameWnd::RunMenuCommand(const std::string& item) {
         DeleteInstanceFlow();
     } else if (item == "Menu_Instance_Rename") {
         RenameInstanceFlow();
+    } else if (item == "Menu_Instance_Shortcut") {
+        CreateShortcutFlow();
     }
 }
 
 void CFrameWnd::AddInstanceFlow() {
     CAddInstanceWnd dialog(environment_.endpoints, environment_.programFolder);
     if (dialog.ShowFor(*this) == 1) {
-        instancePanel_->AddInstanceTile(dialog.GetInstanceName());
+        COptionUI& tile = instancePanel_->AddInstanceTile(dialog.GetInstanceName());
         instancePanel_->AppendAddTile();
+        // The player just made it, so it is the one "启动游戏" should start.
+        tile.Selected(true);
     }
 }
 
@@ -232,6 +293,31 @@ void CFrameWnd::RenameInstanceFlow() {
         modPage_->SetInstance(currentInstanceName_, currentInstanceVersion_);
         instancePanel_->RenameTile(*tile, dialog.GetNewName());
     }
+}
+
+void CFrameWnd::CreateShortcutFlow() {
+    COptionUI* tile = instancePanel_->SelectedTile();
+    if (tile == nullptr) {
+        return;
+    }
+    const std::string name = tile->GetText();
+    const std::string& desktop = environment_.desktopFolder;
+    // The shortcut shows the launcher's icon, kept beside the program.
+    const std::string icon = environment_.programFolder + "Vorlane.png";
+    const QImage* image = m_PaintManager.GetImage("image\\icon.png");
+    const bool hasIcon = QFile::exists(QString::fromStdString(icon)) ||
+                         (image != nullptr && image->save(QString::fromStdString(icon), "PNG"));
+    const std::string program = platform::ExecutablePath();
+    if (const std::optional<std::string> reason =
+            WriteDesktopShortcut(desktop, program, name, hasIcon ? icon : std::string())) {
+        ShowMessageDialog(this, "无法创建桌面快捷方式:\n" + desktop + "\n原因: " + *reason,
+                          MB_ICONEXCLAMATION, "提示", false);
+        return;
+    }
+    ShowMessageDialog(this,
+                      "已在桌面创建\"" + name + "\"的快捷方式:\n" + desktop +
+                          ShortcutFileName(name) + "\n双击它即可直接启动这个游戏实例。",
+                      MB_ICONASTERISK, "提示", false);
 }
 
 void CFrameWnd::ShowModsOfCurrentInstance() {
@@ -311,6 +397,12 @@ void CFrameWnd::PresentLaunchEvent(const LaunchEvent& event) {
                    [this](const ev::GameCrashed& crashed) { ShowCrashWindow(crashed.diagnosis); },
                    [this](const ev::Ended& ended) {
                        launchRunner_.Finish();
+                       // The launch ends silently when nothing was selected (right after
+                       // the first instance was added or the selected one deleted).
+                       if (ended.outcome == LaunchOutcome::kNoInstance) {
+                           ShowMessageDialog(this, kChooseInstanceText, MB_ICONASTERISK, "提示",
+                                             false);
+                       }
                        if (launchEnded_) {
                            launchEnded_(ended.outcome);
                        }
@@ -381,6 +473,9 @@ std::intptr_t CFrameWnd::HandleMessage(UiMessage& message, bool& handled) {
                 OnLaunchEvent(std::move(*event));
             }
             break;
+        case WM_LAUNCH_REQUESTED:
+            LaunchRequestedInstance();
+            break;
         case WM_UPDATE_FOUND:
             if (const auto* version = message.PayloadAs<std::string>()) {
                 OfferUpdate(*version);
@@ -401,6 +496,7 @@ void CFrameWnd::ShowCrashWindow(CrashDiagnosis diagnosis) {
 }
 
 void CFrameWnd::OnSystemClose() {
+    SavePlacement();
     Close(0);
 }
 
@@ -408,6 +504,15 @@ bool CFrameWnd::OnKey(int key) {
     // Escape cancels a launch's wait (the busy indicator takes it then) and never closes the
     // launcher: the dialogs' rule would press "Btn_Close", which quits.
     if (key == Qt::Key_Escape) {
+        return true;
+    }
+    // The main window has no default button: Enter presses the focused button or tile,
+    // as Space does.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        auto* button = dynamic_cast<CButtonUI*>(QApplication::focusWidget());
+        if (button != nullptr && button->window() == Widget()) {
+            button->Click();
+        }
         return true;
     }
     return WindowImplBase::OnKey(key);

@@ -26,6 +26,10 @@ class LaunchPresenter;
 class ModPage;
 class StartupChecks;
 
+// Told when "启动游戏" finds no instance selected.
+inline constexpr const char* kChooseInstanceText =
+    "请先在左侧选择一个游戏实例。\n还没有游戏实例时, 点击左侧的\"+\"添加一个。";
+
 // Where the main window finds its world: the program folder (settings, registry,
 // instances), the services and the Java runtimes. The installed program uses its own;
 // tests hand it a temporary folder and loopback servers.
@@ -34,6 +38,8 @@ struct FrameEnvironment {
     Endpoints endpoints;
     std::vector<std::string> javaRoots;
     HostOs host;
+    // Where "创建桌面快捷方式" writes: the user's desktop folder.
+    std::string desktopFolder = {};
 
     static FrameEnvironment Installed();
 };
@@ -57,6 +63,9 @@ public:
     // busy indicator shows (Escape cancels) until the launch shows something.
     void StartGame();
     void RefreshLoginStatus(const CLauncherConfig& settings);
+    // Before Create: once the window is up, selects that instance and starts it as the
+    // start button would (a desktop shortcut's "--launch").
+    void LaunchOnceShown(std::string instanceName) { instanceToLaunch_ = std::move(instanceName); }
 
     const std::string& CurrentInstanceName() const { return currentInstanceName_; }
     const std::string& CurrentInstanceVersion() const { return currentInstanceVersion_; }
@@ -92,6 +101,11 @@ private:
     void AddInstanceFlow();
     void DeleteInstanceFlow();
     void RenameInstanceFlow();
+    void CreateShortcutFlow();
+    void LaunchRequestedInstance();
+    // The window where the last run left it (kept on a screen), else centred.
+    void RestorePlacement();
+    void SavePlacement() const;
     // The mod page for the current instance, freshly read.
     void ShowModsOfCurrentInstance();
     void OnLaunchEvent(LaunchEvent event);
@@ -132,4 +146,6 @@ private:
     std::function<void(LaunchOutcome)> launchEnded_;
     std::function<void(CDownLoadWnd&)> downloadWindowShown_;
     std::unique_ptr<StartupChecks> startupChecks_;
+    std::string instanceToLaunch_;
+    bool maximizeWhenShown_ = false;
 };

@@ -29,7 +29,7 @@ void InstancePanel::BuildInstanceTiles() {
     }
 }
 
-void InstancePanel::AddInstanceTile(const std::string& name) {
+COptionUI& InstancePanel::AddInstanceTile(const std::string& name) {
     auto* tile = new COptionUI;
     tile->SetAttribute("bkimage", "file='image\\logo.png' dest='20,20,80,80'");
     tile->SetAttribute("hotimage", "file='image\\ListItem_Hover.png' dest='5,5,95,95'");
@@ -45,6 +45,7 @@ void InstancePanel::AddInstanceTile(const std::string& name) {
     tile->SetName(name);
     tile->SetAttribute("tooltip", QString::fromStdString(name));
     panel_.Add(tile);
+    return *tile;
 }
 
 void InstancePanel::AppendAddTile() {
@@ -60,6 +61,14 @@ void InstancePanel::AppendAddTile() {
     add->SetAttribute("tooltip", "添加游戏实例");
     panel_.Add(add);
     addTile_ = add;
+    if (tabBefore_ != nullptr && tabAfter_ != nullptr) {
+        QWidget* previous = tabBefore_;
+        for (CControlUI* tile : panel_.Children()) {
+            QWidget::setTabOrder(previous, tile);
+            previous = tile;
+        }
+        QWidget::setTabOrder(previous, tabAfter_);
+    }
 }
 
 void InstancePanel::RemoveTile(COptionUI& tile) {
@@ -70,6 +79,16 @@ void InstancePanel::RenameTile(COptionUI& tile, const std::string& name) {
     tile.SetName(name);
     tile.SetText(name);
     tile.SetAttribute("tooltip", QString::fromStdString(name));
+}
+
+COptionUI* InstancePanel::TileOf(const std::string& name) const {
+    for (CControlUI* child : panel_.Children()) {
+        auto* tile = dynamic_cast<COptionUI*>(child);
+        if (tile != nullptr && tile->GetText() == name) {
+            return tile;
+        }
+    }
+    return nullptr;
 }
 
 COptionUI* InstancePanel::SelectedTile() const {

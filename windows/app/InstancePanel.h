@@ -5,6 +5,7 @@
 class CContainerUI;
 class COptionUI;
 class CControlUI;
+class QWidget;
 
 // The instance column of the main window: one tile per registered instance, in registry
 // order, and the add tile last. A tile's control name is its instance's name; the tiles
@@ -19,15 +20,25 @@ public:
     // Fills the panel from the registry and selects the first instance, when there is one;
     // selecting raises "selectchanged" as a click would.
     void BuildInstanceTiles();
-    void AddInstanceTile(const std::string& name);
-    // Moves the add tile to the end (creating it when missing).
+    // The new tile, owned by the panel.
+    COptionUI& AddInstanceTile(const std::string& name);
+    // Moves the add tile to the end (creating it when missing) and puts the tiles in the
+    // tab order between the tab neighbours.
     void AppendAddTile();
+    // The controls the Tab key reaches just before and just after the tiles; the tiles are
+    // made after the window's own controls, so without this they would come last.
+    void SetTabNeighbours(QWidget& before, QWidget& after) {
+        tabBefore_ = &before;
+        tabAfter_ = &after;
+    }
 
     // Removes an instance's tile (the add tile stays).
     void RemoveTile(COptionUI& tile);
     // Gives a tile its instance's new name: control name, text and tooltip.
     void RenameTile(COptionUI& tile, const std::string& name);
 
+    // The tile of the instance of that name, or nullptr.
+    COptionUI* TileOf(const std::string& name) const;
     // The first selected instance tile, or nullptr.
     COptionUI* SelectedTile() const;
     bool IsAddTile(const CControlUI* control) const {
@@ -42,4 +53,6 @@ private:
     CContainerUI& panel_;
     const std::string programFolder_;
     CControlUI* addTile_ = nullptr;  // owned by the panel
+    QWidget* tabBefore_ = nullptr;
+    QWidget* tabAfter_ = nullptr;
 };

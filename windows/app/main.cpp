@@ -1,11 +1,22 @@
 #include <QApplication>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "common/CurlHandle.h"
 #include "common/ProgramFolder.h"
+#include "launcher/app/LauncherArguments.h"
 #include "updater/InstallSwitch.h"
+#include "windows/LauncherMessages.h"
 #include "windows/app/CFrameWnd.h"
+#include "windows/dialogs/CMessageDialog.h"
 
 int main(int argc, char** argv) {
+    // "--help" needs no display and touches no file.
+    if (ParseLauncherArguments(std::vector<std::string>(argv + 1, argv + argc)).help) {
+        std::fputs(kLauncherUsage, stdout);
+        return 0;
+    }
     // An update that a kill or a power cut interrupted is finished or undone before this
     // launcher runs beside files of another version.
     RecoverJournaledSwitch(GetProgramFolder());
@@ -14,7 +25,18 @@ int main(int argc, char** argv) {
         return -1;
     }
     QApplication application(argc, argv);
+    // Qt has taken its own options out of argv; whatever is left is ours.
+    const LauncherArguments arguments =
+        ParseLauncherArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!arguments.error.empty()) {
+        // Told on the terminal and, for a shortcut started from the desktop, in a window.
+        std::fprintf(stderr, "%s\n\n%s", arguments.error.c_str(), kLauncherUsage);
+        ShowMessageDialog(nullptr, arguments.error + "\n\n" + kLauncherUsage, MB_ICONHAND, "提示",
+                          false);
+        return 2;
+    }
     CFrameWnd frame;
+    frame.LaunchOnceShown(arguments.instanceToLaunch);
     if (!frame.Create(nullptr, "Vorlane")) {
         return 1;
     }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -342,16 +344,62 @@ TEST_F(LaunchProcedureTest,
     SaveSettings([&](CLauncherConfig& settings) {
         settings.SetJavaPath(program_.Path() + "no-such-java/bin/java");
     });
+    program_.Write(std::string("Instance/Survival/") + kGameOutputLog, "an earlier run went well");
     EXPECT_EQ(Launch(), LaunchOutcome::kGameNotStarted);
     const Events shown = recorder_.Shown();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_TRUE(shown[0].starts_with(std::string("message error ") + kGameStartFailed)) << shown[0];
     EXPECT_EQ(shown[1], "launch ended");
+    // The log tells of this start, not of the earlier run.
+    EXPECT_TRUE(platform::ReadFile(InstanceFolder() + kGameOutputLog)
+                    .value_or("")
+                    .starts_with(kGameStartFailed));
 
     const std::string entry = "CreateProcess fail,errorcode = 2 cannot start " + program_.Path() +
                               "no-such-java/bin/java";
     EXPECT_NE(platform::ReadFile(GetProgramFolder() + "log/log.log").value_or("").find(entry),
               std::string::npos);
+}
+
+// An instance folder the game cannot write to stops the launch before the game starts,
+// with the folder and the reason, instead of a game that fails out of sight.
+TEST_F(LaunchProcedureTest, AnInstanceFolderThatCannotBeWrittenIsToldWithFolderAndReason) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* reason;
+        bool needsPermissions;  // root writes whatever the permissions say
+    };
+    const std::vector<Case> cases = {
+        {"a folder where the log goes",
+         [&] { ASSERT_TRUE(platform::CreateFolder(InstanceFolder() + kGameOutputLog)); },
+         "game-output.log 是一个文件夹, 不是文件", false},
+        {"a read-only folder with an earlier run's log",
+         [&] {
+             program_.Write(std::string("Instance/Survival/") + kGameOutputLog, "went well");
+             ::chmod((InstanceFolder() + kGameOutputLog).c_str(), 0444);
+             ::chmod(InstanceFolder().c_str(), 0555);
+         },
+         "没有写入权限", true},
+    };
+    for (const Case& c : cases) {
+        if (c.needsPermissions && ::geteuid() == 0) {
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(MakeDirectories(InstanceFolder()));
+        c.arrange();
+        const std::size_t earlier = recorder_.Shown().size();
+        EXPECT_EQ(Launch(), LaunchOutcome::kGameNotStarted);
+        const std::string folder = program_.Path() + "Instance/Survival/";
+        const Events shown = recorder_.Shown();
+        EXPECT_EQ(Events(shown.begin() + std::ptrdiff_t(earlier), shown.end()),
+                  (Events{std::string("message error ") + kInstanceFolderUnwritable + "\n" +
+                              folder + "\n原因: " + c.reason + "\n" + kInstanceFolderAdvice,
+                          "launch ended"}));
+        ::chmod(InstanceFolder().c_str(), 0755);
+        std::filesystem::remove_all(InstanceFolder());
+    }
 }
 
 }  // namespace

@@ -5,15 +5,19 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <filesystem>
 #include <thread>
 
 #include "common/CurlHandle.h"
+#include "launcher/app/DesktopShortcut.h"
 #include "launcher/store/CInstanceList.h"
 #include "launcher/store/InstanceFolders.h"
+#include "launcher/store/WindowPlacement.h"
 #include "launcher/update/UpdaterHandOff.h"
 #include "platform/FileSystem.h"
+#include "platform/System.h"
 #include "tests/support/DialogDriving.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/ModCatalogueFixture.h"
@@ -48,9 +52,13 @@ protected:
     }
 
     // The main window as the program opens it, laid out ("windowinit" handled).
-    std::unique_ptr<CFrameWnd> Open(std::vector<std::string> javaRoots = {"/usr/lib/jvm"}) {
-        auto frame = std::make_unique<CFrameWnd>(FrameEnvironment{
-            program_.Path(), server_.MakeEndpoints(), std::move(javaRoots), HostOs::Linux(64)});
+    // instanceToLaunch: as the command line's "--launch" gives it.
+    std::unique_ptr<CFrameWnd> Open(std::vector<std::string> javaRoots = {"/usr/lib/jvm"},
+                                    const std::string& instanceToLaunch = "") {
+        auto frame = std::make_unique<CFrameWnd>(
+            FrameEnvironment{program_.Path(), server_.MakeEndpoints(), std::move(javaRoots),
+                             HostOs::Linux(64), program_.Path() + "Desktop/"});
+        frame->LaunchOnceShown(instanceToLaunch);
         EXPECT_TRUE(frame->Create(nullptr, "Vorlane"));
         frame->ShowWindow();
         QApplication::processEvents();
@@ -164,16 +172,23 @@ TEST_F(CFrameWndTest, EscapeCancelsALaunchThatWaitsForTheAccountService) {
     SetTrustedCertificates("");
 }
 
+// "启动游戏" with nothing selected tells the player what to do instead of doing nothing.
 TEST_F(CFrameWndTest, AnEmptyRegistryLeavesOnlyTheAddTileAndNothingToStart) {
     auto frame = Open();
     EXPECT_EQ(TileNames(*frame), std::vector<std::string>{"AddInstanceBtn"});
     EXPECT_EQ(frame->CurrentInstanceName(), "");
 
+    std::vector<std::string> shown;
+    SetMessageDialogObserver([&](CMessageDialog& box) {
+        shown.push_back(box.m_PaintManager.FindControl("text")->GetText());
+        box.Close(1);
+    });
     std::optional<LaunchOutcome> outcome;
     frame->SetLaunchEndedObserver([&](LaunchOutcome ended) { outcome = ended; });
     Click(Control(*frame, "Btn_StartGame"));
     ASSERT_TRUE(WaitFor([&] { return outcome.has_value(); }));
     EXPECT_EQ(*outcome, LaunchOutcome::kNoInstance);
+    EXPECT_EQ(shown, std::vector<std::string>{kChooseInstanceText});
     EXPECT_TRUE(frame->LoadingWnd().IsIdle());
 }
 
@@ -249,6 +264,14 @@ TEST_F(CFrameWndTest, MaximiseAndRestoreSwapTheirButtons) {
     EXPECT_TRUE(max->IsVisible());
     EXPECT_FALSE(restore->IsVisible());
 
+    // A double-click on the caption, away from its buttons, does the same.
+    for (const bool maximized : {true, false}) {
+        QTest::mouseDClick(frame->Widget(), Qt::LeftButton, {}, QPoint(400, 20));
+        QApplication::processEvents();
+        EXPECT_EQ(frame->IsMaximized(), maximized);
+        EXPECT_EQ(restore->IsVisible(), maximized);
+    }
+
     // The same through the window manager's own commands.
     frame->Maximize();
     QApplication::processEvents();
@@ -269,6 +292,8 @@ TEST_F(CFrameWndTest, TheKeyboardNeverClosesTheLauncherByAccident) {
 
     CControlUI* max = Control(*frame, "Btn_Max");
     CControlUI* restore = Control(*frame, "Btn_Restore");
+    frame->Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->Widget()));
     max->setFocus();
     QTest::keyClick(max, Qt::Key_Space);
     QApplication::processEvents();
@@ -279,6 +304,152 @@ TEST_F(CFrameWndTest, TheKeyboardNeverClosesTheLauncherByAccident) {
     EXPECT_FALSE(frame->IsMaximized());
     EXPECT_TRUE(max->hasFocus());
     EXPECT_FALSE(QuitRequested());
+}
+
+// The tile panel from the keyboard, with more instances than the panel shows: the keys
+// move the focus as in a radio group (an instance tile it lands on is chosen), and the
+// focused tile is always scrolled into view.
+TEST_F(CFrameWndTest, TheTilePanelWorksFromTheKeyboard) {
+    std::vector<InstanceInfo> instances;
+    for (int i = 0; i < 12; ++i) {
+        instances.push_back({"I" + std::to_string(i), "1.7.10"});
+    }
+    Register(instances);
+    auto frame = Open();
+    // Focus is the active window's (a real display activates it a moment later).
+    frame->Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->Widget()));
+    CControlUI* panel = Control(*frame, "TileLayout_GameList");
+    Control(*frame, "I0")->setFocus();
+    struct Step {
+        Qt::Key key;
+        std::string focused;
+        std::string selected;
+    };
+    // The panel shows five tiles in one column, so a page is five rows.
+    for (const Step& step : std::vector<Step>{{Qt::Key_Down, "I1", "I1"},
+                                              {Qt::Key_Right, "I2", "I2"},
+                                              {Qt::Key_End, "AddInstanceBtn", "I2"},
+                                              {Qt::Key_Down, "AddInstanceBtn", "I2"},
+                                              {Qt::Key_PageUp, "I7", "I7"},
+                                              {Qt::Key_Home, "I0", "I0"},
+                                              {Qt::Key_Up, "I0", "I0"},
+                                              {Qt::Key_PageDown, "I5", "I5"},
+                                              {Qt::Key_Left, "I4", "I4"}}) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << step.focused;
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        QApplication::processEvents();
+        const auto* focused = dynamic_cast<CControlUI*>(QApplication::focusWidget());
+        ASSERT_NE(focused, nullptr) << step.focused;
+        EXPECT_EQ(focused->GetName(), step.focused);
+        EXPECT_EQ(SelectedTile(*frame), step.selected) << step.focused;
+        EXPECT_EQ(frame->CurrentInstanceName(), step.selected) << step.focused;
+        EXPECT_TRUE(panel->rect().contains(focused->geometry())) << step.focused;
+    }
+
+    // Enter on the focused add tile opens the add dialog.
+    Control(*frame, "AddInstanceBtn")->setFocus();
+    WhenReady([] { return IsShown("添加游戏实例"); },
+              [] { ::Click("添加游戏实例", "Btn_Cancel"); });
+    QTest::keyClick(Control(*frame, "AddInstanceBtn"), Qt::Key_Return);
+    EXPECT_FALSE(IsShown("添加游戏实例"));
+}
+
+// Tab reaches the tiles, in order, between the title bar and "启动游戏"; Enter presses the
+// focused button as Space does.
+TEST_F(CFrameWndTest, TabReachesTheTilesBeforeTheStartButtonAndEnterPresses) {
+    Register({{"Alpha", "1.7.10"}, {"Beta", "1.12.2"}});
+    auto frame = Open();
+    frame->Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->Widget()));
+    Control(*frame, "Btn_Login_Status")->setFocus();
+    std::vector<std::string> walk;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << i;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const auto* focused = dynamic_cast<CControlUI*>(QApplication::focusWidget());
+        walk.push_back(focused != nullptr ? focused->GetName() : "?");
+    }
+    EXPECT_EQ(walk, (std::vector<std::string>{"Alpha", "Beta", "AddInstanceBtn", "Btn_StartGame"}));
+
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        Control(*frame, "Btn_Max")->setFocus();
+        QTest::keyClick(Control(*frame, "Btn_Max"), enter);
+        QApplication::processEvents();
+        EXPECT_TRUE(frame->IsMaximized()) << enter;
+        QTest::keyClick(Control(*frame, "Btn_Restore"), enter);
+        QApplication::processEvents();
+        EXPECT_FALSE(frame->IsMaximized()) << enter;
+    }
+    EXPECT_FALSE(QuitRequested());
+}
+
+// "--launch" from a desktop shortcut: the named instance is selected and started as the
+// button would start it; a name that is gone is told, and nothing starts.
+TEST_F(CFrameWndTest, TheCommandLinesInstanceStartsOnceTheWindowIsUp) {
+    Register({{"Alpha", "1.7.10"}, {"Beta", "1.12.2"}});
+    const TempFolder noJava;
+    struct Case {
+        std::string name;
+        std::vector<std::string> shown;
+        std::optional<LaunchOutcome> outcome;
+        std::string selected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Beta", {kNoJavaQuestion}, LaunchOutcome::kNoJava, "Beta"},
+             {"Gone",
+              {"找不到名为\"Gone\"的游戏实例。\n它可能已被删除或重命名; 请在左侧选择一个实例后点击"
+               "\"启动游戏\", 或为它重新创建桌面快捷方式。"},
+              std::nullopt,
+              "Alpha"}}) {
+        std::vector<std::string> shown;
+        SetMessageDialogObserver([&](CMessageDialog& box) {
+            shown.push_back(box.m_PaintManager.FindControl("text")->GetText());
+            box.Close(2);
+        });
+        auto frame = Open({noJava.Path()}, c.name);
+        std::optional<LaunchOutcome> outcome;
+        frame->SetLaunchEndedObserver([&](LaunchOutcome ended) { outcome = ended; });
+        ASSERT_TRUE(WaitFor([&] { return !shown.empty(); })) << c.name;
+        if (c.outcome) {
+            ASSERT_TRUE(WaitFor([&] { return outcome.has_value(); })) << c.name;
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(outcome, c.outcome) << c.name;
+        EXPECT_EQ(SelectedTile(*frame), c.selected);
+        EXPECT_EQ(frame->CurrentInstanceName(), c.selected);
+    }
+}
+
+// The window opens where the last run left it, maximised again if it was; a place on a
+// screen that is gone opens centred.
+TEST_F(CFrameWndTest, TheWindowComesBackWhereItWasLeft) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(
+        SaveWindowPlacement({screen.left(), screen.top() + 50, 800, 700, false}, program_.Path()));
+    {
+        auto frame = Open();
+        EXPECT_EQ(frame->Widget()->geometry(), QRect(screen.left(), screen.top() + 50, 800, 700));
+        EXPECT_FALSE(frame->IsMaximized());
+        frame->Widget()->setGeometry(screen.left() + 1, screen.top() + 20, 800, 650);
+        frame->Widget()->close();
+        EXPECT_EQ(LoadWindowPlacement(program_.Path()),
+                  (WindowPlacement{screen.left() + 1, screen.top() + 20, 800, 650, false}));
+    }
+    ASSERT_TRUE(
+        SaveWindowPlacement({screen.left(), screen.top(), 800, 600, true}, program_.Path()));
+    {
+        auto frame = Open();
+        EXPECT_TRUE(frame->IsMaximized());
+        frame->Widget()->close();
+        EXPECT_EQ(LoadWindowPlacement(program_.Path()),
+                  (WindowPlacement{screen.left(), screen.top(), 800, 600, true}));
+    }
+    ASSERT_TRUE(SaveWindowPlacement({screen.right() + 5000, 10, 800, 600, false}, program_.Path()));
+    {
+        auto frame = Open();
+        EXPECT_TRUE(screen.contains(frame->Widget()->geometry())) << frame->Widget()->x();
+    }
 }
 
 TEST_F(CFrameWndTest, ACloseRequestFromOutsideEndsTheModalLoop) {
@@ -491,6 +662,15 @@ TEST_F(InstanceMenuTest, DeleteAsksWithTheNameAndRemovesTileEntryAndFolder) {
     EXPECT_FALSE(FolderExists("C"));
     EXPECT_TRUE(FolderExists("A"));
 
+    // Start with the selected instance gone: the player is told to choose one.
+    asked.clear();
+    std::optional<LaunchOutcome> outcome;
+    frame->SetLaunchEndedObserver([&](LaunchOutcome ended) { outcome = ended; });
+    Click(Control(*frame, "Btn_StartGame"));
+    ASSERT_TRUE(WaitFor([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, LaunchOutcome::kNoInstance);
+    EXPECT_EQ(asked, std::vector<std::string>{kChooseInstanceText});
+
     // With no tile selected, delete and rename do nothing.
     asked.clear();
     MenuCommand(Control(*frame, "TileLayout_GameList"), "Menu_Instance_Del");
@@ -548,7 +728,8 @@ TEST_F(InstanceMenuTest, RenameChangesTheTileAndKeepsTheVersion) {
     EXPECT_EQ(Registered(), (std::vector<std::string>{"A", "D", "C"}));
 }
 
-TEST_F(InstanceMenuTest, AnAddedInstanceStandsBeforeTheAddTileAndTheSelectionStays) {
+// The instance just added is the one "启动游戏" starts next.
+TEST_F(InstanceMenuTest, AnAddedInstanceStandsBeforeTheAddTileAndBecomesTheSelection) {
     auto frame = Open();
     Click(Control(*frame, "B"));
     WhenReady([] { return TextOf("添加游戏实例", "Ed_Version") == "1.12.2"; },
@@ -559,8 +740,9 @@ TEST_F(InstanceMenuTest, AnAddedInstanceStandsBeforeTheAddTileAndTheSelectionSta
     Click(Control(*frame, "AddInstanceBtn"));
     EXPECT_EQ(TileNames(*frame),
               (std::vector<std::string>{"A", "B", "C", "New", "AddInstanceBtn"}));
-    EXPECT_EQ(SelectedTile(*frame), "B");
-    EXPECT_EQ(frame->CurrentInstanceName(), "B");
+    EXPECT_EQ(SelectedTile(*frame), "New");
+    EXPECT_EQ(frame->CurrentInstanceName(), "New");
+    EXPECT_EQ(frame->CurrentInstanceVersion(), "1.12.2");
     EXPECT_TRUE(FolderExists("New"));
 
     // The menu's add, cancelled, changes nothing.
@@ -569,7 +751,34 @@ TEST_F(InstanceMenuTest, AnAddedInstanceStandsBeforeTheAddTileAndTheSelectionSta
     MenuCommand(Control(*frame, "TileLayout_GameList"), "Menu_Instance_Add");
     EXPECT_EQ(TileNames(*frame),
               (std::vector<std::string>{"A", "B", "C", "New", "AddInstanceBtn"}));
-    EXPECT_EQ(SelectedTile(*frame), "B");
+    EXPECT_EQ(SelectedTile(*frame), "New");
+}
+
+// "创建桌面快捷方式" writes a shortcut that starts the right-clicked instance through this
+// program, and says where; a desktop that cannot be written is told with the reason.
+TEST_F(InstanceMenuTest, TheShortcutItemWritesADesktopFileForTheInstance) {
+    auto frame = Open();
+    std::vector<std::string> shown;
+    SetMessageDialogObserver([&](CMessageDialog& box) {
+        shown.push_back(box.m_PaintManager.FindControl("text")->GetText());
+        box.Close(1);
+    });
+    MenuCommand(Control(*frame, "B"), "Menu_Instance_Shortcut");
+    const std::string desktop = program_.Path() + "Desktop/";
+    EXPECT_EQ(shown,
+              std::vector<std::string>{"已在桌面创建\"B\"的快捷方式:\n" + desktop +
+                                       "Vorlane-B.desktop\n双击它即可直接启动这个游戏实例。"});
+    EXPECT_EQ(platform::ReadFile(desktop + "Vorlane-B.desktop"),
+              DesktopEntryText(platform::ExecutablePath(), "B", program_.Path() + "Vorlane.png"));
+    EXPECT_TRUE(platform::ReadFile(program_.Path() + "Vorlane.png").has_value());
+    EXPECT_EQ(frame->CurrentInstanceName(), "B");
+
+    shown.clear();
+    std::filesystem::remove_all(desktop);
+    program_.Write("Desktop", "a file, not a folder");
+    MenuCommand(Control(*frame, "C"), "Menu_Instance_Shortcut");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].starts_with("无法创建桌面快捷方式:\n" + desktop + "\n原因: ")) << shown[0];
 }
 
 TEST_F(InstanceMenuTest, TheMenuOpensOnlyOnTheGamePage) {
