@@ -77,14 +77,21 @@ def information(x, y):
     return x * x + (y + 16) ** 2 <= 22 or (abs(x) <= 4 and -6 <= y <= 20)
 
 
+def cross(x, y):
+    """Two bars at right angles, turned by 45 degrees."""
+    u, v = (x + y) / math.sqrt(2), (x - y) / math.sqrt(2)
+    return (abs(u) <= 4 and abs(v) <= 17) or (abs(v) <= 4 and abs(u) <= 17)
+
+
 def message_background():
     slices = [
         icon_slice((232, 150, 40), exclamation),   # warning, source 0,0,111,120
         icon_slice((70, 130, 200), question),      # question, source 111,0,222,120
-        icon_slice((80, 160, 90), information),    # information and error, source 222,0,333,120
+        icon_slice((80, 160, 90), information),    # information, source 222,0,333,120
+        icon_slice((200, 50, 45), cross),          # error, source 333,0,444,120
     ]
-    rows = [slices[0][y] + slices[1][y] + slices[2][y] for y in range(120)]
-    write_png(SKIN / "MessageDialog" / "BK.png", 333, 120, rows)
+    rows = [sum((part[y] for part in slices), []) for y in range(120)]
+    write_png(SKIN / "MessageDialog" / "BK.png", 111 * len(slices), 120, rows)
 
 
 def lzw_encode(indices, min_code_size):
