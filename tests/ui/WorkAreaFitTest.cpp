@@ -72,6 +72,21 @@ TEST(WorkAreaFitTest, ADialogOverAnOwnerAtTheEdgeStaysOnTheScreen) {
     EXPECT_TRUE(WorkArea().contains(dialog.Widget()->frameGeometry()));
 }
 
+// The screen has twice the density: artwork drawn at twice the detail is taken, at the
+// skin's size.
+TEST(WorkAreaFitTest, ArtworkAtTwiceTheDetailIsTaken) {
+    SkinWindow window("xmls\\Main_dlg.xml", 134);
+    ASSERT_TRUE(window.Create(nullptr, "main"));
+    for (const char* file : {"image\\Game_Bk.png", "image\\MessageDialog\\BK.png"}) {
+        SCOPED_TRACE(file);
+        const QImage* image = window.m_PaintManager.GetImage(file);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->devicePixelRatio(), 2.0);
+    }
+    EXPECT_EQ(window.m_PaintManager.GetImage("image\\Game_Bk.png")->deviceIndependentSize(),
+              QSizeF(670, 510));
+}
+
 TEST(WorkAreaFitTest, ALongMessageStaysOnTheScreen) {
     std::string text;
     for (int i = 0; i < 60; ++i) {
