@@ -2,14 +2,22 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <cstdlib>
 
 #include "ui/WindowImplBase.h"
 #include "windows/LauncherMessages.h"
 #include "windows/dialogs/CMessageDialog.h"
 
-// Runs on a 1920x1080 screen at a scale of 2 (see tests/CMakeLists.txt): a work area of
-// 960x540 logical pixels, smaller than the main window's skin.
+// Runs on a 1920x1080 screen at a scale of 2: a work area of 960x540 logical pixels,
+// smaller than the main window's skin.
 namespace {
+
+// Chosen before main starts the application; a display given by the caller is kept.
+const bool kScreenChosen = [] {
+    ::setenv("QT_QPA_PLATFORM", "offscreen:configfile=" FULL_HD_SCREEN, 0);
+    ::setenv("QT_SCALE_FACTOR", "2", 1);
+    return true;
+}();
 
 // A window of any skin of the launcher (134) or the updater (131).
 class SkinWindow : public WindowImplBase {
