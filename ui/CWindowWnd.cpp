@@ -201,8 +201,10 @@ void CWindowWnd::FitToWorkArea() {
     }
     if (WindowsCanBeMoved()) {
         QRect frame = host_->frameGeometry();
-        frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
-        frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+        frame.moveLeft(
+            std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+        frame.moveTop(
+            std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
         if (frame.topLeft() != host_->frameGeometry().topLeft()) {
             host_->move(frame.topLeft());
         }

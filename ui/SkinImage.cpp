@@ -130,8 +130,8 @@ void SkinImage::Draw(QPainter& painter, const QImage& image, const QRect& target
         if (from.isEmpty() || to.isEmpty()) {
             return;
         }
-        const qreal scale = std::max(qreal(to.width()) / from.width(),
-                                     qreal(to.height()) / from.height());
+        const qreal scale =
+            std::max(qreal(to.width()) / from.width(), qreal(to.height()) / from.height());
         QRectF shown(QPointF(0, 0), QSizeF(to.width() / scale, to.height() / scale));
         shown.moveCenter(QRectF(from).center());
         painter.drawImage(QRectF(to), image, pixels(shown));

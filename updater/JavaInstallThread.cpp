@@ -60,9 +60,9 @@ WorkerEnd JavaInstallThread(UpdaterJob& job) {
     const std::string archive = folder + kRuntimeArchiveFile;
     const std::string url = job.settings.endpoints.JavaRuntimeArchiveUrl(job.settings.bitness);
     std::string failureReason;
-    const DownloadOutcome outcome = DownloadToPartialFile(
-        job, url, archive, transfer_limits::kJavaRuntimePackage,
-        {JavaRuntimeKind(job.settings.bitness), "", ""}, failureReason);
+    const DownloadOutcome outcome =
+        DownloadToPartialFile(job, url, archive, transfer_limits::kJavaRuntimePackage,
+                              {JavaRuntimeKind(job.settings.bitness), "", ""}, failureReason);
     if (outcome == DownloadOutcome::kCancelled) {
         return WorkerEnd::kCancelled;
     }

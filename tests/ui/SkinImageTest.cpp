@@ -57,7 +57,12 @@ TEST(SkinImageTest, DrawsTheSkinsPixelsAtAnyDetail) {
         // A 2:1 picture in a square place keeps its proportions: its middle half shows.
         {"cropped", "file='a.png' fit='crop'", 1, 2, {4, 4}, {1, 1, 2, 2}},
         {"cropped at twice the detail", "file='a.png' fit='crop'", 2, 2, {4, 4}, {1, 1, 2, 2}},
-        {"cropped into a wider place", "file='a.png' fit='crop'", 1, 4, {8, 2}, {0, 0, 1, 1, 2, 2, 3, 3}},
+        {"cropped into a wider place",
+         "file='a.png' fit='crop'",
+         1,
+         4,
+         {8, 2},
+         {0, 0, 1, 1, 2, 2, 3, 3}},
         // A source part names the skin's pixels, whatever the detail of the file.
         {"a part at twice the detail", "file='a.png' source='1,0,3,2'", 2, 2, {2, 2}, {1, 2}},
         {"a part", "file='a.png' source='1,0,3,2'", 1, 2, {2, 2}, {1, 2}},

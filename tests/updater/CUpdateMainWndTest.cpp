@@ -60,10 +60,14 @@ TEST_F(CUpdateMainWndTest, TheModeChoosesTheTitleAndTheFirstLine) {
     };
     // Only the close request ends the worker, which waits for the mirror's first answer.
     SetRequestTimeLimits({std::chrono::seconds(10), std::chrono::hours(1)});
-    for (const Case& c :
-         {Case{{"Update:0.1.4"}, "/launcher/quillrun-0.1.4.zip.statement", "更新", "正在下载更新文件..."},
-          Case{{"DownLoadJava"}, "/java/jre-linux-x64.zip.statement", "安装JAVA",
-               "正在下载JAVA安装包..."}}) {
+    for (const Case& c : {Case{{"Update:0.1.4"},
+                               "/launcher/quillrun-0.1.4.zip.statement",
+                               "更新",
+                               "正在下载更新文件..."},
+                          Case{{"DownLoadJava"},
+                               "/java/jre-linux-x64.zip.statement",
+                               "安装JAVA",
+                               "正在下载JAVA安装包..."}}) {
         SCOPED_TRACE(c.title);
         server_.Stall(c.statement);
         const int stallsBefore = server_.Stalls();
@@ -93,19 +97,24 @@ TEST_F(CUpdateMainWndTest, AFailedRunSaysWhatFailedAndOpensTheLauncherAgainOnClo
         const char* closeBy;
     };
     const Case cases[] = {
-        {"an update whose package is not on the mirror", {"Update:0.1.4"},
+        {"an update whose package is not on the mirror",
+         {"Update:0.1.4"},
          [&] {
              Publish(kPackagePath, ZipBytes({{"Vorlane", "new", 0755}}));
              server_.SendErrorStatus(kPackagePath, 404, "<html>Not Found</html>");
          },
-         "更新失败, 无法下载更新文件 (服务器返回错误 404)", "Btn_Reopen"},
-        {"an update signed by someone else", {"Update:0.1.4"},
-         [&] {
-             PublishWithStatement(kPackagePath, "package", "statement", "not a signature");
-         },
-         "更新文件校验失败", "Btn_Close"},
-        {"a Java runtime that is not on the mirror", {"DownLoadJava"}, [] {},
-         "JAVA安装失败, 无法下载安装包", "Btn_Close"},
+         "更新失败, 无法下载更新文件 (服务器返回错误 404)",
+         "Btn_Reopen"},
+        {"an update signed by someone else",
+         {"Update:0.1.4"},
+         [&] { PublishWithStatement(kPackagePath, "package", "statement", "not a signature"); },
+         "更新文件校验失败",
+         "Btn_Close"},
+        {"a Java runtime that is not on the mirror",
+         {"DownLoadJava"},
+         [] {},
+         "JAVA安装失败, 无法下载安装包",
+         "Btn_Close"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

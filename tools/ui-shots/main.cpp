@@ -154,7 +154,8 @@ void ModPageShots(const QString& folder) {
         registry.Add({"原版", "1.7.10"});
         registry.Add({"模组包", "1.7.10-Forge10.13.4.1558-1.7.10"});
     }
-    CFrameWnd frame(FrameEnvironment{program.Path(), server.MakeEndpoints(), {}, HostOs::Current()});
+    CFrameWnd frame(
+        FrameEnvironment{program.Path(), server.MakeEndpoints(), {}, HostOs::Current()});
     if (!frame.Create(nullptr, "VorlaneFrame")) {
         return;
     }
@@ -211,9 +212,8 @@ void ShootDownload(const QString& folder) {
         download.Apply(launch_events::DownloadProgress{3172, 5060});
         download.Apply(launch_events::DownloadSpeed{1343488});
     });
-    ShootModal(download, folder + "/download.png", [&download] {
-        download.FindControl<CButtonUI>("Btn_Cancel")->Click();
-    });
+    ShootModal(download, folder + "/download.png",
+               [&download] { download.FindControl<CButtonUI>("Btn_Cancel")->Click(); });
 }
 
 void ShootLog(const QString& folder) {
@@ -231,7 +231,8 @@ void ShootLog(const QString& folder) {
              "[08:41:04] [Client thread/INFO]: Reloading ResourceManager: Default\n",
              "[08:41:05] [Sound Library Loader/INFO]: Sound engine started\n",
              "[08:41:06] [Client thread/INFO]: Created: 1024x512 textures-atlas\n",
-             "[08:41:09] [Server thread/INFO]: Starting integrated minecraft server version 1.7.10\n",
+             "[08:41:09] [Server thread/INFO]: Starting integrated minecraft server version "
+             "1.7.10\n",
              "[08:41:09] [Server thread/INFO]: Preparing start region for level 0\n",
              "[08:41:11] [Server thread/INFO]: Steve joined the game\n",
          }) {
@@ -302,9 +303,9 @@ void ClickButton(WindowImplBase& window, const char* name) {
 // A version list such as the mirror offers, newest first.
 std::string DemoVersionList() {
     std::string json = R"({"latest":{"release":"1.7.10","snapshot":"14w02a"},"versions":[)";
-    const char* ids[] = {"1.7.10", "14w02a", "1.7.9", "1.7.8", "1.7.5", "1.7.4", "13w49a",
-                         "1.7.2", "1.6.4", "1.6.2", "13w26a", "1.6.1", "1.5.2", "1.5.1",
-                         "1.4.7", "1.4.6", "1.3.2", "1.2.5", "1.1", "1.0"};
+    const char* ids[] = {"1.7.10", "14w02a", "1.7.9", "1.7.8",  "1.7.5", "1.7.4", "13w49a",
+                         "1.7.2",  "1.6.4",  "1.6.2", "13w26a", "1.6.1", "1.5.2", "1.5.1",
+                         "1.4.7",  "1.4.6",  "1.3.2", "1.2.5",  "1.1",   "1.0"};
     bool first = true;
     for (const char* id : ids) {
         const bool snapshot = std::string(id).find('w') != std::string::npos;
@@ -378,7 +379,9 @@ void UpdaterShots(const QString& folder) {
         const char* text;
     };
     const UpdaterShot shots[] = {
-        {"updater", {"Update:0.1.4"}, "/launcher/quillrun-0.1.4.zip.statement",
+        {"updater",
+         {"Update:0.1.4"},
+         "/launcher/quillrun-0.1.4.zip.statement",
          "正在解压文件Vorlane (1/3)"},
         {"updater-java", {"DownLoadJava"}, "/java/jre-linux-x64.zip.statement", nullptr},
         {"updater-failed", {"Update:0.1.4"}, nullptr, nullptr},

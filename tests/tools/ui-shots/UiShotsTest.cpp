@@ -31,7 +31,8 @@ TEST(UiShotsTest, OptionsAreAnsweredAndNeverTakenForTheFolder) {
             line += " " + platform::QuoteArgument(argument);
         }
         SCOPED_TRACE(line);
-        const std::unique_ptr<platform::Process> process = platform::Process::Start(line, work.Path());
+        const std::unique_ptr<platform::Process> process =
+            platform::Process::Start(line, work.Path());
         ASSERT_NE(process, nullptr);
         std::string output;
         std::string chunk;

@@ -168,8 +168,8 @@ TEST(CMessageDialogTest, EachIconTypeHasItsOwnRoundIcon) {
                 }
             }
             ASSERT_FALSE(disc.isEmpty());
-            EXPECT_LE(std::abs(disc.width() - disc.height()), 2) << disc.width() << "x"
-                                                                 << disc.height();
+            EXPECT_LE(std::abs(disc.width() - disc.height()), 2)
+                << disc.width() << "x" << disc.height();
             // Above the glyph, the disc shows the kind's colour.
             const QColor above = band.pixelColor(disc.center().x(), disc.center().y() - 24);
             EXPECT_TRUE(near(above, c.disc)) << above.name().toStdString();
