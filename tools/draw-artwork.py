@@ -43,19 +43,26 @@ def coverage(width, height, inside):
     return grid
 
 
-def icon_slice(colour, glyph):
-    """One 111 x 120 slice: a coloured disc at the left with a white glyph."""
-    cx, cy, radius = 55.5, 60.0, 30.0
+def scaled_name(name, scale):
+    """The file of an image drawn at scale: "BK.png", "BK@2x.png"."""
+    return name if scale == 1 else name.replace(".png", "@%dx.png" % scale)
+
+
+def icon_slice(colour, glyph, scale=1):
+    """One 111 x 120 slice (times scale): a coloured disc at the left with a white glyph."""
+    width, height = 111 * scale, 120 * scale
+    cx, cy, radius = 55.5 * scale, 60.0 * scale, 30.0 * scale
 
     def disc(x, y):
         return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
 
-    disc_cover = coverage(111, 120, disc)
-    glyph_cover = coverage(111, 120, lambda x, y: disc(x, y) and glyph(x - cx, y - cy))
+    disc_cover = coverage(width, height, disc)
+    glyph_cover = coverage(width, height,
+                           lambda x, y: disc(x, y) and glyph((x - cx) / scale, (y - cy) / scale))
     rows = []
-    for y in range(120):
+    for y in range(height):
         row = []
-        for x in range(111):
+        for x in range(width):
             d, g = disc_cover[y][x], glyph_cover[y][x]
             r, gr, b = (round(c * (1 - g) + 255 * g) for c in colour)
             row.append((r, gr, b, round(255 * d)))
@@ -77,14 +84,22 @@ def information(x, y):
     return x * x + (y + 16) ** 2 <= 22 or (abs(x) <= 4 and -6 <= y <= 20)
 
 
-def message_background():
+def cross(x, y):
+    """Two bars at right angles, turned by 45 degrees."""
+    u, v = (x + y) / math.sqrt(2), (x - y) / math.sqrt(2)
+    return (abs(u) <= 4 and abs(v) <= 17) or (abs(v) <= 4 and abs(u) <= 17)
+
+
+def message_background(scale):
     slices = [
-        icon_slice((232, 150, 40), exclamation),   # warning, source 0,0,111,120
-        icon_slice((70, 130, 200), question),      # question, source 111,0,222,120
-        icon_slice((80, 160, 90), information),    # information and error, source 222,0,333,120
+        icon_slice((232, 150, 40), exclamation, scale),   # warning, source 0,0,111,120
+        icon_slice((70, 130, 200), question, scale),      # question, source 111,0,222,120
+        icon_slice((80, 160, 90), information, scale),    # information, source 222,0,333,120
+        icon_slice((200, 50, 45), cross, scale),          # error, source 333,0,444,120
     ]
-    rows = [slices[0][y] + slices[1][y] + slices[2][y] for y in range(120)]
-    write_png(SKIN / "MessageDialog" / "BK.png", 333, 120, rows)
+    rows = [sum((part[y] for part in slices), []) for y in range(120 * scale)]
+    write_png(SKIN / "MessageDialog" / scaled_name("BK.png", scale), 111 * scale * len(slices),
+              120 * scale, rows)
 
 
 def lzw_encode(indices, min_code_size):
@@ -338,33 +353,35 @@ def program_icon():
     write_png(SKIN / "icon.png", size, size, plate)
 
 
-def game_page():
-    """The game page's picture: sky, sun, blocky hills."""
-    width, height = 670, 510
+def game_page(scale):
+    """The game page's picture (670 x 510 times scale): sky, sun, blocky hills."""
+    width, height = 670 * scale, 510 * scale
     rows = []
     for y in range(height):
         t = y / height
         sky = (round(120 + 90 * t), round(180 + 50 * t), round(235 + 10 * t), 255)
         rows.append([sky] * width)
-    sun = coverage(80, 80, disc(40, 40, 32))
-    for y in range(80):
-        for x in range(80):
+    size = 80 * scale
+    sun = coverage(size, size, disc(40 * scale, 40 * scale, 32 * scale))
+    for y in range(size):
+        for x in range(size):
             if sun[y][x]:
-                r, g, b, _ = rows[60 + y][480 + x]
+                r, g, b, _ = rows[60 * scale + y][480 * scale + x]
                 c = sun[y][x]
-                rows[60 + y][480 + x] = (round(255 * c + r * (1 - c)), round(236 * c + g * (1 - c)),
-                                         round(150 * c + b * (1 - c)), 255)
+                rows[60 * scale + y][480 * scale + x] = (
+                    round(255 * c + r * (1 - c)), round(236 * c + g * (1 - c)),
+                    round(150 * c + b * (1 - c)), 255)
     step = 30
     for layer, (base, amplitude, grass, earth) in enumerate([
             (300, 60, (120, 178, 90), (150, 120, 90)), (380, 40, (96, 160, 64), (134, 96, 67))]):
-        for column in range(0, width, step):
+        for column in range(0, 670, step):
             top = base - round(amplitude * (0.5 + 0.5 * math.sin(column / (90 + 40 * layer) + layer * 2)))
             top -= top % 10
-            for y in range(top, height):
-                colour = grass if y < top + 20 else earth
-                for x in range(column, min(column + step, width)):
+            for y in range(top * scale, height):
+                colour = grass if y < (top + 20) * scale else earth
+                for x in range(column * scale, min(column + step, 670) * scale):
                     rows[y][x] = (*colour, 255)
-    write_png(SKIN / "Game_Bk.png", width, height, rows)
+    write_png(SKIN / scaled_name("Game_Bk.png", scale), width, height, rows)
 
 
 def start_button():
@@ -398,7 +415,10 @@ def main_window():
     login_status()
     tiles()
     program_icon()
-    game_page()
+    # The pictures with the most detail are drawn twice; the launcher takes the @2x one on
+    # a screen of twice the density.
+    for scale in (1, 2):
+        game_page(scale)
     start_button()
     mod_page()
 # The settings, download and log windows.
@@ -593,7 +613,8 @@ def instance_list_header():
 
 
 if __name__ == "__main__":
-    message_background()
+    for scale in (1, 2):
+        message_background(scale)
     loading_gif()
     buttons()
     close_button()

@@ -14,3 +14,6 @@ if [ -n "${missing:-}" ]; then
 fi
 export XDG_RUNTIME_DIR=$(mktemp -d)
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" "$build/tools/ui-shots/ui-shots" "$out"
+# A dense screen: every window must fit its 960x540 work area and show its sharp artwork.
+QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 xvfb-run -a -s "-screen 0 1920x1080x24" \
+    "$build/tools/ui-shots/ui-shots" "$out/200"

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include "ui/CControlUI.h"
 #include "ui/COptionUI.h"
@@ -118,11 +119,20 @@ const QImage* CPaintManagerUI::GetImage(const QString& file) {
     if (cached != images_.end()) {
         return &cached->second;
     }
+    QImage image;
+    // On a screen of twice the density, artwork drawn at twice the detail stays sharp;
+    // painting takes its size from the device pixel ratio.
+    if (qGuiApp != nullptr && qGuiApp->devicePixelRatio() > 1.0) {
+        const auto detailed = GetResource(SkinImageAtDoubleDetail(file));
+        if (detailed && image.loadFromData(*detailed)) {
+            image.setDevicePixelRatio(2.0);
+            return &images_.emplace(file, std::move(image)).first->second;
+        }
+    }
     auto bytes = GetResource(file);
     if (!bytes && QDir::isAbsolutePath(file)) {
         bytes = ReadImageFile(file);
     }
-    QImage image;
     if (!bytes || !image.loadFromData(*bytes)) {
         return nullptr;
     }

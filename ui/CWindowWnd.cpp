@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QScreen>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -22,6 +23,14 @@ std::atomic<bool> quitRequested{false};
 // platform is "wayland" or a variant such as "wayland-egl").
 bool WindowsCanBeMoved() {
     return !QGuiApplication::platformName().startsWith("wayland");
+}
+
+// The work area of the screen the window is on (the main screen before it is shown);
+// empty when there is no screen.
+QRect WorkAreaOf(const QWidget& window) {
+    const QScreen* screen =
+        window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
 }
 
 // Calls waiting for the GUI thread, woken when one finishes or the program quits.
@@ -75,7 +84,11 @@ bool CWindowWnd::Create(CWindowWnd* owner, const std::string& title) {
     host_ = new WindowHost(*this, mailbox_, owner != nullptr ? owner->Widget() : nullptr);
     host_->setWindowTitle(QString::fromStdString(title));
     host_->setObjectName(GetWindowClassName());
-    return OnCreate();
+    if (!OnCreate()) {
+        return false;
+    }
+    FitToWorkArea();
+    return true;
 }
 
 void CWindowWnd::SetTitle(const std::string& title) {
@@ -155,6 +168,7 @@ void CWindowWnd::CenterWindow() {
     QRect frame = host_->frameGeometry();
     frame.moveCenter(area.center());
     host_->move(frame.topLeft());
+    FitToWorkArea();
 }
 
 void CWindowWnd::RightWindow() {
@@ -172,6 +186,34 @@ void CWindowWnd::RightWindow() {
 void CWindowWnd::ResizeClient(int width, int height) {
     if (host_) {
         host_->resize(width, height);
+        FitToWorkArea();
+    }
+}
+
+void CWindowWnd::FitToWorkArea() {
+    if (!host_ || host_->isMaximized()) {
+        return;
+    }
+    const QRect area = WorkAreaOf(*host_);
+    if (area.isEmpty()) {
+        return;
+    }
+    // A skin's size is in logical pixels: at a high scale on a small screen the window
+    // shrinks to the work area and its layouts give way, so no control is out of reach.
+    host_->setMinimumSize(host_->minimumSize().boundedTo(area.size()));
+    const QSize fitted = host_->size().boundedTo(area.size());
+    if (fitted != host_->size()) {
+        host_->resize(fitted);
+    }
+    if (WindowsCanBeMoved()) {
+        QRect frame = host_->frameGeometry();
+        frame.moveLeft(
+            std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+        frame.moveTop(
+            std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+        if (frame.topLeft() != host_->frameGeometry().topLeft()) {
+            host_->move(frame.topLeft());
+        }
     }
 }
 

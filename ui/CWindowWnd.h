@@ -46,7 +46,12 @@ public:
     // Places the window at the right edge of the screen's work area, centred vertically
     // (where windows can be moved).
     void RightWindow();
+    // Resizes the window, then fits it to the work area.
     void ResizeClient(int width, int height);
+    // Shrinks a window larger than its screen's work area to that area and moves a window
+    // that reaches past its edges inside (where windows can be moved). Creating, centring
+    // and resizing a window fit it; a maximised window is left alone.
+    void FitToWorkArea();
     void SetTopMost(bool topMost);
     void Maximize();
     void Minimize();

@@ -1,5 +1,6 @@
 #include "ui/SkinImage.h"
 
+#include <algorithm>
 #include <array>
 
 #include <QColor>
@@ -26,6 +27,12 @@ std::optional<std::array<int, 4>> FourNumbers(const QString& text) {
 }
 
 }  // namespace
+
+QString SkinImageAtDoubleDetail(const QString& file) {
+    const int dot = int(file.lastIndexOf('.'));
+    const int separator = int(std::max(file.lastIndexOf('/'), file.lastIndexOf('\\')));
+    return dot > separator ? file.left(dot) + "@2x" + file.mid(dot) : file + "@2x";
+}
 
 std::optional<QRect> ParseRect(const QString& text) {
     const auto n = FourNumbers(text);
@@ -100,6 +107,8 @@ std::optional<SkinImage> SkinImage::Parse(const QString& text) {
             image.dest = ParseRect(value);
         } else if (key == "corner") {
             image.corner = ParseMargins(value).value_or(QMargins());
+        } else if (key == "fit" && value == "crop") {
+            image.crop = true;
         } else {
             return std::nullopt;
         }
@@ -108,8 +117,26 @@ std::optional<SkinImage> SkinImage::Parse(const QString& text) {
 }
 
 void SkinImage::Draw(QPainter& painter, const QImage& image, const QRect& target) const {
-    const QRect from = source.value_or(image.rect());
+    // Source rectangles are in the skin's pixels; an image drawn at twice the detail has
+    // two of its own pixels to each of them.
+    const qreal ratio = image.devicePixelRatio();
+    const QRect logical(QPoint(0, 0), (QSizeF(image.size()) / ratio).toSize());
+    const QRect from = source.value_or(logical);
     const QRect to = dest ? dest->translated(target.topLeft()) : target;
+    const auto pixels = [ratio](const QRectF& part) {
+        return QRectF(part.topLeft() * ratio, part.size() * ratio);
+    };
+    if (crop) {
+        if (from.isEmpty() || to.isEmpty()) {
+            return;
+        }
+        const qreal scale =
+            std::max(qreal(to.width()) / from.width(), qreal(to.height()) / from.height());
+        QRectF shown(QPointF(0, 0), QSizeF(to.width() / scale, to.height() / scale));
+        shown.moveCenter(QRectF(from).center());
+        painter.drawImage(QRectF(to), image, pixels(shown));
+        return;
+    }
     const QMargins& c = corner;
     // Nine parts: corners keep their size, edges stretch one way, the middle both.
     const int fromX[4] = {from.left(), from.left() + c.left(), from.right() + 1 - c.right(),
@@ -127,7 +154,7 @@ void SkinImage::Draw(QPainter& painter, const QImage& image, const QRect& target
             const QRect place(QPoint(toX[column], toY[row]),
                               QPoint(toX[column + 1] - 1, toY[row + 1] - 1));
             if (part.isValid() && place.isValid()) {
-                painter.drawImage(place, image, part);
+                painter.drawImage(QRectF(place), image, pixels(QRectF(part)));
             }
         }
     }

@@ -25,12 +25,15 @@ void CUpdateMainWnd::InitWindow() {
     closeButton_ = FindControl<CButtonUI>("Btn_Close");
     infoLabel_ = FindControl<CLabelUI>("LB_Info");
     progressBar_ = FindControl<CProgressUI>("Process");
+    reopenRow_ = FindControl<CControlUI>("HL_Reopen");
+    reopenButton_ = FindControl<CButtonUI>("Btn_Reopen");
 }
 
 void CUpdateMainWnd::Notify(TNotifyUI& msg) {
     if (msg.sType == "windowinit") {
         StartWorker();
-    } else if (msg.sType == "click" && msg.pSender == closeButton_) {
+    } else if (msg.sType == "click" &&
+               (msg.pSender == closeButton_ || msg.pSender == reopenButton_)) {
         RequestClose();
     } else if (msg.sType == "click" && msg.pSender == minButton_) {
         Widget()->showMinimized();
@@ -47,11 +50,8 @@ void CUpdateMainWnd::StartWorker() {
     }
     workerDone_.Reset();
     worker_ = std::thread([this] {
-        if (javaMode_) {
-            JavaInstallThread(job_);
-        } else {
-            UpdateThread(job_);
-        }
+        workerEnd_ = javaMode_ ? JavaInstallThread(job_) : UpdateThread(job_);
+        PostMessage(*this, WM_UPDATE_ENDED, static_cast<std::intptr_t>(workerEnd_));
         workerDone_.Set();
     });
 }
@@ -66,7 +66,17 @@ void CUpdateMainWnd::StopWorker() {
 
 void CUpdateMainWnd::RequestClose() {
     StopWorker();
-    Close(0);
+    // The worker's end is read once it has ended, so a close that comes before the window
+    // has shown the failure still opens the launcher again.
+    Close(workerEnd_ == WorkerEnd::kFailed ? kReopenLauncher : 0);
+}
+
+// The progress bar has nothing more to say; the row that offers the launcher takes its
+// place and the focus, so Enter or Space answers it.
+void CUpdateMainWnd::ShowFailure() {
+    progressBar_->SetVisible(false);
+    reopenRow_->SetVisible(true);
+    reopenButton_->setFocus(Qt::OtherFocusReason);
 }
 
 void CUpdateMainWnd::PostProgress(int valueKiB, int maximumKiB) {
@@ -91,6 +101,13 @@ std::intptr_t CUpdateMainWnd::HandleMessage(UiMessage& message, bool& handled) {
         handled = true;
         if (const auto* text = message.PayloadAs<std::string>(); text && infoLabel_) {
             infoLabel_->SetText(*text);
+        }
+        return 0;
+    }
+    if (message.id == WM_UPDATE_ENDED) {
+        handled = true;
+        if (static_cast<WorkerEnd>(message.wParam) == WorkerEnd::kFailed) {
+            ShowFailure();
         }
         return 0;
     }

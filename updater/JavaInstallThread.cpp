@@ -47,32 +47,39 @@ bool UnpackRuntime(const std::string& archivePath, const std::string& runtimeFol
 
 }  // namespace
 
-void JavaInstallThread(UpdaterJob& job) {
+WorkerEnd JavaInstallThread(UpdaterJob& job) {
     const std::string& folder = job.settings.targetFolder;
     if (folder.empty()) {
-        return;
+        job.receiver->PostText(kNoFolderText);
+        return WorkerEnd::kFailed;
     }
     if (!RecoverInterruptedSwitch(OwnRuntimeFolder(folder))) {
         job.receiver->PostText(kJavaFailedText);
-        return;
+        return WorkerEnd::kFailed;
     }
     const std::string archive = folder + kRuntimeArchiveFile;
     const std::string url = job.settings.endpoints.JavaRuntimeArchiveUrl(job.settings.bitness);
+    std::string failureReason;
     const DownloadOutcome outcome =
         DownloadToPartialFile(job, url, archive, transfer_limits::kJavaRuntimePackage,
-                              {JavaRuntimeKind(job.settings.bitness), "", ""});
-    if (outcome == DownloadOutcome::kEnded) {
-        return;
+                              {JavaRuntimeKind(job.settings.bitness), "", ""}, failureReason);
+    if (outcome == DownloadOutcome::kCancelled) {
+        return WorkerEnd::kCancelled;
+    }
+    if (outcome == DownloadOutcome::kFailed) {
+        job.receiver->PostText(DownloadFailedText(kJavaDownloadFailedText, failureReason));
+        return WorkerEnd::kFailed;
     }
     if (outcome == DownloadOutcome::kNotVerified) {
         job.receiver->PostText(kJavaFailedText);
-        return;
+        return WorkerEnd::kFailed;
     }
     job.receiver->PostText(kJavaInstallingText);
     if (!UnpackRuntime(archive, OwnRuntimeFolder(folder))) {
         job.receiver->PostText(kJavaFailedText);
-        return;
+        return WorkerEnd::kFailed;
     }
     platform::RemoveAll(archive);
     job.receiver->PostText(kJavaInstalledText);
+    return WorkerEnd::kInstalled;
 }

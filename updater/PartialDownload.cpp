@@ -66,17 +66,18 @@ TransferOutcome RunAttempt(UpdaterJob& job, const DownloadEntry& entry) {
     return transfer.Finish(result);
 }
 
-bool Transfer(UpdaterJob& job, const DownloadEntry& entry) {
+// True once the partial file holds the whole file; otherwise reason says why it does not.
+bool Transfer(UpdaterJob& job, const DownloadEntry& entry, std::string& reason) {
     for (int attempt = 0; attempt < kAttempts && !job.Cancelled(); ++attempt) {
         const TransferOutcome outcome = RunAttempt(job, entry);
         if (outcome.kind == TransferOutcome::kComplete) {
             return true;
         }
+        reason = outcome.reason;
+        DiagnosticLog::Instance().Write(DiagnosticLog::kError, "download of %s failed: %s",
+                                        entry.url.c_str(), outcome.reason.c_str());
         if (outcome.kind != TransferOutcome::kRestart &&
             outcome.kind != TransferOutcome::kPartialTooLong) {
-            // The window keeps its last text; the log says why.
-            DiagnosticLog::Instance().Write(DiagnosticLog::kError, "download of %s failed: %s",
-                                            entry.url.c_str(), outcome.reason.c_str());
             return false;
         }
     }
@@ -136,7 +137,9 @@ bool MatchesStatement(const std::string& file, const ReleaseStatement& statement
 
 DownloadOutcome DownloadToPartialFile(UpdaterJob& job, const std::string& url,
                                       const std::string& finalPath, std::int64_t sizeLimit,
-                                      const PackageExpectation& expected) {
+                                      const PackageExpectation& expected,
+                                      std::string& failureReason) {
+    failureReason.clear();
     const std::string partialPath = finalPath + ".tmp";
     const std::string sourcePath = partialPath + ".source";
     const auto forgetPartial = [&] {
@@ -145,11 +148,12 @@ DownloadOutcome DownloadToPartialFile(UpdaterJob& job, const std::string& url,
     };
     ReleaseStatement statement;
     switch (FetchStatement(job, url, expected, statement)) {
+        case Verdict::kCancelled:
+            return DownloadOutcome::kCancelled;
         // A statement that does not arrive is a failed transfer like the package's own:
         // the mirror may be out of reach, and the next run asks again.
-        case Verdict::kCancelled:
         case Verdict::kUnavailable:
-            return DownloadOutcome::kEnded;
+            return DownloadOutcome::kFailed;
         case Verdict::kBad:
             forgetPartial();
             return DownloadOutcome::kNotVerified;
@@ -165,7 +169,8 @@ DownloadOutcome DownloadToPartialFile(UpdaterJob& job, const std::string& url,
         platform::RemoveAll(partialPath);
     }
     if (!platform::WriteFileAtomic(sourcePath, url, 0644)) {
-        return DownloadOutcome::kEnded;
+        failureReason = "无法写入文件 " + sourcePath;
+        return DownloadOutcome::kFailed;
     }
     const std::uint64_t local = FileLength(partialPath);
     const bool alreadyComplete = local > 0 && local == std::uint64_t(statement.size);
@@ -181,11 +186,11 @@ DownloadOutcome DownloadToPartialFile(UpdaterJob& job, const std::string& url,
         // The statement says how long the package is: a longer body is refused as it
         // arrives, not after it has filled the disk.
         entry.sizeLimit = statement.size;
-        if (!Transfer(job, entry)) {
+        if (!Transfer(job, entry, failureReason)) {
             if (!FileExists(partialPath)) {
                 platform::RemoveAll(sourcePath);
             }
-            return DownloadOutcome::kEnded;
+            return job.Cancelled() ? DownloadOutcome::kCancelled : DownloadOutcome::kFailed;
         }
     }
     if (!MatchesStatement(partialPath, statement)) {
@@ -194,7 +199,8 @@ DownloadOutcome DownloadToPartialFile(UpdaterJob& job, const std::string& url,
         return DownloadOutcome::kNotVerified;
     }
     if (!platform::ReplacePath(partialPath, finalPath)) {
-        return DownloadOutcome::kEnded;
+        failureReason = "无法写入文件 " + finalPath;
+        return DownloadOutcome::kFailed;
     }
     platform::RemoveAll(sourcePath);
     return alreadyComplete ? DownloadOutcome::kAlreadyComplete : DownloadOutcome::kDownloaded;

@@ -10,8 +10,9 @@
 enum class DownloadOutcome {
     kDownloaded,       // fetched now and verified; the file is at its final path
     kAlreadyComplete,  // an earlier run had fetched it all; verified and at its final path
-    kEnded,            // cancelled or failed (the statement included); the partial file
-                       // stays to be continued
+    kCancelled,        // cancelled; the partial file stays to be continued
+    kFailed,           // the transfer failed (the statement's included), the reason says
+                       // why; the partial file stays to be continued
     kNotVerified,      // the maker's signed statement does not match its signature, names
                        // another package than expected, or the file is not the one it
                        // describes; nothing is at the final path, and a file that failed
@@ -26,7 +27,10 @@ enum class DownloadOutcome {
 // SHA-256 are the statement's. The file is checked from the disk in pieces, never held in
 // memory whole. The url is kept beside the partial file, so a partial file of another
 // download (another version) is started afresh, never continued. An HTTP error answer is
-// a failed transfer, never part of the file. Runs on the worker.
+// a failed transfer, never part of the file. With kFailed, failureReason says why in the
+// user's words ("服务器返回错误 404"), or is empty when the cause is not known. Runs on the
+// worker.
 DownloadOutcome DownloadToPartialFile(UpdaterJob& job, const std::string& url,
                                       const std::string& finalPath, std::int64_t sizeLimit,
-                                      const PackageExpectation& expected);
+                                      const PackageExpectation& expected,
+                                      std::string& failureReason);

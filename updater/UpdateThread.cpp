@@ -33,34 +33,40 @@ std::string EntryStatusText(const std::string& name, int number, int count, bool
     return prefix + platform::CutToUtf16Units(name, kStatusTextUnits - used) + counts;
 }
 
-void UpdateThread(UpdaterJob& job) {
+WorkerEnd UpdateThread(UpdaterJob& job) {
     const std::string& folder = job.settings.targetFolder;
     if (folder.empty()) {
-        return;
+        job.receiver->PostText(kNoFolderText);
+        return WorkerEnd::kFailed;
     }
     // An update that a kill cut short is undone first, so this run starts from one whole
     // version.
     if (!RecoverInterruptedSwitch(folder)) {
         job.receiver->PostText(kUpdateRecoveryFailedText);
-        return;
+        return WorkerEnd::kFailed;
     }
     const std::string package = folder + kPackageFile;
     const std::string url = job.settings.endpoints.LauncherPackageUrl(PercentEncode(job.version));
     const PackageExpectation expected{kLauncherPackageKind, job.version,
                                       job.settings.runningVersion};
-    const DownloadOutcome outcome =
-        DownloadToPartialFile(job, url, package, transfer_limits::kUpdatePackage, expected);
-    if (outcome == DownloadOutcome::kEnded) {
-        return;
+    std::string failureReason;
+    const DownloadOutcome outcome = DownloadToPartialFile(
+        job, url, package, transfer_limits::kUpdatePackage, expected, failureReason);
+    if (outcome == DownloadOutcome::kCancelled) {
+        return WorkerEnd::kCancelled;
+    }
+    if (outcome == DownloadOutcome::kFailed) {
+        job.receiver->PostText(DownloadFailedText(kUpdateDownloadFailedText, failureReason));
+        return WorkerEnd::kFailed;
     }
     if (outcome == DownloadOutcome::kNotVerified) {
         job.receiver->PostText(kUpdateNotVerifiedText);
-        return;
+        return WorkerEnd::kFailed;
     }
     if (!IsReadableArchive(package)) {
         platform::RemoveAll(package);
         job.receiver->PostText(kUpdateUnreadableText);
-        return;
+        return WorkerEnd::kFailed;
     }
     const bool downloadedNow = outcome == DownloadOutcome::kDownloaded;
     const std::string stage = folder + kStageFolder;
@@ -102,7 +108,7 @@ void UpdateThread(UpdaterJob& job) {
     if (failed > 0) {
         platform::RemoveAll(stage);
         job.receiver->PostText(IncompleteText(failed));
-        return;
+        return WorkerEnd::kFailed;
     }
     // The launcher moves in last: until it does, the old launcher starts, sees the update
     // still to do and offers it again, and the updater it starts undoes a cut-short switch.
@@ -110,7 +116,8 @@ void UpdateThread(UpdaterJob& job) {
                           [](const std::string& name) { return name != kLauncherProgramFile; });
     if (!SwitchToStaged(folder, files)) {
         job.receiver->PostText(kUpdateKeptOldText);
-        return;
+        return WorkerEnd::kFailed;
     }
     job.receiver->PostText(kUpdateDoneText);
+    return WorkerEnd::kInstalled;
 }

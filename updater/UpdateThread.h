@@ -7,10 +7,10 @@
 // version of the launcher (and none older than the running one), checks it against the
 // statement, unpacks every entry beside the launcher's folder (one status text per entry),
 // switches the folder over to the new files at once, deletes the package and reports
-// "更新完毕". A package that fails a check, cannot be unpacked whole or cannot be switched
-// to installs nothing, and the text says so. Runs on the worker thread; ends early,
-// without a text, when the download is cancelled or fails.
-void UpdateThread(UpdaterJob& job);
+// "更新完毕". A package that cannot be fetched, fails a check, cannot be unpacked whole or
+// cannot be switched to installs nothing, and the last text says what failed. Runs on the
+// worker thread; ends early, without a text, when the download is cancelled.
+WorkerEnd UpdateThread(UpdaterJob& job);
 
 // The status text shown before an entry is unpacked; the entry's name is cut so the text
 // stays within 254 UTF-16 units and the counts stay visible.

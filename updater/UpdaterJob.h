@@ -37,6 +37,14 @@ struct UpdaterJob {
     bool Cancelled() const { return transfer.cancelRequested != 0; }
 };
 
+// How a worker ended: the window offers to open the launcher again after a failure, since
+// the launcher quit when it started the updater.
+enum class WorkerEnd {
+    kInstalled,
+    kFailed,     // the last text says what failed
+    kCancelled,  // the window is closing
+};
+
 // The updater's texts.
 inline constexpr const char* kUpdateDoneText = "更新完毕";
 inline constexpr const char* kUpdateNotVerifiedText = "更新文件校验失败";
@@ -44,7 +52,16 @@ inline constexpr const char* kUpdateIncompleteFormat =
     "更新失败, %d个文件无法写入, 已保留原来的版本";
 inline constexpr const char* kUpdateUnreadableText = "更新失败, 更新文件已损坏";
 inline constexpr const char* kUpdateKeptOldText = "更新失败, 已保留原来的版本";
+// Filled with the reason in the user's words; without one the parenthesis is left off.
+inline constexpr const char* kUpdateDownloadFailedText = "更新失败, 无法下载更新文件";
 inline constexpr const char* kUpdateRecoveryFailedText = "上次更新未完成且无法还原, 请重新安装";
 inline constexpr const char* kJavaInstallingText = "正在安装JAVA...";
 inline constexpr const char* kJavaInstalledText = "JAVA安装成功";
 inline constexpr const char* kJavaFailedText = "JAVA安装失败";
+inline constexpr const char* kJavaDownloadFailedText = "JAVA安装失败, 无法下载安装包";
+inline constexpr const char* kNoFolderText = "无法确定启动器所在的文件夹";
+
+// The text of a failed download: what failed, then why when that is known.
+inline std::string DownloadFailedText(const char* what, const std::string& reason) {
+    return reason.empty() ? std::string(what) : std::string(what) + " (" + reason + ")";
+}

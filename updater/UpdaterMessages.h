@@ -7,6 +7,8 @@ enum UpdaterMessage : unsigned {
     WM_UPDATE_PROGRESS = 1124,
     // wParam 0, payload the new information line (std::string).
     WM_UPDATE_TEXT = 1125,
+    // wParam the WorkerEnd, no payload; the worker's last message.
+    WM_UPDATE_ENDED = 1126,
 };
 
 // The progress bar's value and maximum, in KiB.

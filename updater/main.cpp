@@ -9,6 +9,7 @@
 #include "platform/DebugOutput.h"
 #include "ui/SkinArchive.h"
 #include "updater/CUpdateMainWnd.h"
+#include "updater/ReopenLauncher.h"
 
 namespace {
 
@@ -35,11 +36,13 @@ int main(int argc, char** argv) {
     {
         QApplication app(argc, argv);
         QApplication::setWindowIcon(ProgramIcon());
-        CUpdateMainWnd window(UpdaterSettings::BuiltIn(), command);
-        if (window.Create(nullptr, "Vorlane 更新")) {
-            window.ShowModal();
-        } else {
+        UpdaterSettings settings = UpdaterSettings::BuiltIn();
+        const std::string folder = settings.targetFolder;
+        CUpdateMainWnd window(std::move(settings), command);
+        if (!window.Create(nullptr, "Vorlane 更新")) {
             exitCode = 1;
+        } else if (window.ShowModal() == CUpdateMainWnd::kReopenLauncher) {
+            ReopenLauncher(folder);
         }
     }
     curl_global_cleanup();

@@ -100,6 +100,36 @@ TEST_F(JavaInstallThreadTest, ARuntimeThatIsNotTheMakersOrNotThisMachinesIsNotIn
     }
 }
 
+TEST_F(JavaInstallThreadTest, ARuntimeThatCannotBeFetchedSaysWhy) {
+    struct Case {
+        const char* what;
+        std::function<void()> publish;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"nothing on the mirror", [] {}, "JAVA安装失败, 无法下载安装包"},
+        {"an error page instead of the archive",
+         [&] {
+             Publish("/java/jre-linux-x64.zip", RuntimeArchive("1.8.0_71"), "java-linux-x64",
+                     "1.8.0");
+             server_.SendErrorStatus("/java/jre-linux-x64.zip", 404, "<html>Not Found</html>");
+         },
+         "JAVA安装失败, 无法下载安装包 (服务器返回错误 404)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.publish();
+        ReportRecorder recorder;
+        UpdaterJob job;
+        job.settings = Settings();
+        job.settings.bitness = 64;
+        job.receiver = &recorder;
+        EXPECT_EQ(JavaInstallThread(job), WorkerEnd::kFailed);
+        EXPECT_EQ(recorder.Texts(), std::vector<std::string>{c.text});
+        EXPECT_FALSE(platform::PathExists(install_ + "runtime"));
+    }
+}
+
 TEST_F(JavaInstallThreadTest, ADamagedArchiveFailsAndStaysForAnotherLook) {
     const std::string archive = RuntimeArchive("1.8.0_71");
     Publish("/java/jre-linux-x64.zip", archive.substr(0, archive.size() - 30), "java-linux-x64",

@@ -35,7 +35,7 @@ protected:
         job.settings = Settings();
         job.version = version;
         job.receiver = &recorder_;
-        UpdateThread(job);
+        lastEnd_ = UpdateThread(job);
         return recorder_.Texts();
     }
 
@@ -57,6 +57,7 @@ protected:
     }
 
     ReportRecorder recorder_;
+    WorkerEnd lastEnd_ = WorkerEnd::kCancelled;
     std::string package_;
 };
 
@@ -65,6 +66,7 @@ TEST_F(UpdateThreadTest, InstallsASignedPackageOverTheLauncherFolder) {
     EXPECT_EQ(Run(), (std::vector<std::string>{"正在解压文件Vorlane (1/3)",
                                                "正在解压文件skin/readme.txt (2/3)",
                                                "正在解压文件Update (3/3)", "更新完毕"}));
+    EXPECT_EQ(lastEnd_, WorkerEnd::kInstalled);
     ExpectInstalled();
     EXPECT_EQ(server_.GetCount(kPackagePath), 1);
 }
@@ -161,21 +163,21 @@ TEST_F(UpdateThreadTest, NothingIsInstalledFromAPackageThatIsNotTheMakers) {
          },
          {"更新文件校验失败"},
          1},
-        // An unsigned package is refused before a byte of it is fetched; as with a failed
-        // download, the window keeps its text and the log says why.
+        // An unsigned package is refused before a byte of it is fetched; like a failed
+        // download, that says the update could not be fetched, and the log says why.
         {"no statement on the mirror",
          [&] {
              Publish(kPackagePath, package_);
              server_.SendErrorStatus(path + ".statement", 404, "<html>404</html>");
          },
-         {},
+         {"更新失败, 无法下载更新文件"},
          0},
         {"no statement signature on the mirror",
          [&] {
              Publish(kPackagePath, package_);
              server_.SendErrorStatus(path + ".statement.sig", 404, "<html>404</html>");
          },
-         {},
+         {"更新失败, 无法下载更新文件"},
          0},
         {"a statement of a package past the size limit of an update",
          [&] {
@@ -197,7 +199,7 @@ TEST_F(UpdateThreadTest, NothingIsInstalledFromAPackageThatIsNotTheMakers) {
              Publish(kPackagePath, package_);
              server_.SendErrorStatus(kPackagePath, 404, "<html>Not Found</html>");
          },
-         {},
+         {"更新失败, 无法下载更新文件 (服务器返回错误 404)"},
          1},
         {"a captive portal's page with status 200",
          [&] {
@@ -220,7 +222,7 @@ TEST_F(UpdateThreadTest, NothingIsInstalledFromAPackageThatIsNotTheMakers) {
         job.settings = Settings();
         job.version = "0.1.4";
         job.receiver = &recorder;
-        UpdateThread(job);
+        EXPECT_EQ(UpdateThread(job), WorkerEnd::kFailed);
         EXPECT_EQ(recorder.Texts(), c.texts);
         ExpectUntouched();
         EXPECT_EQ(server_.GetCount(kPackagePath) - getsBefore, c.packageGets);
@@ -283,7 +285,10 @@ TEST_F(UpdateThreadTest, ABodyLongerThanTheStatementSaysIsCutAtItsSize) {
     const std::string statement = StatementFor(package_, "launcher", "0.1.4");
     PublishWithStatement(kPackagePath, package_ + RandomBytes(2 * 1024 * 1024), statement,
                          maker_.Sign(statement));
-    EXPECT_EQ(Run(), std::vector<std::string>{});
+    const std::vector<std::string> texts = Run();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("更新失败, 无法下载更新文件 (文件超过 ", 0), 0u) << texts[0];
+    EXPECT_EQ(lastEnd_, WorkerEnd::kFailed);
     ExpectUntouched();
     EXPECT_LE(platform::FileSize(install_ + "Update.zip.tmp"), package_.size());
 }
@@ -293,11 +298,15 @@ TEST_F(UpdateThreadTest, AConnectionDroppedMidwayIsContinuedByTheNextRun) {
     package_ = ZipBytes({{"Vorlane", launcher, 0755}});
     Publish(kPackagePath, package_);
     server_.DropAfter(kPackagePath, 50 * 1024);
-    EXPECT_EQ(Run(), std::vector<std::string>{});
+    const std::vector<std::string> texts = Run();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("更新失败, 无法下载更新文件 (", 0), 0u) << texts[0];
+    EXPECT_EQ(lastEnd_, WorkerEnd::kFailed);
     EXPECT_EQ(platform::FileSize(install_ + "Update.zip.tmp"), 50u * 1024);
     EXPECT_EQ(platform::ReadFile(install_ + "Vorlane"), "old launcher");
 
     EXPECT_EQ(Run().back(), "更新完毕");
+    EXPECT_EQ(lastEnd_, WorkerEnd::kInstalled);
     EXPECT_EQ(server_.LastRange(kPackagePath), "bytes=51200-");
     EXPECT_EQ(platform::ReadFile(install_ + "Vorlane"), launcher);
 }
@@ -373,7 +382,7 @@ TEST_F(UpdateThreadTest, AnInterruptedSwitchIsUndoneByTheNextRun) {
     job.version = "0.1.4";
     job.receiver = &recorder_;
     job.transfer.cancelRequested = 1;
-    UpdateThread(job);
+    EXPECT_EQ(UpdateThread(job), WorkerEnd::kCancelled);
     EXPECT_EQ(platform::ReadFile(install_ + "Vorlane"), "old launcher");
     EXPECT_EQ(Tree(install_), (std::vector<std::string>{"VlCfg.ini", "Vorlane"}));
 }
@@ -389,10 +398,12 @@ TEST_F(UpdateThreadTest, CancelEndsAStalledDownloadAndKeepsThePartialFile) {
     job.settings = Settings();
     job.version = "0.1.4";
     job.receiver = &recorder_;
-    std::thread worker([&] { UpdateThread(job); });
+    WorkerEnd end = WorkerEnd::kInstalled;
+    std::thread worker([&] { end = UpdateThread(job); });
     recorder_.WaitForProgress(64);
     job.transfer.cancelRequested = 1;
     worker.join();
+    EXPECT_EQ(end, WorkerEnd::kCancelled);
     EXPECT_EQ(recorder_.Texts(), std::vector<std::string>{});
     EXPECT_EQ(platform::FileSize(install_ + "Update.zip.tmp"), 64u * 1024);
     EXPECT_EQ(platform::ReadFile(install_ + "Vorlane"), "old launcher");

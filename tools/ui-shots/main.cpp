@@ -1,12 +1,14 @@
 // Writes a PNG of each named window into the folder given as the argument, so the look of
 // the windows can be checked without clicking through the program. With --message it
 // shows one message box instead, for a person or a script to answer, and prints the
-// result ("result 1" for OK, 2 for Cancel, 8 for the close button).
+// result ("result 1" for OK, 2 for Cancel, 8 for the close button). --help says so.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -45,11 +47,37 @@ public:
     QString GetSkinFile() const override { return "xmls\\MessageBoxDialog.xml"; }
 };
 
+constexpr const char* kUsage =
+    "usage: ui-shots <folder>\n"
+    "       ui-shots --message <text> [--cancel]\n"
+    "Writes a PNG of each window of the launcher and the updater into <folder>; with\n"
+    "--message shows one message box and prints its result (1 OK, 2 Cancel, 8 closed).\n";
+
+// How long a window may take to appear on the display before its picture is taken anyway.
+constexpr int kExposeLimitMs = 5000;
+
+// Waits until the display server shows the window and has its latest drawing: a window
+// mapped a moment ago, or one being scaled, is still black on the screen.
+void WaitUntilShown(QWidget* window) {
+    QApplication::processEvents();
+    const QDeadlineTimer bound(kExposeLimitMs);
+    while (!bound.hasExpired() &&
+           (window->windowHandle() == nullptr || !window->windowHandle()->isExposed())) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    window->repaint();
+    QGuiApplication::sync();
+}
+
 // On a real display the picture comes from the display server, which shows that the
 // window exists there; offscreen, from the widget itself.
 void Save(QWidget* window, const QString& path) {
-    QApplication::processEvents();
     const bool realDisplay = QGuiApplication::platformName() != "offscreen";
+    if (realDisplay) {
+        WaitUntilShown(window);
+    } else {
+        QApplication::processEvents();
+    }
     QScreen* screen = window->screen();
     const QPixmap picture =
         realDisplay && screen != nullptr ? screen->grabWindow(window->winId()) : window->grab();
@@ -126,7 +154,8 @@ void ModPageShots(const QString& folder) {
         registry.Add({"原版", "1.7.10"});
         registry.Add({"模组包", "1.7.10-Forge10.13.4.1558-1.7.10"});
     }
-    CFrameWnd frame(FrameEnvironment{program.Path(), server.MakeEndpoints(), {}, HostOs::Current()});
+    CFrameWnd frame(
+        FrameEnvironment{program.Path(), server.MakeEndpoints(), {}, HostOs::Current()});
     if (!frame.Create(nullptr, "Vorlane")) {
         return;
     }
@@ -184,9 +213,8 @@ void ShootDownload(const QString& folder) {
         download.Apply(launch_events::DownloadBytes{81788928, 204010946});
         download.Apply(launch_events::DownloadSpeed{1343488});
     });
-    ShootModal(download, folder + "/download.png", [&download] {
-        download.FindControl<CButtonUI>("Btn_Cancel")->Click();
-    });
+    ShootModal(download, folder + "/download.png",
+               [&download] { download.FindControl<CButtonUI>("Btn_Cancel")->Click(); });
 }
 
 void ShootLog(const QString& folder) {
@@ -204,7 +232,8 @@ void ShootLog(const QString& folder) {
              "[08:41:04] [Client thread/INFO]: Reloading ResourceManager: Default\n",
              "[08:41:05] [Sound Library Loader/INFO]: Sound engine started\n",
              "[08:41:06] [Client thread/INFO]: Created: 1024x512 textures-atlas\n",
-             "[08:41:09] [Server thread/INFO]: Starting integrated minecraft server version 1.7.10\n",
+             "[08:41:09] [Server thread/INFO]: Starting integrated minecraft server version "
+             "1.7.10\n",
              "[08:41:09] [Server thread/INFO]: Preparing start region for level 0\n",
              "[08:41:11] [Server thread/INFO]: Steve joined the game\n",
          }) {
@@ -275,9 +304,9 @@ void ClickButton(WindowImplBase& window, const char* name) {
 // A version list such as the mirror offers, newest first.
 std::string DemoVersionList() {
     std::string json = R"({"latest":{"release":"1.7.10","snapshot":"14w02a"},"versions":[)";
-    const char* ids[] = {"1.7.10", "14w02a", "1.7.9", "1.7.8", "1.7.5", "1.7.4", "13w49a",
-                         "1.7.2", "1.6.4", "1.6.2", "13w26a", "1.6.1", "1.5.2", "1.5.1",
-                         "1.4.7", "1.4.6", "1.3.2", "1.2.5", "1.1", "1.0"};
+    const char* ids[] = {"1.7.10", "14w02a", "1.7.9", "1.7.8",  "1.7.5", "1.7.4", "13w49a",
+                         "1.7.2",  "1.6.4",  "1.6.2", "13w26a", "1.6.1", "1.5.2", "1.5.1",
+                         "1.4.7",  "1.4.6",  "1.3.2", "1.2.5",  "1.1",   "1.0"};
     bool first = true;
     for (const char* id : ids) {
         const bool snapshot = std::string(id).find('w') != std::string::npos;
@@ -340,12 +369,85 @@ void InstanceShots(ShotOwner& owner, const QString& folder) {
     owner.ShowWindow(false);
 }
 
+// The updater's window in both modes halfway through, and after a failed download. The
+// mirror holds the first request, so the worker waits while the shot shows the reports
+// posted here; the failed run finds nothing on the mirror.
+void UpdaterShots(const QString& folder) {
+    struct UpdaterShot {
+        const char* file;
+        std::vector<std::string> arguments;
+        const char* heldRequest;  // nullptr: nothing is held and the run fails
+        const char* text;
+    };
+    const UpdaterShot shots[] = {
+        {"updater",
+         {"Update:0.1.4"},
+         "/launcher/quillrun-0.1.4.zip.statement",
+         "正在解压文件Vorlane (1/3)"},
+        {"updater-java", {"DownLoadJava"}, "/java/jre-linux-x64.zip.statement", nullptr},
+        {"updater-failed", {"Update:0.1.4"}, nullptr, nullptr},
+    };
+    for (const UpdaterShot& shot : shots) {
+        LoopbackServer server;
+        const TempFolder install;
+        if (shot.heldRequest != nullptr) {
+            server.Stall(shot.heldRequest);
+        }
+        UpdaterSettings settings;
+        settings.endpoints = server.MakeEndpoints();
+        settings.targetFolder = install.Path();
+        settings.bitness = 64;
+        CUpdateMainWnd updater(settings, ReadUpdaterCommand(shot.arguments));
+        if (!updater.Create(nullptr, "Vorlane 更新")) {
+            return;
+        }
+        updater.ShowWindow(true);
+        while (!updater.WorkerStarted()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        if (shot.heldRequest != nullptr) {
+            if (!server.WaitForStalls(1)) {
+                std::fprintf(stderr, "the updater's worker never asked the mirror\n");
+            }
+            updater.PostProgress(12 * 1024, 30 * 1024);
+            if (shot.text != nullptr) {
+                updater.PostText(shot.text);
+            }
+        } else {
+            while (!updater.WorkerDone()) {
+                QApplication::processEvents(QEventLoop::AllEvents, 50);
+            }
+        }
+        QApplication::processEvents();
+        Save(updater.Widget(), folder + "/" + shot.file + ".png");
+        updater.RequestClose();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Read before Qt starts, so the help needs no display.
+    const std::string first = argc >= 2 ? argv[1] : "";
+    if (argc == 2 && (first == "--help" || first == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // A folder that looks like an option is a mistyped option, not a place for pictures.
+    if (argc < 2 || (first != "--message" && (argc != 2 || first.rfind('-', 0) == 0))) {
+        if (first.rfind('-', 0) == 0) {
+            std::fprintf(stderr, "ui-shots: unknown option %s\n", first.c_str());
+        }
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     QApplication app(argc, argv);
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() >= 3 && arguments[1] == "--message") {
+    if (arguments[1] == "--message") {
+        if (arguments.size() < 3) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
         const bool withCancel = arguments.contains("--cancel");
         const int result = ShowMessageDialog(nullptr, arguments[2].toStdString(),
                                              withCancel ? MB_ICONQUESTION : MB_ICONEXCLAMATION,
@@ -353,11 +455,7 @@ int main(int argc, char** argv) {
         std::printf("result %d\n", result);
         return 0;
     }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ui-shots <folder> | ui-shots --message <text> [--cancel]\n");
-        return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString folder = arguments[1];
     QDir().mkpath(folder);
 
     struct Shot {
@@ -417,32 +515,6 @@ int main(int argc, char** argv) {
     ShootDownload(folder);
     ShootLog(folder);
     ShootCrash(folder);
-    // The updater's window in both modes, halfway through. With no folder to work in, its
-    // worker ends at once and touches nothing; the shot shows the reports posted here.
-    struct UpdaterShot {
-        const char* file;
-        std::vector<std::string> arguments;
-        const char* text;
-    };
-    const UpdaterShot updaterShots[] = {
-        {"updater", {"Update:0.1.4"}, "正在解压文件Vorlane (1/3)"},
-        {"updater-java", {"DownLoadJava"}, nullptr},
-    };
-    for (const UpdaterShot& shot : updaterShots) {
-        CUpdateMainWnd updater(UpdaterSettings{}, ReadUpdaterCommand(shot.arguments));
-        if (!updater.Create(nullptr, "Vorlane 更新")) {
-            return 1;
-        }
-        updater.ShowWindow(true);
-        while (!updater.WorkerStarted()) {
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
-        updater.PostProgress(12 * 1024, 30 * 1024);
-        if (shot.text != nullptr) {
-            updater.PostText(shot.text);
-        }
-        Save(updater.Widget(), folder + "/" + shot.file + ".png");
-        updater.RequestClose();
-    }
+    UpdaterShots(folder);
     return 0;
 }

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "ui/CButtonUI.h"
 #include "ui/CLabelUI.h"
@@ -14,6 +16,9 @@ namespace {
 constexpr int kSkinWidth = 355;
 constexpr int kSkinHeight = 166;
 constexpr int kTextHeight = 40;
+constexpr int kTitleHeight = 30;
+// Each icon's slice of the artwork, side by side: warning, question, information, error.
+constexpr QSize kIconSlice(111, 120);
 // The icon of every background slice lies within this band at the left of the text area.
 constexpr int kIconBand = 96;
 // The 15 pixels the width rule adds around the text, split between its sides.
@@ -32,18 +37,39 @@ std::function<void(CMessageDialog&)>& Observer() {
     return observer;
 }
 
-const char* IconBackground(int iconType) {
-    switch (iconType) {
-        case MB_ICONHAND:
-        case MB_ICONASTERISK:
-            return "file='image\\MessageDialog\\BK.png' source='222,0,333,120' corner='111,0,0,0'";
-        case MB_ICONQUESTION:
-            return "file='image\\MessageDialog\\BK.png' source='111,0,222,120' corner='111,0,0,0'";
-        case MB_ICONEXCLAMATION:
-            return "file='image\\MessageDialog\\BK.png' source='0,0,111,120' corner='111,0,0,0'";
-        default:
-            return nullptr;
+// The icon's slice of the message box artwork; nothing for a box without an icon.
+std::optional<QRect> IconSlice(int iconType) {
+    const int column = [iconType] {
+        switch (iconType) {
+            case MB_ICONEXCLAMATION:
+                return 0;
+            case MB_ICONQUESTION:
+                return 1;
+            case MB_ICONASTERISK:
+                return 2;
+            case MB_ICONHAND:
+                return 3;
+            default:
+                return -1;
+        }
+    }();
+    if (column < 0) {
+        return std::nullopt;
     }
+    return QRect(column * kIconSlice.width(), 0, kIconSlice.width(), kIconSlice.height());
+}
+
+// The slice drawn at its own size, in the middle of the text area's height, so a tall box
+// moves the icon instead of stretching it.
+std::string IconBackground(const QRect& slice, int areaHeight) {
+    const int top = std::max(0, (areaHeight - slice.height()) / 2);
+    const auto rect = [](int l, int t, int r, int b) {
+        return std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(r) + "," +
+               std::to_string(b);
+    };
+    return "file='image\\MessageDialog\\BK.png' source='" +
+           rect(slice.left(), 0, slice.right() + 1, slice.height()) + "' dest='" +
+           rect(0, top, slice.width(), top + slice.height()) + "'";
 }
 
 }  // namespace
@@ -58,17 +84,14 @@ void CMessageDialog::InitWindow() {
 void CMessageDialog::Prepare(const std::string& text, int iconType, const std::string& caption,
                              bool withCancel) {
     cancel_->SetVisible(withCancel);
-    const char* background = IconBackground(iconType);
-    if (background != nullptr) {
-        textLayout_->SetBkImage(background);
-    }
+    const std::optional<QRect> icon = IconSlice(iconType);
     caption_->SetText(caption);
     text_->SetText(text);
     SetTitle(caption.empty() ? "Vorlane" : caption);
 
     // The window widens to fit the longest line, up to the screen's work area; beyond
     // that the text wraps and the window grows downwards. The text keeps clear of the icon.
-    const int iconBand = background != nullptr ? kIconBand : 0;
+    const int iconBand = icon ? kIconBand : 0;
     text_->SetTextPadding(kTextMargin + QMargins(iconBand, 0, 0, 0));
     const QString shown = QString::fromStdString(text);
     const QFontMetrics metrics(text_->TextFont());
@@ -86,6 +109,9 @@ void CMessageDialog::Prepare(const std::string& text, int iconType, const std::s
     const int height = std::min(kSkinHeight + std::max(0, textHeight - kTextHeight),
                                 std::max(kSkinHeight, area.height()));
     text_->SetFixedHeight(kTextHeight + height - kSkinHeight);
+    if (icon) {
+        textLayout_->SetBkImage(IconBackground(*icon, height - kTitleHeight));
+    }
     ResizeClient(width, height);
 }
 

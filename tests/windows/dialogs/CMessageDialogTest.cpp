@@ -126,6 +126,57 @@ TEST(CMessageDialogTest, TheTextNeverCoversTheIcon) {
     EXPECT_EQ(bands[0], bands[1]);
 }
 
+// Each kind of message has its own icon, drawn round whatever the box's height: the icon
+// band of a one-line and of a ten-line box, its disc found by its colour.
+TEST(CMessageDialogTest, EachIconTypeHasItsOwnRoundIcon) {
+    struct Case {
+        int iconType;
+        QColor disc;
+    };
+    const Case cases[] = {{MB_ICONEXCLAMATION, QColor(232, 150, 40)},
+                          {MB_ICONQUESTION, QColor(70, 130, 200)},
+                          {MB_ICONASTERISK, QColor(80, 160, 90)},
+                          {MB_ICONHAND, QColor(200, 50, 45)}};
+    std::string tall = "第1行";
+    for (int i = 2; i <= 10; ++i) {
+        tall += "\n第" + std::to_string(i) + "行";
+    }
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue()) <=
+               12;
+    };
+    for (const Case& c : cases) {
+        for (const std::string& text : {std::string("出错了"), tall}) {
+            SCOPED_TRACE(std::to_string(c.iconType) + " " + text);
+            QImage band;
+            SetMessageDialogObserver([&](CMessageDialog& dialog) {
+                QWidget* area = dialog.m_PaintManager.FindControl("TextLayout");
+                band = area->grab().toImage().copy(0, 0, 96, area->height());
+                dialog.Close(1);
+            });
+            ShowMessageDialog(nullptr, text, c.iconType, "提示", false);
+            SetMessageDialogObserver(nullptr);
+            ASSERT_FALSE(band.isNull());
+            // Everything that is not the box's ground belongs to the icon.
+            QRect disc;
+            for (int y = 0; y < band.height(); ++y) {
+                for (int x = 0; x < band.width(); ++x) {
+                    if (!near(band.pixelColor(x, y), QColor(0xF3, 0xF3, 0xE1))) {
+                        disc |= QRect(x, y, 1, 1);
+                    }
+                }
+            }
+            ASSERT_FALSE(disc.isEmpty());
+            EXPECT_LE(std::abs(disc.width() - disc.height()), 2)
+                << disc.width() << "x" << disc.height();
+            // Above the glyph, the disc shows the kind's colour.
+            const QColor above = band.pixelColor(disc.center().x(), disc.center().y() - 24);
+            EXPECT_TRUE(near(above, c.disc)) << above.name().toStdString();
+        }
+    }
+}
+
 TEST(CMessageDialogTest, TheBorderIsDrawnAboveTheTitleBar) {
     QImage shot;
     ShowAndAct("边框", false, [&](CMessageDialog& dialog) {
