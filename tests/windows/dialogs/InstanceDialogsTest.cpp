@@ -263,6 +263,31 @@ TEST_F(InstanceDialogsTest, PickingAVersionKeepsATypedName) {
     });
 }
 
+// The picker works from the keyboard: it opens with the list focused, the arrow keys
+// choose a row, and Enter on it or "确定" takes it.
+TEST_F(InstanceDialogsTest, PickerWorksByKeyboard) {
+    for (const bool enter : {true, false}) {
+        RunAddDialog([&] {
+            auto* name = Find<CEditUI>(kAddTitle, "Ed_InstanceName");
+            EXPECT_EQ(name->window()->focusWidget(), name->Editor()) << "it starts at the name";
+            InPicker([&](CListUI& list) {
+                EXPECT_EQ(list.window()->focusWidget(), &list);
+                for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
+                    QTest::keyClick(&list, key);
+                }
+                if (enter) {
+                    QTest::keyClick(&list, Qt::Key_Return);
+                } else {
+                    Click(kPickerTitle, "Btn_OK");
+                }
+            });
+            EXPECT_FALSE(IsShown(kPickerTitle)) << enter;
+            EXPECT_EQ(TextOf(kAddTitle, "Ed_Version"), VersionId(1)) << enter;
+            Click(kAddTitle, "Btn_Cancel");
+        });
+    }
+}
+
 TEST_F(InstanceDialogsTest, PickerShowsIdAndTypeAndEndsItsFillWhateverEndsIt) {
     const std::vector<std::pair<std::string, std::function<void()>>> endings = {
         {"Btn_Cancel", [] { Click(kPickerTitle, "Btn_Cancel"); }},
