@@ -392,20 +392,20 @@ int CListUI::RowForKey(int key) const {
     const int page = std::max(1, view_.height() / itemHeight_);
     const int from = current_;
     switch (key) {
-    case Qt::Key_Up:
-        return from < 0 ? 0 : std::max(0, from - 1);
-    case Qt::Key_Down:
-        return std::min(last, from + 1);
-    case Qt::Key_Home:
-        return 0;
-    case Qt::Key_End:
-        return last;
-    case Qt::Key_PageUp:
-        return from < 0 ? 0 : std::max(0, from - page);
-    case Qt::Key_PageDown:
-        return std::min(last, std::max(0, from) + page);
-    default:
-        return -1;
+        case Qt::Key_Up:
+            return from < 0 ? 0 : std::max(0, from - 1);
+        case Qt::Key_Down:
+            return std::min(last, from + 1);
+        case Qt::Key_Home:
+            return 0;
+        case Qt::Key_End:
+            return last;
+        case Qt::Key_PageUp:
+            return from < 0 ? 0 : std::max(0, from - page);
+        case Qt::Key_PageDown:
+            return std::min(last, std::max(0, from) + page);
+        default:
+            return -1;
     }
 }
 

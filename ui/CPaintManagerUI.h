@@ -38,7 +38,7 @@ struct WindowSkin {
     QSize roundCorner;
     QMargins sizeBox;  // the band along each edge that resizes the window
     int opacity = 255;
-    bool shadow = false;  // a frame along the window's edge stands for it
+    bool shadow = false;     // a frame along the window's edge stands for it
     std::string firstFocus;  // the control that has the focus when the window first shows
 };
 

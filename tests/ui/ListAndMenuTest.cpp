@@ -274,8 +274,7 @@ TEST_F(ListAndMenuTest, RowsScrolledUnderTheHeaderAreCutAtIt) {
     Wheel(list_, QPoint(0, -20));  // half a row
     ASSERT_EQ(list_->ScrollPosition(), 10);
     QCoreApplication::processEvents();
-    const QImage shot =
-        window_.Widget()->screen()->grabWindow(window_.Widget()->winId()).toImage();
+    const QImage shot = window_.Widget()->screen()->grabWindow(window_.Widget()->winId()).toImage();
     const QRect header(list_->GetHeader()->mapTo(window_.Widget(), QPoint(0, 0)),
                        list_->GetHeader()->size());
     int rowPixels = 0;
@@ -428,12 +427,19 @@ TEST_F(ListAndMenuTest, KeysMoveTheSelectionAndEnterActivatesIt) {
         Qt::Key key;
         int selected;
     };
-    const std::vector<Step> steps = {
-        {Qt::Key_Down, 0},     {Qt::Key_Down, 1},           {Qt::Key_Up, 0},
-        {Qt::Key_Up, 0},       {Qt::Key_PageDown, page},    {Qt::Key_PageDown, 2 * page},
-        {Qt::Key_PageUp, page}, {Qt::Key_End, 1999},        {Qt::Key_Down, 1999},
-        {Qt::Key_PageDown, 1999}, {Qt::Key_PageUp, 1999 - page}, {Qt::Key_Home, 0},
-        {Qt::Key_PageUp, 0}};
+    const std::vector<Step> steps = {{Qt::Key_Down, 0},
+                                     {Qt::Key_Down, 1},
+                                     {Qt::Key_Up, 0},
+                                     {Qt::Key_Up, 0},
+                                     {Qt::Key_PageDown, page},
+                                     {Qt::Key_PageDown, 2 * page},
+                                     {Qt::Key_PageUp, page},
+                                     {Qt::Key_End, 1999},
+                                     {Qt::Key_Down, 1999},
+                                     {Qt::Key_PageDown, 1999},
+                                     {Qt::Key_PageUp, 1999 - page},
+                                     {Qt::Key_Home, 0},
+                                     {Qt::Key_PageUp, 0}};
     for (const Step& step : steps) {
         QTest::keyClick(list_, step.key);
         EXPECT_EQ(list_->GetCurSel(), step.selected) << step.key;
@@ -445,7 +451,7 @@ TEST_F(ListAndMenuTest, KeysMoveTheSelectionAndEnterActivatesIt) {
     QTest::keyClick(list_, Qt::Key_Return);
     QTest::keyClick(list_, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(window_.notes, (std::vector<std::string>{"itemselect 1999", "itemactivate 1999",
-                                                        "itemactivate 1999"}));
+                                                       "itemactivate 1999"}));
 }
 
 // A handler may remove the pressed row, whose control then shows another item: the click

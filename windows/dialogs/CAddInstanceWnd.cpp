@@ -58,7 +58,9 @@ void CAddInstanceWnd::Notify(TNotifyUI& msg) {
         PostMessage(*this, WM_ADDINSTANCE_LOAD);
         return;
     }
-    if (msg.sType == "textchanged" && msg.pSender == nameEdit_ && !versionEdit_->GetText().empty()) {
+    // A new name answers a reason about the name; the missing version list stays told.
+    if (msg.sType == "textchanged" && msg.pSender == nameEdit_ &&
+        !versionEdit_->GetText().empty()) {
         ShowHint({});
         return;
     }

@@ -241,8 +241,8 @@ TEST_F(CSetWndTest, TestingJavaTestsTheChosenOne) {
     folder_.Write("bare/bin/java", "#!");
     struct Case {
         const char* what;
-        std::optional<int> listed;     // chosen from the list
-        std::string browsed;           // else browsed for
+        std::optional<int> listed;  // chosen from the list
+        std::string browsed;        // else browsed for
         std::string version;
         bool warned;
     };

@@ -138,10 +138,10 @@ TEST_F(InstanceDialogsTest, AddProposesTheFirstListedVersionAndRegistersTheInsta
 TEST_F(InstanceDialogsTest, AddStaysOpenForAnEmptyTakenOrRefusedNameAndSaysWhy) {
     ASSERT_TRUE(AddInstance("Taken", "1.1", program_));
     const std::vector<std::pair<std::string, const char*>> cases = {
-        {"", kInstanceNameEmpty},           {"Taken", kInstanceNameTaken},
-        {"..", kInstanceNameUnsafe},        {"../outside", kInstanceNameUnsafe},
-        {"/tmp/x", kInstanceNameUnsafe},    {"a/../../x", kInstanceNameUnsafe},
-        {"C:\\x", kInstanceNameUnsafe},    {" padded", kInstanceNameUnsafe}};
+        {"", kInstanceNameEmpty},        {"Taken", kInstanceNameTaken},
+        {"..", kInstanceNameUnsafe},     {"../outside", kInstanceNameUnsafe},
+        {"/tmp/x", kInstanceNameUnsafe}, {"a/../../x", kInstanceNameUnsafe},
+        {"C:\\x", kInstanceNameUnsafe},  {" padded", kInstanceNameUnsafe}};
     const int result = RunAddDialog([&] {
         EXPECT_EQ(TextOf(kAddTitle, "LB_Hint"), "");
         for (const auto& [name, hint] : cases) {
@@ -169,18 +169,18 @@ TEST_F(InstanceDialogsTest, AddWithoutAVersionListSaysSoAndAddsNothing) {
     server_.reset();
     const std::string noList = "无法加载版本列表，请检查网络连接，然后点 “...” 再点 “刷新” 重试。";
     CAddInstanceWnd dialog(endpoints_, program_);
-    const int result = RunModal(
-        [&] { return dialog.ShowFor(owner_); },
-        [&] { return IsShown(kAddTitle) && TextOf(kAddTitle, "LB_Hint") == noList; },
-        [&] {
-            EXPECT_EQ(TextOf(kAddTitle, "Ed_Version"), "");
-            Type(kAddTitle, "Ed_InstanceName", "NoVersion");
-            EXPECT_EQ(TextOf(kAddTitle, "LB_Hint"), noList) << "typing a name leaves it";
-            Click(kAddTitle, "Btn_OK");
-            EXPECT_TRUE(IsShown(kAddTitle));
-            EXPECT_EQ(TextOf(kAddTitle, "LB_Hint"), noList);
-            Click(kAddTitle, "Btn_Cancel");
-        });
+    const int result =
+        RunModal([&] { return dialog.ShowFor(owner_); },
+                 [&] { return IsShown(kAddTitle) && TextOf(kAddTitle, "LB_Hint") == noList; },
+                 [&] {
+                     EXPECT_EQ(TextOf(kAddTitle, "Ed_Version"), "");
+                     Type(kAddTitle, "Ed_InstanceName", "NoVersion");
+                     EXPECT_EQ(TextOf(kAddTitle, "LB_Hint"), noList) << "typing a name leaves it";
+                     Click(kAddTitle, "Btn_OK");
+                     EXPECT_TRUE(IsShown(kAddTitle));
+                     EXPECT_EQ(TextOf(kAddTitle, "LB_Hint"), noList);
+                     Click(kAddTitle, "Btn_Cancel");
+                 });
     EXPECT_EQ(result, 2);
     EXPECT_TRUE(Entries().empty());
     EXPECT_FALSE(Exists("Instance/NoVersion"));
