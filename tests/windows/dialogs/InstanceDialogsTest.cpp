@@ -280,6 +280,12 @@ TEST_F(InstanceDialogsTest, PickerWorksByKeyboard) {
                 } else {
                     Click(kPickerTitle, "Btn_OK");
                 }
+                // A picker the keys left open is closed, so the failure shows and the test ends.
+                QTimer::singleShot(0, qApp, [] {
+                    if (IsShown(kPickerTitle)) {
+                        Click(kPickerTitle, "Btn_Cancel");
+                    }
+                });
             });
             EXPECT_FALSE(IsShown(kPickerTitle)) << enter;
             EXPECT_EQ(TextOf(kAddTitle, "Ed_Version"), VersionId(1)) << enter;
