@@ -49,6 +49,10 @@ bool ApplyWindowAttribute(CPaintManagerUI& manager, const QString& name, const Q
     if (name == "shadowcorner") {
         return ParseMargins(value).has_value();
     }
+    if (name == "focus") {
+        manager.EditWindow().firstFocus = value.toStdString();
+        return !value.isEmpty();
+    }
     if (name == "alpha") {
         return AssignParsed(ParseIntIn(value, 1, 255), manager.EditWindow().opacity);
     }

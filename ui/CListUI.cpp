@@ -1,5 +1,6 @@
 #include "ui/CListUI.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -12,6 +13,7 @@ CListUI::CListUI()
     : canvas_(new QWidget(this)),
       stash_(new QWidget(this)),
       scrollBar_(new QScrollBar(Qt::Vertical, this)) {
+    setFocusPolicy(Qt::StrongFocus);
     canvas_->show();
     stash_->hide();
     scrollBar_->hide();
@@ -382,6 +384,55 @@ void CListUI::wheelEvent(QWheelEvent* event) {
     }
     ScrollTo(scroll_ - delta);
     event->accept();
+}
+
+int CListUI::RowForKey(int key) const {
+    const int last = GetCount() - 1;
+    // A page is as many whole rows as the view holds, at least one.
+    const int page = std::max(1, view_.height() / itemHeight_);
+    const int from = current_;
+    switch (key) {
+        case Qt::Key_Up:
+            return from < 0 ? 0 : std::max(0, from - 1);
+        case Qt::Key_Down:
+            return std::min(last, from + 1);
+        case Qt::Key_Home:
+            return 0;
+        case Qt::Key_End:
+            return last;
+        case Qt::Key_PageUp:
+            return from < 0 ? 0 : std::max(0, from - page);
+        case Qt::Key_PageDown:
+            return std::min(last, std::max(0, from) + page);
+        default:
+            return -1;
+    }
+}
+
+void CListUI::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain) {
+        // With no row chosen, Enter stays the window's: it presses the default button.
+        if (current_ < 0) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        Notify("itemactivate", current_);
+        return;
+    }
+    const int row = GetCount() > 0 ? RowForKey(key) : -1;
+    if (row < 0) {
+        CVerticalLayoutUI::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (row != current_) {
+        SelectItem(row);
+    } else {
+        EnsureVisible(row);
+    }
 }
 
 bool CListUI::eventFilter(QObject* watched, QEvent* event) {

@@ -20,6 +20,10 @@
 // view and hands a row that leaves the view to the next one that enters it, so a list of
 // thousands of rows holds a screenful of controls. Such rows are all "itemheight" high;
 // GetRow is null for a row out of view. Small lists add their rows with AddRow instead.
+//
+// The list takes the keyboard focus: the arrow keys, Home/End and Page Up/Down select rows
+// (notifying "itemselect"), and Enter on the selected row notifies "itemactivate" (wParam
+// = index), as a double click chooses it.
 class CListUI : public CVerticalLayoutUI {
 public:
     CListUI();
@@ -67,11 +71,14 @@ public:
 protected:
     void LayoutChildren(const QRect& area) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class CListElementUI;
     void RowPressed(CListElementUI* row, bool doubleClick);
+    // The row a navigation key moves the selection to; -1 for another key.
+    int RowForKey(int key) const;
     int RowHeight(const CControlUI* row) const;
     int ContentHeight() const { return tops_.empty() ? 0 : tops_.back(); }
     void ScrollTo(int position);

@@ -38,7 +38,8 @@ struct WindowSkin {
     QSize roundCorner;
     QMargins sizeBox;  // the band along each edge that resizes the window
     int opacity = 255;
-    bool shadow = false;  // a frame along the window's edge stands for it
+    bool shadow = false;     // a frame along the window's edge stands for it
+    std::string firstFocus;  // the control that has the focus when the window first shows
 };
 
 // One window's skin at run time: its control tree with the names, the fonts and images of

@@ -12,6 +12,28 @@
 #include "ui/SkinArchive.h"
 #include "ui/WindowHost.h"
 
+namespace {
+
+const std::vector<const char*> kConfirmButtons = {"okbtn", "Btn_OK", "Btn_Ok"};
+const std::vector<const char*> kCancelButtons = {"cancelbtn", "Btn_Cancel", "closebtn",
+                                                 "Btn_Close"};
+
+// The widget that takes the focus for control: the control itself, or the first part of
+// it that takes focus (the editor of an edit).
+QWidget* FocusTarget(CControlUI* control) {
+    if (control == nullptr || control->focusPolicy() != Qt::NoFocus) {
+        return control;
+    }
+    for (QWidget* part : control->findChildren<QWidget*>()) {
+        if ((part->focusPolicy() & Qt::TabFocus) != 0) {
+            return part;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 WindowImplBase::WindowImplBase() = default;
 
 // The controls go before the window that holds them; a control still running a
@@ -56,19 +78,35 @@ bool WindowImplBase::OnCreate() {
 
 void WindowImplBase::OnFirstShown() {
     if (root_) {
+        FocusFirstControl();
         m_PaintManager.SendNotify(root_.data(), "windowinit");
     }
 }
 
+// Qt would give the focus to the first control that takes it, in most skins the close
+// button of the title bar, where the next Space closes the window. The skin names the
+// control to start at instead ("focus"); without one it is the default button.
+void WindowImplBase::FocusFirstControl() {
+    std::vector<std::string> candidates;
+    if (!m_PaintManager.Window().firstFocus.empty()) {
+        candidates.push_back(m_PaintManager.Window().firstFocus);
+    }
+    candidates.insert(candidates.end(), kConfirmButtons.begin(), kConfirmButtons.end());
+    for (const std::string& name : candidates) {
+        QWidget* target = FocusTarget(m_PaintManager.FindControl(name));
+        if (target != nullptr && target->isEnabled() && target->isVisibleTo(host_.data())) {
+            target->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 bool WindowImplBase::OnKey(int key) {
-    static const std::vector<const char*> confirm = {"okbtn", "Btn_OK", "Btn_Ok"};
-    static const std::vector<const char*> cancel = {"cancelbtn", "Btn_Cancel", "closebtn",
-                                                    "Btn_Close"};
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (!enter && key != Qt::Key_Escape) {
         return false;
     }
-    for (const char* name : enter ? confirm : cancel) {
+    for (const char* name : enter ? kConfirmButtons : kCancelButtons) {
         auto* button = dynamic_cast<CButtonUI*>(m_PaintManager.FindControl(name));
         if (button != nullptr && button->isVisible() && button->isEnabled()) {
             button->Click();

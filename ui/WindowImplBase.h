@@ -40,13 +40,15 @@ protected:
     bool OnCreate() override;
     // After the controls exist.
     virtual void InitWindow() {}
-    // Raises "windowinit" once the window has been shown and laid out.
+    // Gives the focus to the skin's first focus and raises "windowinit" once the window
+    // has been shown and laid out.
     void OnFirstShown() override;
     // Enter clicks the OK button, Escape the Cancel button or else the close button, when
     // the window has them.
     bool OnKey(int key) override;
 
 private:
+    void FocusFirstControl();
     [[noreturn]] void MissingControl(const char* name) const;
     QPointer<CControlUI> root_;  // a child of the window, deleted with it
 };

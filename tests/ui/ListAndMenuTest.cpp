@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
@@ -259,6 +260,34 @@ TEST_F(ListAndMenuTest, ListAttributes) {
     EXPECT_EQ(list_->ScrollPosition(), scrollBar->maximum());
 }
 
+// A row scrolled part way out of view is cut at the header, never drawn over it.
+TEST_F(ListAndMenuTest, RowsScrolledUnderTheHeaderAreCutAtIt) {
+    const QColor rowColour(0x00, 0xC0, 0x00);
+    EXPECT_TRUE(list_->SetAttribute("itembkcolor", rowColour.name(QColor::HexArgb)));
+    EXPECT_TRUE(list_->GetHeader()->SetAttribute("bkcolor", "#FFFFFFFF"));
+    for (int i = 0; i < 50; ++i) {
+        list_->AddRow(new CListTextElementUI);
+    }
+    // What the screen shows: the window's backing store after the usual repaints, where Qt
+    // may move pixels instead of painting them again.
+    QCoreApplication::processEvents();
+    Wheel(list_, QPoint(0, -20));  // half a row
+    ASSERT_EQ(list_->ScrollPosition(), 10);
+    QCoreApplication::processEvents();
+    const QImage shot = window_.Widget()->screen()->grabWindow(window_.Widget()->winId()).toImage();
+    const QRect header(list_->GetHeader()->mapTo(window_.Widget(), QPoint(0, 0)),
+                       list_->GetHeader()->size());
+    int rowPixels = 0;
+    for (int y = header.top(); y <= header.bottom(); ++y) {
+        for (int x = header.left(); x <= header.right(); ++x) {
+            rowPixels += shot.pixelColor(x, y) == rowColour ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(rowPixels, 0);
+    const QPoint belowHeader = header.bottomLeft() + QPoint(header.width() / 2, 3);
+    EXPECT_EQ(shot.pixelColor(belowHeader), rowColour) << "the half row shows below it";
+}
+
 // A long list whose rows the list builds as they come into view, like the mod page's: an
 // icon button and a label showing the item.
 class BuiltRows {
@@ -378,6 +407,51 @@ TEST_F(ListAndMenuTest, BuiltRowsKeepTheSelectionAndNotifyForTheirItem) {
     EXPECT_EQ(rows.Shown(1500), "mod1500") << "selecting a row brings it into view";
     EXPECT_EQ(selected(), std::vector<int>{1500});
     EXPECT_EQ(window_.notes, std::vector<std::string>{"itemselect 1500"});
+}
+
+// The keyboard walks a long list of built rows: every move selects a row, notifies it and
+// brings it into view; Enter activates the selected row, and without one it is left to
+// the window.
+TEST_F(ListAndMenuTest, KeysMoveTheSelectionAndEnterActivatesIt) {
+    BuiltRows rows(list_);
+    rows.Append(2000);
+    QCoreApplication::processEvents();  // "windowinit"
+    const int page = (list_->height() - 20) / 20;
+    list_->setFocus();
+    EXPECT_EQ(list_->focusPolicy(), Qt::StrongFocus);
+    window_.notes.clear();
+    QTest::keyClick(list_, Qt::Key_Return);
+    EXPECT_TRUE(window_.notes.empty()) << "nothing selected yet";
+
+    struct Step {
+        Qt::Key key;
+        int selected;
+    };
+    const std::vector<Step> steps = {{Qt::Key_Down, 0},
+                                     {Qt::Key_Down, 1},
+                                     {Qt::Key_Up, 0},
+                                     {Qt::Key_Up, 0},
+                                     {Qt::Key_PageDown, page},
+                                     {Qt::Key_PageDown, 2 * page},
+                                     {Qt::Key_PageUp, page},
+                                     {Qt::Key_End, 1999},
+                                     {Qt::Key_Down, 1999},
+                                     {Qt::Key_PageDown, 1999},
+                                     {Qt::Key_PageUp, 1999 - page},
+                                     {Qt::Key_Home, 0},
+                                     {Qt::Key_PageUp, 0}};
+    for (const Step& step : steps) {
+        QTest::keyClick(list_, step.key);
+        EXPECT_EQ(list_->GetCurSel(), step.selected) << step.key;
+        EXPECT_EQ(rows.Shown(step.selected), rows.items[std::size_t(step.selected)])
+            << step.key << ": the selected row is in view";
+    }
+    window_.notes.clear();
+    QTest::keyClick(list_, Qt::Key_End);
+    QTest::keyClick(list_, Qt::Key_Return);
+    QTest::keyClick(list_, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(window_.notes, (std::vector<std::string>{"itemselect 1999", "itemactivate 1999",
+                                                       "itemactivate 1999"}));
 }
 
 // A handler may remove the pressed row, whose control then shows another item: the click

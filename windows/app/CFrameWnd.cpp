@@ -133,6 +133,8 @@ void CFrameWnd::Notify(TNotifyUI& msg) {
     } else if (msg.sType == "itemselect" && name == "List_Mod") {
         modPage_->ShowDetails(int(msg.wParam));
         PostMessage(*this, WM_MOD_PLACEHOLDER, 0);
+    } else if (msg.sType == "itemactivate" && name == "List_Mod") {
+        modPage_->Add();
     }
 }
 

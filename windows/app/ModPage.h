@@ -40,6 +40,8 @@ public:
     void AppendCatalogueRow(int index);
     void MarkInstalled(int index, bool installed);
     void ShowDetails(int index);
+    // Installs the selected catalogue mod ("安装", or Enter on its row); nothing for an
+    // installed one or in the installed view.
     void Add();
     void Delete();
 

@@ -3,13 +3,18 @@
 #include "launcher/meta/VersionListFetch.h"
 #include "launcher/store/CLauncherConfig.h"
 #include "launcher/store/InstanceFolders.h"
+#include "launcher/store/InstanceNameCheck.h"
 #include "ui/CEditUI.h"
+#include "ui/CLabelUI.h"
 #include "windows/LauncherMessages.h"
 #include "windows/dialogs/CVersionWnd.h"
 
 namespace {
 
 constexpr std::chrono::milliseconds kFetchPause{1000};
+
+constexpr const char* kNoVersionList =
+    "无法加载版本列表，请检查网络连接，然后点 “...” 再点 “刷新” 重试。";
 
 std::string GamePathOf(const std::string& programFolder) {
     CLauncherConfig config(programFolder);
@@ -35,6 +40,7 @@ int CAddInstanceWnd::ShowFor(CWindowWnd& owner) {
 void CAddInstanceWnd::InitWindow() {
     nameEdit_ = FindControl<CEditUI>("Ed_InstanceName");
     versionEdit_ = FindControl<CEditUI>("Ed_Version");
+    hint_ = FindControl<CLabelUI>("LB_Hint");
     loading_.CreateFor(*this);
 }
 
@@ -50,6 +56,12 @@ std::intptr_t CAddInstanceWnd::HandleMessage(UiMessage& message, bool& handled) 
 void CAddInstanceWnd::Notify(TNotifyUI& msg) {
     if (msg.sType == "windowinit") {
         PostMessage(*this, WM_ADDINSTANCE_LOAD);
+        return;
+    }
+    // A new name answers a reason about the name; the missing version list stays told.
+    if (msg.sType == "textchanged" && msg.pSender == nameEdit_ &&
+        !versionEdit_->GetText().empty()) {
+        ShowHint({});
         return;
     }
     if (msg.sType != "click") {
@@ -72,30 +84,50 @@ void CAddInstanceWnd::LoadVersionList() {
         LoadVersionManifest(manifestPath_, fetched);
     });
     manifest_ = std::move(fetched);
-    if (!manifest_.versions.empty()) {
-        versionEdit_->SetText(manifest_.versions.front().id);
+    if (manifest_.versions.empty()) {
+        ShowHint(kNoVersionList);
+        return;
     }
+    versionEdit_->SetText(manifest_.versions.front().id);
 }
 
 void CAddInstanceWnd::PickVersion() {
     CVersionWnd picker(manifest_, {endpoints_, manifestPath_, kFetchPause});
-    if (picker.ShowFor(*this) == 1) {
-        versionEdit_->SetText(picker.GetSelectedVersion());
-        nameEdit_->SetText(picker.GetSelectedVersion());
+    if (picker.ShowFor(*this) != 1) {
+        return;
     }
+    const std::string& version = picker.GetSelectedVersion();
+    versionEdit_->SetText(version);
+    const std::string typed = nameEdit_->GetText();
+    if (typed.empty() || typed == proposedName_) {
+        proposedName_ = version;
+        nameEdit_->SetText(version);
+    }
+    ShowHint({});
 }
 
 void CAddInstanceWnd::CreateInstance() {
     const std::string name = nameEdit_->GetText();
-    if (name.empty()) {
+    if (const std::string problem = InstanceNameProblem(name, {}, programFolder_);
+        !problem.empty()) {
+        ShowHint(problem);
         return;
     }
-    // The version may be empty when no version list could be read.
+    // Without a version list the version stays empty, and an instance without a version
+    // could never start.
     const std::string version = versionEdit_->GetText();
-    // A taken name, a name whose folder would lie outside "Instance" and a registry that
-    // cannot be written all keep the dialog open, so the user can choose another name.
-    if (AddInstance(name, version, programFolder_)) {
-        instanceName_ = name;
-        Close(1);
+    if (version.empty()) {
+        ShowHint(kNoVersionList);
+        return;
     }
+    if (!AddInstance(name, version, programFolder_)) {
+        ShowHint(kInstanceNotSaved);
+        return;
+    }
+    instanceName_ = name;
+    Close(1);
+}
+
+void CAddInstanceWnd::ShowHint(const std::string& text) {
+    hint_->SetText(text);
 }

@@ -9,10 +9,12 @@
 #include "windows/dialogs/CLoadingWnd.h"
 
 class CEditUI;
+class CLabelUI;
 
 // The modal dialog that creates an instance: it refreshes the local version list from the
 // mirror on a worker while a busy indicator shows, proposes the first listed version, lets
-// the user pick another in the version picker, and registers the instance on "确定".
+// the user pick another in the version picker, and registers the instance on "确定". A
+// name or version it cannot use keeps it open with the reason under the fields.
 // GUI thread only.
 class CAddInstanceWnd : public WindowImplBase {
 public:
@@ -38,6 +40,7 @@ private:
     void LoadVersionList();
     void PickVersion();
     void CreateInstance();
+    void ShowHint(const std::string& text);
 
     const Endpoints endpoints_;
     const std::string programFolder_;
@@ -45,6 +48,10 @@ private:
     VersionManifest manifest_;
     CEditUI* nameEdit_ = nullptr;
     CEditUI* versionEdit_ = nullptr;
+    CLabelUI* hint_ = nullptr;
+    // The name the dialog itself put in the name field; a field still holding it (or
+    // empty) takes the next picked version, one the player typed in is kept.
+    std::string proposedName_;
     CLoadingWnd loading_;
     std::string instanceName_;
 };

@@ -1,7 +1,9 @@
 #include "windows/dialogs/CRenameInsWnd.h"
 
 #include "launcher/store/InstanceFolders.h"
+#include "launcher/store/InstanceNameCheck.h"
 #include "ui/CEditUI.h"
+#include "ui/CLabelUI.h"
 
 CRenameInsWnd::CRenameInsWnd(std::string programFolder)
     : programFolder_(std::move(programFolder)) {}
@@ -21,11 +23,14 @@ int CRenameInsWnd::ShowFor(CWindowWnd& owner) {
 
 void CRenameInsWnd::InitWindow() {
     nameEdit_ = FindControl<CEditUI>("Ed_InstanceName");
+    hint_ = FindControl<CLabelUI>("LB_Hint");
 }
 
 void CRenameInsWnd::Notify(TNotifyUI& msg) {
     if (msg.sType == "windowinit") {
         nameEdit_->SetText(newName_);
+    } else if (msg.sType == "textchanged" && msg.pSender == nameEdit_) {
+        hint_->SetText({});
     } else if (msg.sType == "click" && msg.pSender->GetName() == "Btn_Ok") {
         Rename();
     } else {
@@ -35,11 +40,15 @@ void CRenameInsWnd::Notify(TNotifyUI& msg) {
 
 void CRenameInsWnd::Rename() {
     const std::string name = nameEdit_->GetText();
-    if (name.empty()) {
+    if (const std::string problem = InstanceNameProblem(name, oldName_, programFolder_);
+        !problem.empty()) {
+        hint_->SetText(problem);
+        return;
+    }
+    if (!RenameInstance(oldName_, name, programFolder_)) {
+        hint_->SetText(kInstanceNotRenamed);
         return;
     }
     newName_ = name;
-    if (RenameInstance(oldName_, newName_, programFolder_)) {
-        Close(1);
-    }
+    Close(1);
 }

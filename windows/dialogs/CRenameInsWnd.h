@@ -6,10 +6,12 @@
 #include "ui/WindowImplBase.h"
 
 class CEditUI;
+class CLabelUI;
 
 // The modal dialog that renames an instance: it shows the current name, and on "确定"
-// renames the instance's folder and its registry entry together, staying open when the
-// new name is empty, taken or refused, or the folder cannot be renamed. GUI thread only.
+// renames the instance's folder and its registry entry together, staying open with the
+// reason under the field when the new name is empty, unchanged, taken or refused, or the
+// folder cannot be renamed. GUI thread only.
 class CRenameInsWnd : public WindowImplBase {
 public:
     explicit CRenameInsWnd(std::string programFolder = GetProgramFolder());
@@ -35,6 +37,7 @@ private:
 
     const std::string programFolder_;
     CEditUI* nameEdit_ = nullptr;
+    CLabelUI* hint_ = nullptr;
     std::string oldName_;
     std::string newName_;
 };

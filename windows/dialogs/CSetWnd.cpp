@@ -5,6 +5,8 @@
 
 #include "launcher/account/Authentication.h"
 #include "launcher/store/CLauncherConfig.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
 #include "ui/CCheckBoxUI.h"
 #include "ui/CComboUI.h"
 #include "ui/CEditUI.h"
@@ -40,6 +42,15 @@ std::optional<std::string> ChooseFolderWithQt(CWindowWnd& owner) {
     return folder.toStdString();
 }
 
+// The version in the "release" file of the runtime whose java executable is given (links
+// followed); empty when there is none.
+std::string RuntimeVersion(const std::string& javaPath) {
+    const std::string executable = platform::RealPath(javaPath).value_or(javaPath);
+    std::vector<JavaCandidate> found;
+    ListJava(found, {platform::NormalizePath(executable + "/../..")});
+    return found.empty() ? std::string() : found.front().version;
+}
+
 CSetWnd::Chooser& JavaChooser() {
     static CSetWnd::Chooser chooser;
     return chooser;
@@ -70,25 +81,19 @@ void CSetWnd::InitWindow() {
     launchParametersEdit_ = FindControl<CEditUI>("Ed_LaunchParameters");
     showCmdBox_ = FindControl<CCheckBoxUI>("CB_IsShowCmd");
     loading_.CreateFor(*this);
-    FillJavaList(false);
+    CLauncherConfig settings(programFolder_);
+    settings.Load();
+    FillJavaList(settings.JavaPath());
 }
 
-std::size_t CSetWnd::FillJavaList(bool countOnly) {
+void CSetWnd::FillJavaList(const std::string& keptPath) {
     javaCombo_->RemoveAll();
     std::vector<JavaCandidate> found;
     ListJava(found, javaRoots_);
-    const std::size_t count = found.size();
-    if (countOnly) {
-        javaList_ = std::move(found);
-    } else {
-        CLauncherConfig settings(programFolder_);
-        settings.Load();
-        javaList_ = JavaChoices(std::move(found), settings.JavaPath());
-    }
+    javaList_ = JavaChoices(std::move(found), keptPath);
     for (const JavaCandidate& java : javaList_) {
         javaCombo_->AddItem(java.path);
     }
-    return count;
 }
 
 void CSetWnd::Notify(TNotifyUI& msg) {
@@ -200,12 +205,30 @@ void CSetWnd::BrowseForGameFolder() {
     }
 }
 
+// Looks for runtimes again and tests the one the player chose; only with none chosen does
+// it take the first one found.
 void CSetWnd::TestJava() {
-    if (FillJavaList(true) > 0) {
-        SelectJava(0);
-        javaVersionLabel_->SetText(javaList_.front().version);
-    } else {
-        javaVersionLabel_->SetText("");
+    const std::string chosen = javaCombo_->GetText();
+    FillJavaList(chosen);
+    if (chosen.empty()) {
+        if (!javaList_.empty()) {
+            SelectJava(0);
+        }
+        javaVersionLabel_->SetText(javaList_.empty() ? std::string() : javaList_.front().version);
+        return;
+    }
+    const std::size_t index = SelectedJava(javaList_, chosen).value_or(0);
+    JavaCandidate& java = javaList_[index];
+    if (java.version.empty()) {
+        java.version = RuntimeVersion(chosen);
+    }
+    SelectJava(index);
+    javaVersionLabel_->SetText(java.version);
+    if (!platform::PathExists(chosen)) {
+        Warn("找不到所选的 Java：" + chosen + "\n请点 “浏览” 重新选择，或在列表中选择另一个。");
+    } else if (java.version.empty()) {
+        Warn("无法读出所选 Java 的版本（它的文件夹里没有 release 文件）：" + chosen +
+             "\n启动游戏时仍会使用它；如果游戏无法启动，请选择另一个 Java。");
     }
 }
 

@@ -52,7 +52,8 @@ protected:
     void OnSystemClose() override;
 
 private:
-    std::size_t FillJavaList(bool countOnly);
+    // Lists the runtimes found, and keptPath after them when discovery does not find it.
+    void FillJavaList(const std::string& keptPath);
     void ShowStoredSettings();
     void BrowseForJava();
     void BrowseForGameFolder();

@@ -68,11 +68,12 @@ void CVersionWnd::Notify(TNotifyUI& msg) {
         }
     } else if (msg.sType == "click" && name == "Btn_Refresh") {
         Refresh();
-    } else if (msg.sType == "itemclick") {
+    } else if (msg.sType == "itemselect" || msg.sType == "itemclick") {
         TakeSelection();
-    } else if (msg.sType == "itemdbclick") {
+    } else if (msg.sType == "itemdbclick" || msg.sType == "itemactivate") {
         // A double click normally follows the click that chose the row; one that arrives
-        // alone (assistive input, synthetic events) chooses it itself.
+        // alone (assistive input, synthetic events) chooses it itself. Enter on the
+        // selected row chooses it as well.
         TakeSelection();
         if (!selectedVersion_.empty()) {
             EndWith(1);

@@ -15,7 +15,8 @@ class CListUI;
 
 // The modal version picker of the add-instance dialog: lists the dialog's versions (id
 // and type), adding rows one by one from a worker thread so the first rows show at once,
-// and returns the id of the row the user chose. The worker only counts and posts; rows are
+// and returns the id of the row the user chose (by mouse, or by keyboard: the list has the
+// focus, the arrow keys move and Enter chooses). The worker only counts and posts; rows are
 // added and their texts read on the GUI thread. "刷新" fetches the list again from its
 // source on a worker behind the busy indicator; a close request meanwhile cancels the
 // fetch and closes the picker. Whatever ends the picker (a button, a close request, its

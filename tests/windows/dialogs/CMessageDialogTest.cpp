@@ -213,16 +213,18 @@ TEST(CMessageDialogTest, EnterConfirmsEscapeCancelsAndTabWalksTheButtons) {
             return;
         }
         for (int i = 0; i < 4; ++i) {
-            QTest::keyClick(
-                QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window,
-                Qt::Key_Tab);
+            if (i > 0) {
+                QTest::keyClick(
+                    QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window,
+                    Qt::Key_Tab);
+            }
             walk.push_back(QApplication::focusWidget() != nullptr
                                ? QApplication::focusWidget()->objectName().toStdString()
                                : "");
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // on "okbtn" again
     });
-    // The first button in the skin holds the focus at first; Tab goes round in skin order.
+    // The default button holds the focus at first; Tab goes round in skin order.
     EXPECT_EQ(walk, (std::vector<std::string>{"okbtn", "cancelbtn", "closebtn", "okbtn"}));
     EXPECT_EQ(result, 1) << "space pressed the focused button";
 }

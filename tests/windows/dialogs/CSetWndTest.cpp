@@ -229,12 +229,53 @@ TEST_F(CSetWndTest, GameFolderAndJavaButtons) {
         }
         Click(dialog, "Btn_DefaultGamePath");
         EXPECT_EQ(Text(dialog, "Ed_GamePath"), programFolder_ + ".minecraft/");
-        // "测试" takes the first runtime found.
-        Click(dialog, "Btn_JavaTest");
-        EXPECT_EQ(Text(dialog, "CBox_JavaPath"), Java("jdk-a"));
-        EXPECT_EQ(Text(dialog, "LB_JavaVer"), "17.0.1");
         dialog.Close(2);
     });
+}
+
+// "测试" looks for runtimes again and tests the one chosen (listed, or browsed for outside
+// the list), keeping it selected; one that is gone or has no version is told.
+TEST_F(CSetWndTest, TestingJavaTestsTheChosenOne) {
+    folder_.Write("other/jdk-c/bin/java", "#!");
+    folder_.Write("other/jdk-c/release", "JAVA_VERSION=\"11.0.2\"\n");
+    folder_.Write("bare/bin/java", "#!");
+    struct Case {
+        const char* what;
+        std::optional<int> listed;  // chosen from the list
+        std::string browsed;        // else browsed for
+        std::string version;
+        bool warned;
+    };
+    const std::vector<Case> cases = {
+        {"stored", std::nullopt, "", "21", false},
+        {"first in the list", 0, "", "17.0.1", false},
+        {"browsed", std::nullopt, folder_.Path() + "other/jdk-c/bin/java", "11.0.2", false},
+        {"browsed, no release file", std::nullopt, folder_.Path() + "bare/bin/java", "", true},
+        {"browsed, gone", std::nullopt, folder_.Path() + "gone/bin/java", "", true},
+    };
+    for (const Case& c : cases) {
+        warnings_.clear();
+        CSetWnd::SetChoosers([&c](CWindowWnd&) { return std::optional<std::string>(c.browsed); },
+                             nullptr);
+        Run([&](CSetWnd& dialog) {
+            auto* combo = Control<CComboUI>(dialog, "CBox_JavaPath");
+            if (c.listed) {
+                combo->SelectItem(*c.listed);
+            } else if (!c.browsed.empty()) {
+                Click(dialog, "Btn_JavaPathReset");
+            }
+            const std::string chosen = combo->GetText();
+            Click(dialog, "Btn_JavaTest");
+            EXPECT_EQ(combo->GetText(), chosen) << c.what;
+            EXPECT_EQ(Text(dialog, "LB_JavaVer"), c.version) << c.what;
+            combo->SelectItem(0);
+            combo->SelectItem(combo->GetCount() - 1);
+            EXPECT_EQ(Text(dialog, "LB_JavaVer"), c.browsed.empty() ? "21" : c.version)
+                << c.what << ": the version found stays with its runtime";
+            dialog.Close(2);
+        });
+        EXPECT_EQ(warnings_.size(), c.warned ? 1u : 0u) << c.what;
+    }
 }
 
 // Qt's own file dialog, showing only executables named "java".
@@ -263,19 +304,20 @@ TEST_F(CSetWndTest, TheJavaChooserOffersExecutablesNamedJava) {
     EXPECT_TRUE(filters.testFlag(QDir::Executable));
 }
 
-TEST_F(CSetWndTest, NoRuntimeFoundSavesAnEmptyJavaPath) {
+// With no runtime found, "测试" keeps the runtime the player chose and "确定" stores it with
+// the version read from its own folder.
+TEST_F(CSetWndTest, NoRuntimeFoundKeepsTheChosenJava) {
     javaRoots_ = {folder_.Path() + "no-jvm/"};
-    const int result = Run([](CSetWnd& dialog) {
+    const int result = Run([this](CSetWnd& dialog) {
         Click(dialog, "Btn_JavaTest");
-        EXPECT_EQ(Text(dialog, "CBox_JavaPath"), "");
-        EXPECT_EQ(Text(dialog, "LB_JavaVer"), "");
+        EXPECT_EQ(Text(dialog, "CBox_JavaPath"), Java("jdk-b"));
+        EXPECT_EQ(Text(dialog, "LB_JavaVer"), "21");
         Click(dialog, "Btn_Ok");
     });
     EXPECT_EQ(result, 1);
-    // As stored: reading the settings back would look for a runtime again.
-    const std::string file = platform::ReadFile(SettingsFile()).value();
-    EXPECT_NE(file.find("JavaPath=\n"), std::string::npos) << file;
-    EXPECT_NE(file.find("JavaVer=\n"), std::string::npos) << file;
+    EXPECT_TRUE(warnings_.empty());
+    EXPECT_EQ(Read().javaPath, Java("jdk-b"));
+    EXPECT_EQ(Read().javaVersion, "21");
 }
 
 // Online login: the account is checked before anything is written; a refusal is shown

@@ -11,6 +11,7 @@
 
 #include "launcher/store/CInstanceList.h"
 #include "launcher/store/InstanceFolders.h"
+#include "launcher/store/InstanceNameCheck.h"
 #include "platform/FileSystem.h"
 #include "tests/support/DialogDriving.h"
 #include "tests/support/LoopbackServer.h"
@@ -133,15 +134,24 @@ TEST_F(InstanceDialogsTest, AddProposesTheFirstListedVersionAndRegistersTheInsta
     EXPECT_EQ(server_->GetCount("/versions/versions.json"), 1);
 }
 
-TEST_F(InstanceDialogsTest, AddStaysOpenForAnEmptyTakenOrRefusedName) {
+// A name the dialog cannot use keeps it open and says why under the field.
+TEST_F(InstanceDialogsTest, AddStaysOpenForAnEmptyTakenOrRefusedNameAndSaysWhy) {
     ASSERT_TRUE(AddInstance("Taken", "1.1", program_));
+    const std::vector<std::pair<std::string, const char*>> cases = {
+        {"", kInstanceNameEmpty},        {"Taken", kInstanceNameTaken},
+        {"..", kInstanceNameUnsafe},     {"../outside", kInstanceNameUnsafe},
+        {"/tmp/x", kInstanceNameUnsafe}, {"a/../../x", kInstanceNameUnsafe},
+        {"C:\\x", kInstanceNameUnsafe},  {" padded", kInstanceNameUnsafe}};
     const int result = RunAddDialog([&] {
-        for (const std::string name :
-             {"", "Taken", "..", "../outside", "/tmp/x", "a/../../x", "C:\\x"}) {
+        EXPECT_EQ(TextOf(kAddTitle, "LB_Hint"), "");
+        for (const auto& [name, hint] : cases) {
             Type(kAddTitle, "Ed_InstanceName", name);
             Click(kAddTitle, "Btn_OK");
             EXPECT_TRUE(IsShown(kAddTitle)) << name;
+            EXPECT_EQ(TextOf(kAddTitle, "LB_Hint"), hint) << name;
         }
+        Type(kAddTitle, "Ed_InstanceName", "Free");
+        EXPECT_EQ(TextOf(kAddTitle, "LB_Hint"), "") << "typing clears the reason";
         // The name field holds at most 50 characters.
         Type(kAddTitle, "Ed_InstanceName", std::string(60, 'n'));
         EXPECT_EQ(TextOf(kAddTitle, "Ed_InstanceName"), std::string(50, 'n'));
@@ -151,6 +161,29 @@ TEST_F(InstanceDialogsTest, AddStaysOpenForAnEmptyTakenOrRefusedName) {
     ASSERT_EQ(Entries().size(), 1u);
     EXPECT_FALSE(platform::PathExists(root_.Path() + "outside"));
     EXPECT_FALSE(platform::PathExists(program_ + "Instance/n"));
+}
+
+// Without a version list there is no version to give the instance: the dialog says the
+// list could not be loaded and adds nothing, until a refresh in the picker brings it.
+TEST_F(InstanceDialogsTest, AddWithoutAVersionListSaysSoAndAddsNothing) {
+    server_.reset();
+    const std::string noList = "无法加载版本列表，请检查网络连接，然后点 “...” 再点 “刷新” 重试。";
+    CAddInstanceWnd dialog(endpoints_, program_);
+    const int result =
+        RunModal([&] { return dialog.ShowFor(owner_); },
+                 [&] { return IsShown(kAddTitle) && TextOf(kAddTitle, "LB_Hint") == noList; },
+                 [&] {
+                     EXPECT_EQ(TextOf(kAddTitle, "Ed_Version"), "");
+                     Type(kAddTitle, "Ed_InstanceName", "NoVersion");
+                     EXPECT_EQ(TextOf(kAddTitle, "LB_Hint"), noList) << "typing a name leaves it";
+                     Click(kAddTitle, "Btn_OK");
+                     EXPECT_TRUE(IsShown(kAddTitle));
+                     EXPECT_EQ(TextOf(kAddTitle, "LB_Hint"), noList);
+                     Click(kAddTitle, "Btn_Cancel");
+                 });
+    EXPECT_EQ(result, 2);
+    EXPECT_TRUE(Entries().empty());
+    EXPECT_FALSE(Exists("Instance/NoVersion"));
 }
 
 TEST_F(InstanceDialogsTest, CancelAndCloseAddNothing) {
@@ -186,7 +219,6 @@ TEST_F(InstanceDialogsTest, PickerReturnsTheChosenRowDuringTheFill) {
     for (const auto& [way, doubleClick] : ways) {
         bool filling = false;
         RunAddDialog([&, doubleClick = doubleClick] {
-            Type(kAddTitle, "Ed_InstanceName", "typed before");
             InPicker([&](CListUI& list) {
                 filling = list.GetCount() < kVersionCount;
                 EXPECT_EQ(list.Columns().size(), 2u);
@@ -206,6 +238,59 @@ TEST_F(InstanceDialogsTest, PickerReturnsTheChosenRowDuringTheFill) {
             Click(kAddTitle, "Btn_Cancel");
         });
         EXPECT_TRUE(filling) << way;
+    }
+}
+
+// Only an empty name field, or one still holding the version it was given, takes the
+// picked version: a name the player typed stays.
+TEST_F(InstanceDialogsTest, PickingAVersionKeepsATypedName) {
+    const auto pick = [this](int row) {
+        InPicker([row](CListUI& list) { QTest::mouseDClick(list.GetRow(row), Qt::LeftButton); });
+    };
+    RunAddDialog([&] {
+        pick(1);
+        EXPECT_EQ(TextOf(kAddTitle, "Ed_InstanceName"), VersionId(1));
+        pick(2);
+        EXPECT_EQ(TextOf(kAddTitle, "Ed_InstanceName"), VersionId(2)) << "untouched";
+        Type(kAddTitle, "Ed_InstanceName", "My survival");
+        pick(0);
+        EXPECT_EQ(TextOf(kAddTitle, "Ed_Version"), VersionId(0));
+        EXPECT_EQ(TextOf(kAddTitle, "Ed_InstanceName"), "My survival") << "typed";
+        Type(kAddTitle, "Ed_InstanceName", "");
+        pick(1);
+        EXPECT_EQ(TextOf(kAddTitle, "Ed_InstanceName"), VersionId(1)) << "emptied";
+        Click(kAddTitle, "Btn_Cancel");
+    });
+}
+
+// The picker works from the keyboard: it opens with the list focused, the arrow keys
+// choose a row, and Enter on it or "确定" takes it.
+TEST_F(InstanceDialogsTest, PickerWorksByKeyboard) {
+    for (const bool enter : {true, false}) {
+        RunAddDialog([&] {
+            auto* name = Find<CEditUI>(kAddTitle, "Ed_InstanceName");
+            EXPECT_EQ(name->window()->focusWidget(), name->Editor()) << "it starts at the name";
+            InPicker([&](CListUI& list) {
+                EXPECT_EQ(list.window()->focusWidget(), &list);
+                for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
+                    QTest::keyClick(&list, key);
+                }
+                if (enter) {
+                    QTest::keyClick(&list, Qt::Key_Return);
+                } else {
+                    Click(kPickerTitle, "Btn_OK");
+                }
+                // A picker the keys left open is closed, so the failure shows and the test ends.
+                QTimer::singleShot(0, qApp, [] {
+                    if (IsShown(kPickerTitle)) {
+                        Click(kPickerTitle, "Btn_Cancel");
+                    }
+                });
+            });
+            EXPECT_FALSE(IsShown(kPickerTitle)) << enter;
+            EXPECT_EQ(TextOf(kAddTitle, "Ed_Version"), VersionId(1)) << enter;
+            Click(kAddTitle, "Btn_Cancel");
+        });
     }
 }
 
@@ -279,11 +364,17 @@ TEST_F(InstanceDialogsTest, ClosingThePickerEndsARefreshTheMirrorNeverAnswers) {
 }
 
 // The rename dialog shows the old name and keeps the version; it stays open for a name it
-// cannot use.
-TEST_F(InstanceDialogsTest, RenameRenamesFolderAndEntryOrStaysOpen) {
+// cannot use and says why under the field.
+TEST_F(InstanceDialogsTest, RenameRenamesFolderAndEntryOrSaysWhyNot) {
     ASSERT_TRUE(AddInstance("A", "1.7.10", program_));
     ASSERT_TRUE(AddInstance("B", "1.6.4", program_));
     root_.Write("program/Instance/A/options.txt", "kept");
+    const std::vector<std::pair<std::string, const char*>> cases = {
+        {"", kInstanceNameEmpty},
+        {"A", kInstanceNameUnchanged},
+        {"B", kInstanceNameTaken},
+        {"../x", kInstanceNameUnsafe},
+        {"/tmp/x", kInstanceNameUnsafe}};
 
     CRenameInsWnd dialog(program_);
     dialog.SetInstanceName("A");
@@ -292,13 +383,16 @@ TEST_F(InstanceDialogsTest, RenameRenamesFolderAndEntryOrStaysOpen) {
                  [] { return TextOf(kRenameTitle, "Ed_InstanceName") == "A"; },
                  [&] {
                      EXPECT_EQ(TextOf(kRenameTitle, "LB_WndText"), "实例名称");
-                     for (const std::string name : {"", "A", "B", "../x", "/tmp/x"}) {
+                     EXPECT_EQ(TextOf(kRenameTitle, "LB_Hint"), "");
+                     for (const auto& [name, hint] : cases) {
                          Type(kRenameTitle, "Ed_InstanceName", name);
                          Click(kRenameTitle, "Btn_Ok");
                          EXPECT_TRUE(IsShown(kRenameTitle)) << name;
+                         EXPECT_EQ(TextOf(kRenameTitle, "LB_Hint"), hint) << name;
                      }
                      Type(kRenameTitle, "Ed_InstanceName", std::string(40, 'n'));
                      EXPECT_EQ(TextOf(kRenameTitle, "Ed_InstanceName"), std::string(30, 'n'));
+                     EXPECT_EQ(TextOf(kRenameTitle, "LB_Hint"), "") << "typing clears it";
                      Type(kRenameTitle, "Ed_InstanceName", "D");
                      Click(kRenameTitle, "Btn_Ok");
                  });
@@ -310,6 +404,25 @@ TEST_F(InstanceDialogsTest, RenameRenamesFolderAndEntryOrStaysOpen) {
     EXPECT_EQ(entries[0].Version, "1.7.10");
     EXPECT_TRUE(Exists("Instance/D/options.txt"));
     EXPECT_FALSE(Exists("Instance/A"));
+}
+
+// A folder that cannot be renamed (it is gone, here) is told as well.
+TEST_F(InstanceDialogsTest, RenameSaysWhenTheFolderCannotBeRenamed) {
+    ASSERT_TRUE(AddInstance("A", "1.7.10", program_));
+    ASSERT_TRUE(platform::RemoveAll(program_ + "Instance/A"));
+    CRenameInsWnd dialog(program_);
+    dialog.SetInstanceName("A");
+    const int result = RunModal([&] { return dialog.ShowFor(owner_); },
+                                [] { return TextOf(kRenameTitle, "Ed_InstanceName") == "A"; },
+                                [&] {
+                                    Type(kRenameTitle, "Ed_InstanceName", "B");
+                                    Click(kRenameTitle, "Btn_Ok");
+                                    EXPECT_EQ(TextOf(kRenameTitle, "LB_Hint"), kInstanceNotRenamed);
+                                    Click(kRenameTitle, "Btn_Cancel");
+                                });
+    EXPECT_EQ(result, 2);
+    ASSERT_EQ(Entries().size(), 1u);
+    EXPECT_EQ(Entries()[0].Name, "A");
 }
 
 TEST_F(InstanceDialogsTest, RenameCancelAndCloseChangeNothing) {
