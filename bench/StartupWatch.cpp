@@ -4,6 +4,7 @@
 // so the figures include everything the program does before it shows a window.
 //
 // Usage: startup_watch <runs> <idle seconds> <program> [arguments...]
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -86,6 +87,10 @@ int main(int argc, char** argv) {
         const auto started = Clock::now();
         const pid_t child = fork();
         if (child == 0) {
+            // The figures are the only output; what the program prints is not.
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
             execv(argv[3], argv + 3);
             _exit(127);
         }
