@@ -24,12 +24,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-long ResidentKiB(pid_t pid) {
+// A figure of /proc/<pid>/status in KiB: "VmRSS:" (all resident pages) or "RssAnon:" (the
+// program's own memory, without the pages of shared libraries and fonts).
+long StatusKiB(pid_t pid, const std::string& key) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::atol(line.c_str() + 6);
+        if (line.rfind(key, 0) == 0) {
+            return std::atol(line.c_str() + key.size());
         }
     }
     return -1;
@@ -83,6 +85,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> startMs;
     std::vector<long> residentKiB;
+    std::vector<long> anonymousKiB;
     for (int run = 0; run < runs; ++run) {
         const auto started = Clock::now();
         const pid_t child = fork();
@@ -102,7 +105,8 @@ int main(int argc, char** argv) {
         }
         startMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
         std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
-        residentKiB.push_back(ResidentKiB(child));
+        residentKiB.push_back(StatusKiB(child, "VmRSS:"));
+        anonymousKiB.push_back(StatusKiB(child, "RssAnon:"));
         kill(child, SIGTERM);
         waitpid(child, nullptr, 0);
         // Windows unmapped and destroyed by the ended program are not the next run's map.
@@ -111,8 +115,10 @@ int main(int argc, char** argv) {
             std::free(event);
         }
     }
-    std::printf("start to first window %.1f ms, idle resident %.1f MB (median of %d)\n",
-                Median(startMs), Median(residentKiB) / 1024.0, runs);
+    std::printf(
+        "start to first window %.1f ms, idle resident %.1f MB, of which its own %.1f MB "
+        "(median of %d)\n",
+        Median(startMs), Median(residentKiB) / 1024.0, Median(anonymousKiB) / 1024.0, runs);
     xcb_disconnect(display);
     return 0;
 }
