@@ -217,7 +217,11 @@ void WindowAccessibilityTest::ForEachWindow(const Visit& visit) {
         auto* menu = new CMenuWnd("xmls\\Instance_Menu.xml", WM_MENU_CLICK);
         ASSERT_TRUE(menu->Init(owner_, QPoint(20, 20)));
         visit(*menu, QAccessible::PopupMenu, "");
-        menu->Close(0);
+        // A menu frees itself once closed from outside.
+        bool freed = false;
+        QObject::connect(menu->Widget(), &QObject::destroyed, [&freed] { freed = true; });
+        menu->Widget()->close();
+        ASSERT_TRUE(WaitFor([&freed] { return freed; }));
     }
 }
 
