@@ -11,10 +11,17 @@ from pathlib import Path
 SKIN = Path("skin/launcher/image")
 UPDATER_SKIN = Path("skin/updater/image")
 SUPERSAMPLE = 4
+# Drawing with SCALE 2 writes "name@2x.png" files with every length doubled: the shapes are
+# the same, sampled on a grid twice as fine. Images drawn pixel by pixel stay at 1x.
+SCALE = 1
 
 
 def write_png(path, width, height, pixels):
-    """pixels: rows of (r, g, b, a) tuples."""
+    """pixels: rows of (r, g, b, a) tuples; width and height in the skin's pixels."""
+    if SCALE != 1:
+        path = path.with_name(scaled_name(path.name, SCALE))
+        width, height = width * SCALE, height * SCALE
+    assert len(pixels) == height and len(pixels[0]) == width, path
     raw = b"".join(b"\0" + b"".join(struct.pack("4B", *p) for p in row) for row in pixels)
 
     def chunk(kind, data):
@@ -28,15 +35,17 @@ def write_png(path, width, height, pixels):
 
 
 def coverage(width, height, inside):
-    """Anti-aliased coverage (0..1) of a shape given by inside(x, y) on a pixel grid."""
+    """Anti-aliased coverage (0..1) of a shape given by inside(x, y) on a pixel grid (SCALE
+    times finer than the skin's pixels)."""
     grid = []
-    for y in range(height):
+    for y in range(height * SCALE):
         row = []
-        for x in range(width):
+        for x in range(width * SCALE):
             hits = 0
             for sy in range(SUPERSAMPLE):
                 for sx in range(SUPERSAMPLE):
-                    if inside(x + (sx + 0.5) / SUPERSAMPLE, y + (sy + 0.5) / SUPERSAMPLE):
+                    if inside((x + (sx + 0.5) / SUPERSAMPLE) / SCALE,
+                              (y + (sy + 0.5) / SUPERSAMPLE) / SCALE):
                         hits += 1
             row.append(hits / SUPERSAMPLE ** 2)
         grid.append(row)
@@ -186,8 +195,8 @@ def rounded_rect(width, height, radius, colour, background=(0, 0, 0, 0)):
         return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
 
     cover = coverage(width, height, inside)
-    return [[tuple(round(c * cover[y][x] + b * (1 - cover[y][x])) for c, b in zip(colour, background))
-             for x in range(width)] for y in range(height)]
+    return [[tuple(round(c * k + b * (1 - k)) for c, b in zip(colour, background)) for k in row]
+            for row in cover]
 
 
 def buttons():
@@ -200,7 +209,7 @@ def buttons():
     for state in range(3):
         left = rounded_rect(75, 28, 4, columns[0][state])
         right = rounded_rect(75, 28, 4, columns[1][state])
-        rows += [left[y] + right[y] for y in range(28)]
+        rows += [a + b for a, b in zip(left, right)]
     write_png(SKIN / "Button.png", 150, 84, rows)
 
 
@@ -213,12 +222,12 @@ def close_button():
 
 
 def canvas(width, height, colour=(0, 0, 0, 0)):
-    return [[colour] * width for _ in range(height)]
+    return [[colour] * (width * SCALE) for _ in range(height * SCALE)]
 
 
 def paint_over(rows, inside, colour):
-    """Paints one anti-aliased shape over rows of pixels, in place."""
-    cover = coverage(len(rows[0]), len(rows), inside)
+    """Paints one anti-aliased shape over rows of pixels (drawn at SCALE), in place."""
+    cover = coverage(len(rows[0]) // SCALE, len(rows) // SCALE, inside)
     for y, row in enumerate(rows):
         for x, under in enumerate(row):
             a = cover[y][x] * colour[3] / 255
@@ -626,3 +635,14 @@ if __name__ == "__main__":
     updater_images()
     instance_menu()
     instance_list_header()
+    # The images built from shapes alone are drawn again at twice the size; Qt takes them on
+    # a screen of twice the density.
+    SCALE = 2
+    buttons()
+    close_button()
+    title_button()
+    title_buttons()
+    login_status()
+    tiles()
+    start_button()
+    mod_page()
