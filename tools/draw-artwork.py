@@ -434,7 +434,6 @@ def main_window():
 
 def dialog_logo():
     """20 x 20: the title-bar logo of the dialogs, a white V on a green rounded square."""
-    base = rounded_rect(20, 20, 4, (109, 155, 58, 255))
 
     def vee(x, y):
         # two strokes meeting at the bottom centre
@@ -444,17 +443,10 @@ def dialog_logo():
         left, right = 4 + 6 * t, 16 - 6 * t
         return abs(x - left) <= 1.6 or abs(x - right) <= 1.6
 
-    glyph = coverage(20, 20, vee)
-    rows = []
-    for y in range(20):
-        row = []
-        for x in range(20):
-            r, g, b, a = base[y][x]
-            k = glyph[y][x] if a else 0
-            row.append((round(r * (1 - k) + 255 * k), round(g * (1 - k) + 255 * k),
-                        round(b * (1 - k) + 255 * k), a))
-        rows.append(row)
-    write_png(SKIN / "DialogLogo.png", 20, 20, rows)
+    square = box(0, 0, 20, 20, 4)
+    write_png(SKIN / "DialogLogo.png", 20, 20,
+              composite([(square, (109, 155, 58, 255)),
+                         (lambda x, y: square(x, y) and vee(x, y), (255, 255, 255, 255))], 20, 20))
 
 
 def title_button():
@@ -466,34 +458,18 @@ def check_boxes():
     """32 x 16: an empty box (source 0,0,16,16) and a ticked one (source 16,0,32,16)."""
     frame = (118, 141, 155, 255)
 
-    def box(ticked):
-        outer = rounded_rect(16, 16, 3, frame)
-        inner = rounded_rect(14, 14, 2, (109, 155, 58, 255) if ticked else (255, 255, 255, 255))
-        rows = [list(row) for row in outer]
-        for y in range(14):
-            for x in range(14):
-                if inner[y][x][3]:
-                    rows[y + 1][x + 1] = inner[y][x]
+    def tick(x, y):
+        # a short stroke down to (6.5, 11.5), a long one up to (12.5, 4.5)
+        return line(3.5, 8, 6.5, 11.5, 2.6)(x, y) or line(6.5, 11.5, 12.5, 4.5, 2.6)(x, y)
+
+    def check_box(ticked):
+        shapes = [(box(0, 0, 16, 16, 3), frame),
+                  (box(1, 1, 15, 15, 2), (109, 155, 58, 255) if ticked else (255, 255, 255, 255))]
         if ticked:
-            def tick(x, y):
-                # a short stroke down to (6.5, 11.5), a long one up to (12.5, 4.5)
-                def near(ax, ay, bx, by):
-                    dx, dy = bx - ax, by - ay
-                    t = max(0, min(1, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
-                    return math.hypot(x - ax - t * dx, y - ay - t * dy) <= 1.3
-                return near(3.5, 8, 6.5, 11.5) or near(6.5, 11.5, 12.5, 4.5)
+            shapes.append((tick, (255, 255, 255, 255)))
+        return composite(shapes, 16, 16)
 
-            cover = coverage(16, 16, tick)
-            for y in range(16):
-                for x in range(16):
-                    k = cover[y][x]
-                    r, g, b, a = rows[y][x]
-                    rows[y][x] = (round(r * (1 - k) + 255 * k), round(g * (1 - k) + 255 * k),
-                                  round(b * (1 - k) + 255 * k), a)
-        return rows
-
-    empty, ticked = box(False), box(True)
-    write_png(SKIN / "CheckBox.png", 32, 16, [empty[y] + ticked[y] for y in range(16)])
+    write_png(SKIN / "CheckBox.png", 32, 16, side_by_side(check_box(False), check_box(True)))
 
 
 def dialog_shadow():
@@ -605,19 +581,24 @@ def instance_menu():
         glyph(icon)
         write_png(SKIN / (name + ".png"), 23, 23, icon)
         item = canvas(150, 29, hover)
-        for y in range(23):
-            for x in range(23):
-                item[y + 3][x + 6] = paint_over([[item[y + 3][x + 6]]], lambda *_: True, icon[y][x])[0][0] \
-                    if icon[y][x][3] else item[y + 3][x + 6]
+        for y, row in enumerate(icon):
+            for x, pixel in enumerate(row):
+                if pixel[3]:
+                    at_y, at_x = y + 3 * SCALE, x + 6 * SCALE
+                    under, alpha = item[at_y][at_x], pixel[3] / 255
+                    item[at_y][at_x] = (*(round(c * alpha + u * (1 - alpha))
+                                          for c, u in zip(pixel[:3], under[:3])), 255)
         write_png(SKIN / (name + "_Hot.png"), 150, 29, item)
 
 
 def instance_list_header():
     """The version list's header: a soft vertical gradient and a one-pixel column separator."""
     top, bottom = (240, 234, 196), (214, 204, 140)
-    rows = [[(*(round(a + (b - a) * y / 23) for a, b in zip(top, bottom)), 255)] * 4 for y in range(24)]
+    rows = [[(*(round(a + (b - a) * (y / SCALE) / 23) for a, b in zip(top, bottom)), 255)] * (4 * SCALE)
+            for y in range(24 * SCALE)]
     write_png(SKIN / "list_header_bg.png", 4, 24, rows)
-    sep = [[(0, 0, 0, 0), (184, 174, 106, 255) if 3 <= y <= 20 else (0, 0, 0, 0)] for y in range(24)]
+    sep = [[(0, 0, 0, 0)] * SCALE + [(184, 174, 106, 255) if 3 <= y / SCALE < 21 else (0, 0, 0, 0)] * SCALE
+           for y in range(24 * SCALE)]
     write_png(SKIN / "list_header_sep.png", 2, 24, sep)
 
 
@@ -646,3 +627,7 @@ if __name__ == "__main__":
     tiles()
     start_button()
     mod_page()
+    dialog_logo()
+    check_boxes()
+    instance_menu()
+    instance_list_header()
