@@ -485,8 +485,8 @@ def dialog_shadow():
 def shape_image(width, height, inside, colour, background=(0, 0, 0, 0)):
     """A shape given by inside(x, y) in one colour over a background, anti-aliased."""
     cover = coverage(width, height, inside)
-    return [[tuple(round(c * cover[y][x] + b * (1 - cover[y][x])) for c, b in zip(colour, background))
-             for x in range(width)] for y in range(height)]
+    return [[tuple(round(c * k + b * (1 - k)) for c, b in zip(colour, background)) for k in row]
+            for row in cover]
 
 
 def program_logo(size):
@@ -508,8 +508,8 @@ def program_logo(size):
 
     base = shape_image(size, size, square, (96, 150, 52, 255))
     mark = coverage(size, size, arrow)
-    return [[tuple(round(c * (1 - mark[y][x]) + w * mark[y][x]) for c, w in zip(base[y][x], (255, 255, 255, base[y][x][3])))
-             for x in range(size)] for y in range(size)]
+    return [[tuple(round(c * (1 - k) + w * k) for c, w in zip(pixel, (255, 255, 255, pixel[3])))
+             for pixel, k in zip(base_row, mark_row)] for base_row, mark_row in zip(base, mark)]
 
 
 def updater_title_buttons():
@@ -535,9 +535,13 @@ def updater_title_buttons():
         write_png(UPDATER_SKIN / "Title" / f"{name}.png", 28, 25, shape_image(28, 25, cross, colour, background))
 
 
-def updater_images():
+def updater_logo_and_buttons():
     write_png(UPDATER_SKIN / "logo.png", 16, 16, program_logo(16))
     updater_title_buttons()
+
+
+def updater_images():
+    updater_logo_and_buttons()
     # The bar's filled part: a green gradient, stretched to the value.
     rows = [[(110 - y * 2, 170 - y * 2, 60 - y, 255) for _ in range(8)] for y in range(20)]
     write_png(UPDATER_SKIN / "DownLoad_process_Fore.png", 8, 20, rows)
@@ -631,3 +635,4 @@ if __name__ == "__main__":
     check_boxes()
     instance_menu()
     instance_list_header()
+    updater_logo_and_buttons()
