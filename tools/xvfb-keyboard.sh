@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Drives the message box with the keyboard on a real X display (Xvfb): Enter, Escape and a
 # Tab walk, saving a screenshot of the screen after each step and checking each answer.
+# Then walks the launcher itself by keyboard only (settings, add with the version picker,
+# start, rename, delete), once at scale 1 on 1024x768 and once at QT_SCALE_FACTOR=2 on
+# 1920x1080, checking each step on disk; the exit code is the number of failures.
 # Needs the Debian packages xvfb, xdotool and imagemagick (for `import`).
 # Usage: tools/xvfb-keyboard.sh <build folder> <output folder>
 set -euo pipefail
@@ -58,5 +61,156 @@ run escape-close 8 "失败" -- Escape
 run tab-walk 2 "继续吗? Tab walks OK, Cancel and the close button" --cancel -- Tab Tab Tab Tab Tab space
 run long-text 1 "$(printf '登录失败: 代理服务器返回了一个网页 %.0s' $(seq 40))" -- Return
 run two-lines 1 $'第一行错误\n第二行原因' -- Return
+echo "screenshots in $out"
+
+# The launcher keeps its settings and instances beside its executable, so each run gets a
+# copy in a folder of its own, with a version list on disk: the build's servers are not
+# reachable from here, and the picker needs rows.
+launcher="$build/launcher/app/Vorlane"
+version_list='{"latest":{"release":"1.7.10","snapshot":"14w02a"},"versions":[
+{"id":"1.7.10","type":"release"},{"id":"14w02a","type":"snapshot"},
+{"id":"1.7.9","type":"release"},{"id":"1.7.8","type":"release"},
+{"id":"1.7.5","type":"release"},{"id":"1.6.4","type":"release"},
+{"id":"1.5.2","type":"release"},{"id":"1.0","type":"release"}]}'
+# The settings file stores the player name in the launcher's own base-64 alphabet.
+encoded_name() {
+    python3 -c 'import base64, sys
+plain = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
+ours = "Vx7LqA2mZ0cHk9RtYe4WbN1sUfJ8pG3oDiK5vEl6gXhMrQ-yBnaT_wCjFzSdIuOP"
+text = base64.b64encode(sys.argv[1].encode()).decode().rstrip("=")
+print(text.translate(str.maketrans(plain, ours)))' "$1"
+}
+ini_value() {  # ini_value <file> <section> <key>
+    awk -v section="[$2]" -v key="$3" '
+        /^\[/ { inside = ($0 == section) }
+        inside && index($0, key "=") == 1 { print substr($0, length(key) + 2) }' "$1"
+}
+
+journey_pids=()
+trap 'kill "$xvfb" "${journey_pids[@]}" 2>/dev/null; wait 2>/dev/null || true' EXIT
+
+# Without a window manager a new window is not given the keyboard: each wait hands it over,
+# which is what a window manager would do, not a mouse action.
+wait_window() {  # wait_window <title pattern>: prints the window once it is shown, focused
+    local window
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name "$1" | tail -1) || return 1
+    xdotool windowfocus --sync "$window"
+    echo "$window"
+}
+gone() {  # gone <title pattern>: true once no such window is shown (bounded)
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        xdotool sleep 0.1
+    done
+    return 1
+}
+journey() {  # journey <name> <screen> [scale]
+    local name=$1 screen=$2 scale=${3:-1}
+    local dir="$out/journey-$name" program
+    program=$(mktemp -d)
+    mkdir -p "$dir" "$program/.minecraft/versions"
+    cp "$launcher" "$program/"
+    printf '%s\n' "$version_list" >"$program/.minecraft/versions/versions.json"
+    local ini="$program/VlCfg.ini"
+
+    local screen_display=:$((190 + RANDOM % 100))
+    Xvfb "$screen_display" -screen 0 "${screen}x24" -nolisten tcp &
+    journey_pids+=($!)
+    local DISPLAY=$screen_display
+    for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    (cd "$program" && QT_SCALE_FACTOR=$scale exec ./Vorlane >"$dir/launcher.txt" 2>&1) &
+    journey_pids+=($!)
+    local shot=0
+    picture() { sleep 0.5; shot=$((shot + 1)); import -window root "$dir/$(printf %02d $shot)-$1.png"; }
+    check() {  # check <step> <condition...>
+        local step=$1; shift
+        if "$@"; then echo "ok   $name: $step"; else
+            echo "FAIL $name: $step"; failures=$((failures + 1)); fi
+    }
+    local main
+    main=$(wait_window '^Vorlane$') || { echo "FAIL $name: the launcher did not show"; failures=$((failures + 1)); return; }
+    picture start
+
+    # Settings: the gear is the third stop after the two page tabs; the name field has
+    # the focus when the dialog opens and Enter confirms.
+    xdotool key Tab Tab Return
+    wait_window '^设置$' >/dev/null
+    picture settings-open
+    xdotool key ctrl+a; xdotool type --delay 30 KbPlayer
+    picture settings-typed
+    xdotool key Return
+    gone '^设置$'
+    picture settings-saved
+    check "settings: player name saved" test "$(ini_value "$ini" VlCfg UserName)" = "$(encoded_name KbPlayer)"
+
+    # Add: the focus is back on the gear; Min, Max, Close and the login status come
+    # before the "+" tile.
+    xdotool windowfocus --sync "$main"
+    xdotool key Tab Tab Tab Tab Tab Return
+    wait_window '^添加游戏实例$' >/dev/null
+    picture add-open
+    xdotool type --delay 30 KbWorld
+    xdotool key Tab Tab space
+    wait_window '^选择版本$' >/dev/null
+    picture picker-open
+    xdotool key Down Down
+    picture picker-chosen
+    xdotool key Return
+    gone '^选择版本$'
+    wait_window '^添加游戏实例$' >/dev/null
+    picture add-filled
+    xdotool key Tab space
+    gone '^添加游戏实例$'
+    picture added
+    check "add: instance KbWorld 14w02a" test \
+        "$(ini_value "$ini" VlInstance1 InstanceName) $(ini_value "$ini" VlInstance1 InstanceVersion)" = "KbWorld 14w02a"
+
+    # Start: the focus went back to the first page tab; "启动游戏" is the last stop.
+    xdotool windowfocus --sync "$main"
+    xdotool key shift+Tab Return
+    local box
+    box=$(wait_window '^(提示|错误)$')
+    picture start-failed
+    check "start: a message box says the game could not start" test -n "$box"
+    xdotool key Return
+    check "start: the message box closes by keyboard" gone '^(提示|错误)$'
+    picture start-closed
+
+    # Rename: the menu key on the focused tile opens the instance menu; its items are
+    # walked with Tab (arrows do nothing there) and pressed with Space.
+    xdotool windowfocus --sync "$main"
+    xdotool key shift+Tab Home Menu
+    local menu
+    menu=$(wait_window '^Vorlane$')
+    picture menu-open
+    check "rename: the menu key opens the instance menu" test "$menu" != "$main"
+    xdotool key Tab Tab space
+    wait_window '^游戏实例$' >/dev/null
+    picture rename-open
+    xdotool key ctrl+a; xdotool type --delay 30 KbRenamed
+    picture rename-typed
+    xdotool key Return
+    gone '^游戏实例$'
+    picture renamed
+    check "rename: instance is now KbRenamed" test "$(ini_value "$ini" VlInstance1 InstanceName)" = KbRenamed
+    check "rename: its folder moved" test -d "$program/Instance/KbRenamed"
+
+    # Delete: same menu, first item after "添加".
+    xdotool windowfocus --sync "$main"
+    xdotool key Home Menu
+    menu=$(wait_window '^Vorlane$')
+    picture delete-menu
+    xdotool key Tab space
+    local ask
+    ask=$(wait_window '^(提示|错误|删除.*)$')
+    picture delete-ask
+    xdotool key Return
+    gone '^(提示|错误|删除.*)$'
+    picture deleted
+    check "delete: no instance left" test "$(ini_value "$ini" VlInstance InstanceNum)" = 0
+}
+
+journey scale1 1024x768 1
+journey scale2 1920x1080 2
 echo "screenshots in $out"
 exit "$failures"
