@@ -58,10 +58,10 @@ run() {
 run enter 1 "继续吗?" --cancel -- Return
 run escape-cancel 2 "继续吗?" --cancel -- Escape
 run escape-close 8 "失败" -- Escape
-run tab-walk 2 "继续吗? Tab walks OK, Cancel and the close button" --cancel -- Tab Tab Tab Tab Tab space
+# The box opens with OK focused: four Tabs go round once (Cancel, close, OK) and on to Cancel.
+run tab-walk 2 "继续吗? Tab walks OK, Cancel and the close button" --cancel -- Tab Tab Tab Tab space
 run long-text 1 "$(printf '登录失败: 代理服务器返回了一个网页 %.0s' $(seq 40))" -- Return
 run two-lines 1 $'第一行错误\n第二行原因' -- Return
-echo "screenshots in $out"
 
 # The launcher keeps its settings and instances beside its executable, so each run gets a
 # copy in a folder of its own, with a version list on disk: the build's servers are not
@@ -87,15 +87,47 @@ ini_value() {  # ini_value <file> <section> <key>
 }
 
 journey_pids=()
-trap 'kill "$xvfb" "${journey_pids[@]}" 2>/dev/null; wait 2>/dev/null || true' EXIT
+journey_folders=()
+trap 'kill "$xvfb" "${journey_pids[@]}" 2>/dev/null; wait 2>/dev/null || true
+      rm -rf "${journey_folders[@]}"' EXIT
 
 # Without a window manager a new window is not given the keyboard: each wait hands it over,
 # which is what a window manager would do, not a mouse action.
 wait_window() {  # wait_window <title pattern>: prints the window once it is shown, focused
     local window
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name "$1" | tail -1) || return 1
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name "$1" | tail -1) || true
+    if [ -z "$window" ]; then
+        echo "FAIL $name: no window '$1' within a minute" >&2
+        return 1
+    fi
     xdotool windowfocus --sync "$window"
     echo "$window"
+}
+# The instance menu is a popup with the launcher's title, the one that is not the main window;
+# `search --name` does not see its name, so every shown window is asked.
+wait_menu() {  # wait_menu <main window>
+    local window
+    for _ in $(seq 600); do
+        window=
+        for candidate in $(xdotool search --onlyvisible --name '.*'); do
+            [ "$candidate" != "$1" ] && [ "$(xdotool getwindowname "$candidate")" = Vorlane ] &&
+                window=$candidate
+        done
+        if [ -n "$window" ]; then
+            xdotool windowfocus --sync "$window"
+            echo "$window"
+            return 0
+        fi
+        xdotool sleep 0.1
+    done
+    echo "FAIL $name: the instance menu did not open" >&2
+    return 1
+}
+# The add dialog reads the version list behind a "正在加载" window that takes the input
+# until the work ends; it may have closed already when this looks.
+wait_loaded() {
+    timeout 10 xdotool search --sync --onlyvisible --name '^正在加载$' >/dev/null 2>&1 || true
+    gone '^正在加载$' || true
 }
 gone() {  # gone <title pattern>: true once no such window is shown (bounded)
     for _ in $(seq 100); do
@@ -108,6 +140,7 @@ journey() {  # journey <name> <screen> [scale]
     local name=$1 screen=$2 scale=${3:-1}
     local dir="$out/journey-$name" program
     program=$(mktemp -d)
+    journey_folders+=("$program")
     mkdir -p "$dir" "$program/.minecraft/versions"
     cp "$launcher" "$program/"
     printf '%s\n' "$version_list" >"$program/.minecraft/versions/versions.json"
@@ -128,18 +161,18 @@ journey() {  # journey <name> <screen> [scale]
             echo "FAIL $name: $step"; failures=$((failures + 1)); fi
     }
     local main
-    main=$(wait_window '^Vorlane$') || { echo "FAIL $name: the launcher did not show"; failures=$((failures + 1)); return; }
+    main=$(wait_window '^Vorlane$') || { failures=$((failures + 1)); return; }
     picture start
 
     # Settings: the gear is the third stop after the two page tabs; the name field has
     # the focus when the dialog opens and Enter confirms.
     xdotool key Tab Tab Return
-    wait_window '^设置$' >/dev/null
+    wait_window '^设置$' >/dev/null || { failures=$((failures + 1)); return; }
     picture settings-open
     xdotool key ctrl+a; xdotool type --delay 30 KbPlayer
     picture settings-typed
     xdotool key Return
-    gone '^设置$'
+    gone '^设置$' || true
     picture settings-saved
     check "settings: player name saved" test "$(ini_value "$ini" VlCfg UserName)" = "$(encoded_name KbPlayer)"
 
@@ -147,20 +180,22 @@ journey() {  # journey <name> <screen> [scale]
     # before the "+" tile.
     xdotool windowfocus --sync "$main"
     xdotool key Tab Tab Tab Tab Tab Return
-    wait_window '^添加游戏实例$' >/dev/null
+    wait_window '^添加游戏实例$' >/dev/null || { failures=$((failures + 1)); return; }
+    wait_loaded
+    wait_window '^添加游戏实例$' >/dev/null || { failures=$((failures + 1)); return; }
     picture add-open
     xdotool type --delay 30 KbWorld
     xdotool key Tab Tab space
-    wait_window '^选择版本$' >/dev/null
+    wait_window '^选择版本$' >/dev/null || { failures=$((failures + 1)); return; }
     picture picker-open
     xdotool key Down Down
     picture picker-chosen
     xdotool key Return
-    gone '^选择版本$'
-    wait_window '^添加游戏实例$' >/dev/null
+    gone '^选择版本$' || true
+    wait_window '^添加游戏实例$' >/dev/null || { failures=$((failures + 1)); return; }
     picture add-filled
     xdotool key Tab space
-    gone '^添加游戏实例$'
+    gone '^添加游戏实例$' || true
     picture added
     check "add: instance KbWorld 14w02a" test \
         "$(ini_value "$ini" VlInstance1 InstanceName) $(ini_value "$ini" VlInstance1 InstanceVersion)" = "KbWorld 14w02a"
@@ -169,7 +204,7 @@ journey() {  # journey <name> <screen> [scale]
     xdotool windowfocus --sync "$main"
     xdotool key shift+Tab Return
     local box
-    box=$(wait_window '^(提示|错误)$')
+    box=$(wait_window '^(提示|错误)$') || { failures=$((failures + 1)); return; }
     picture start-failed
     check "start: a message box says the game could not start" test -n "$box"
     xdotool key Return
@@ -181,16 +216,16 @@ journey() {  # journey <name> <screen> [scale]
     xdotool windowfocus --sync "$main"
     xdotool key shift+Tab Home Menu
     local menu
-    menu=$(wait_window '^Vorlane$')
+    menu=$(wait_menu "$main") || { failures=$((failures + 1)); return; }
     picture menu-open
-    check "rename: the menu key opens the instance menu" test "$menu" != "$main"
+    check "rename: the menu key opens the instance menu" test -n "$menu"
     xdotool key Tab Tab space
-    wait_window '^游戏实例$' >/dev/null
+    wait_window '^游戏实例$' >/dev/null || { failures=$((failures + 1)); return; }
     picture rename-open
     xdotool key ctrl+a; xdotool type --delay 30 KbRenamed
     picture rename-typed
     xdotool key Return
-    gone '^游戏实例$'
+    gone '^游戏实例$' || true
     picture renamed
     check "rename: instance is now KbRenamed" test "$(ini_value "$ini" VlInstance1 InstanceName)" = KbRenamed
     check "rename: its folder moved" test -d "$program/Instance/KbRenamed"
@@ -198,18 +233,21 @@ journey() {  # journey <name> <screen> [scale]
     # Delete: same menu, first item after "添加".
     xdotool windowfocus --sync "$main"
     xdotool key Home Menu
-    menu=$(wait_window '^Vorlane$')
+    menu=$(wait_menu "$main") || { failures=$((failures + 1)); return; }
     picture delete-menu
     xdotool key Tab space
     local ask
-    ask=$(wait_window '^(提示|错误|删除.*)$')
+    ask=$(wait_window '^提示$') || { failures=$((failures + 1)); return; }
     picture delete-ask
     xdotool key Return
-    gone '^(提示|错误|删除.*)$'
+    gone '^提示$' || true
     picture deleted
     check "delete: no instance left" test "$(ini_value "$ini" VlInstance InstanceNum)" = 0
+    check "delete: its folder is gone" test ! -e "$program/Instance/KbRenamed"
 }
 
+# Each journey leaves its launcher and screen running (a failed step returns early), so
+# they are ended here, after both runs, by the exit trap.
 journey scale1 1024x768 1
 journey scale2 1920x1080 2
 echo "screenshots in $out"
