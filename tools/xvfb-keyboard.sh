@@ -13,6 +13,9 @@ shots="$build/tools/ui-shots/ui-shots"
 for tool in Xvfb xdotool import; do
     command -v "$tool" >/dev/null || { echo "missing $tool (packages: xvfb xdotool imagemagick)" >&2; exit 2; }
 done
+for program in "$shots" "$build/launcher/app/Vorlane"; do
+    [ -x "$program" ] || { echo "missing $program: build the release tree first" >&2; exit 2; }
+done
 mkdir -p "$out"
 
 display=:$((90 + RANDOM % 100))
@@ -129,8 +132,8 @@ wait_loaded() {
     timeout 10 xdotool search --sync --onlyvisible --name '^正在加载$' >/dev/null 2>&1 || true
     gone '^正在加载$' || true
 }
-gone() {  # gone <title pattern>: true once no such window is shown (bounded)
-    for _ in $(seq 100); do
+gone() {  # gone <title pattern>: true once no such window is shown (within a minute)
+    for _ in $(seq 600); do
         xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
         xdotool sleep 0.1
     done
