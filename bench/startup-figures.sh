@@ -8,12 +8,14 @@ build=${1:-build/bench}
 runs=${2:-10}
 here=$(cd "$(dirname "$0")/.." && pwd)
 command -v Xvfb >/dev/null || { echo "missing Xvfb (package xvfb)" >&2; exit 2; }
-display=:$((150 + RANDOM % 100))
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp &
+# Xvfb picks a display no other server holds and names it once it is ready.
+named=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$named" 2>/dev/null &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true' EXIT
-export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$(mktemp -d)
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$named" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$named")" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$(mktemp -d)
+rm -f "$named"
 watch="$build/bench/startup_watch"
 # The launcher keeps its settings beside itself: a copy in a fresh folder starts as new.
 program=$(mktemp -d)

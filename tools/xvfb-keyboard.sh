@@ -18,12 +18,21 @@ for program in "$shots" "$build/launcher/app/Vorlane"; do
 done
 mkdir -p "$out"
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp &
-xvfb=$!
+# start_xvfb <width>x<height>: starts Xvfb on a display no other server holds (Xvfb picks
+# it and names it once it is ready) and sets started_display and started_pid.
+start_xvfb() {
+    local named
+    named=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$named" 2>/dev/null &
+    started_pid=$!
+    for _ in $(seq 300); do [ -s "$named" ] && break; sleep 0.1; done
+    started_display=":$(head -1 "$named")"
+    rm -f "$named"
+}
+start_xvfb 1024x768
+xvfb=$started_pid
 trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true' EXIT
-export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$(mktemp -d)
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+export DISPLAY=$started_display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$(mktemp -d)
 
 failures=0
 step() {  # step <name> <keys...>: presses the keys in turn, with a screenshot after each
@@ -149,11 +158,9 @@ journey() {  # journey <name> <screen> [scale]
     printf '%s\n' "$version_list" >"$program/.minecraft/versions/versions.json"
     local ini="$program/VlCfg.ini"
 
-    local screen_display=:$((190 + RANDOM % 100))
-    Xvfb "$screen_display" -screen 0 "${screen}x24" -nolisten tcp &
-    journey_pids+=($!)
-    local DISPLAY=$screen_display
-    for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    start_xvfb "$screen"
+    journey_pids+=("$started_pid")
+    local DISPLAY=$started_display
     (cd "$program" && QT_SCALE_FACTOR=$scale exec ./Vorlane >"$dir/launcher.txt" 2>&1) &
     journey_pids+=($!)
     local shot=0
