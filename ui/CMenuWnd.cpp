@@ -1,10 +1,12 @@
 #include "ui/CMenuWnd.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QScreen>
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "ui/CButtonUI.h"
 #include "ui/CControlUI.h"
 #include "ui/COptionUI.h"
 
@@ -54,6 +56,46 @@ void CMenuWnd::Notify(TNotifyUI& msg) {
 
 void CMenuWnd::OnSystemClose() {
     CloseAndFree(8);
+}
+
+bool CMenuWnd::OnKey(int key) {
+    std::vector<CButtonUI*> items;
+    for (QWidget* widget : Widget()->findChildren<QWidget*>()) {
+        auto* item = dynamic_cast<CButtonUI*>(widget);
+        if (item != nullptr && item->isVisible() && item->isEnabled()) {
+            items.push_back(item);
+        }
+    }
+    if (items.empty()) {
+        return WindowImplBase::OnKey(key);
+    }
+    const auto focused = std::find(items.begin(), items.end(), QApplication::focusWidget());
+    const int at = focused == items.end() ? -1 : int(focused - items.begin());
+    const int count = int(items.size());
+    switch (key) {
+        case Qt::Key_Down:
+            items[std::size_t((at + 1) % count)]->setFocus(Qt::TabFocusReason);
+            return true;
+        case Qt::Key_Up:
+            items[std::size_t((at <= 0 ? count : at) - 1)]->setFocus(Qt::BacktabFocusReason);
+            return true;
+        case Qt::Key_Home:
+            items.front()->setFocus(Qt::TabFocusReason);
+            return true;
+        case Qt::Key_End:
+            items.back()->setFocus(Qt::BacktabFocusReason);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (at >= 0) {
+                items[std::size_t(at)]->Click();
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    return WindowImplBase::OnKey(key);
 }
 
 void CMenuWnd::CloseAndFree(int result) {

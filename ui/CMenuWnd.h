@@ -28,6 +28,9 @@ public:
 
 protected:
     void OnSystemClose() override;
+    // Up and Down move between the items, Home and End to the first and last, Enter
+    // chooses the focused one, as in any menu.
+    bool OnKey(int key) override;
 
 private:
     void CloseAndFree(int result);

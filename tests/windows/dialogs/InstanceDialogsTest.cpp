@@ -464,4 +464,26 @@ TEST_F(InstanceDialogsTest, TheInstanceMenuPostsItsItemsToTheOwner) {
     }
 }
 
+// The menu works like any menu from the keyboard: the arrows go round its items, Home and
+// End jump, Enter chooses the focused item.
+TEST_F(InstanceDialogsTest, TheInstanceMenuWorksFromTheKeyboard) {
+    auto* menu = new CMenuWnd("xmls\\Instance_Menu.xml", WM_MENU_CLICK);
+    ASSERT_TRUE(menu->Init(owner_, QPoint(20, 20)));
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() != nullptr; }));
+    std::vector<std::string> walk;
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_End, Qt::Key_Down, Qt::Key_Up,
+                              Qt::Key_Up, Qt::Key_Home, Qt::Key_Up}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        walk.push_back(QApplication::focusWidget()->objectName().toStdString());
+    }
+    EXPECT_EQ(walk, (std::vector<std::string>{
+                        "Menu_Instance_Del", "Menu_Instance_Rename", "Menu_Instance_Shortcut",
+                        "Menu_Instance_Add", "Menu_Instance_Shortcut", "Menu_Instance_Rename",
+                        "Menu_Instance_Add", "Menu_Instance_Shortcut"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return owner_.menuItems.size() == 1; }));
+    EXPECT_EQ(owner_.menuItems.front(), "Menu_Instance_Rename");
+}
+
 }  // namespace
