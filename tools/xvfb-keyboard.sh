@@ -170,6 +170,16 @@ journey() {  # journey <name> <screen> [scale]
         if "$@"; then echo "ok   $name: $step"; else
             echo "FAIL $name: $step"; failures=$((failures + 1)); fi
     }
+    # type_and_confirm <title> <text> <picture name>: in the dialog of that title, replaces
+    # the focused field's text and confirms with Enter, with a picture after each step.
+    type_and_confirm() {
+        wait_window "^$1\$" >/dev/null || return 1
+        picture "$3-open"
+        xdotool key ctrl+a; xdotool type --delay 30 "$2"
+        picture "$3-typed"
+        xdotool key Return
+        gone "^$1\$" || true
+    }
     local main
     main=$(wait_window '^Vorlane$') || { failures=$((failures + 1)); return; }
     picture start
@@ -177,12 +187,7 @@ journey() {  # journey <name> <screen> [scale]
     # Settings: the gear is the third stop after the two page tabs; the name field has
     # the focus when the dialog opens and Enter confirms.
     xdotool key Tab Tab Return
-    wait_window '^设置$' >/dev/null || { failures=$((failures + 1)); return; }
-    picture settings-open
-    xdotool key ctrl+a; xdotool type --delay 30 KbPlayer
-    picture settings-typed
-    xdotool key Return
-    gone '^设置$' || true
+    type_and_confirm 设置 KbPlayer settings || { failures=$((failures + 1)); return; }
     picture settings-saved
     check "settings: player name saved" test "$(ini_value "$ini" VlCfg UserName)" = "$(encoded_name KbPlayer)"
 
@@ -230,12 +235,7 @@ journey() {  # journey <name> <screen> [scale]
     picture menu-open
     check "rename: the menu key opens the instance menu" test -n "$menu"
     xdotool key Tab Tab space
-    wait_window '^游戏实例$' >/dev/null || { failures=$((failures + 1)); return; }
-    picture rename-open
-    xdotool key ctrl+a; xdotool type --delay 30 KbRenamed
-    picture rename-typed
-    xdotool key Return
-    gone '^游戏实例$' || true
+    type_and_confirm 游戏实例 KbRenamed rename || { failures=$((failures + 1)); return; }
     picture renamed
     check "rename: instance is now KbRenamed" test "$(ini_value "$ini" VlInstance1 InstanceName)" = KbRenamed
     check "rename: its folder moved" test -d "$program/Instance/KbRenamed"
