@@ -235,7 +235,7 @@ journey() {  # journey <name> <screen> [scale]
     picture menu-open
     check "rename: the menu key opens the instance menu" test -n "$menu"
     xdotool key Tab Tab space
-    type_and_confirm 游戏实例 KbRenamed rename || { failures=$((failures + 1)); return; }
+    type_and_confirm 实例名称 KbRenamed rename || { failures=$((failures + 1)); return; }
     picture renamed
     check "rename: instance is now KbRenamed" test "$(ini_value "$ini" VlInstance1 InstanceName)" = KbRenamed
     check "rename: its folder moved" test -d "$program/Instance/KbRenamed"

@@ -174,8 +174,8 @@ void WindowAccessibilityTest::ForEachWindow(const Visit& visit) {
     {
         CRenameInsWnd rename(program_.Path());
         rename.SetInstanceName("创造");
-        ASSERT_TRUE(rename.Create(&owner_, "游戏实例"));
-        visit(rename, QAccessible::Dialog, "游戏实例");
+        ASSERT_TRUE(rename.Create(&owner_, "实例名称"));
+        visit(rename, QAccessible::Dialog, "实例名称");
     }
     {
         VersionManifest manifest;

@@ -14,7 +14,7 @@ void CRenameInsWnd::SetInstanceName(const std::string& name) {
 }
 
 int CRenameInsWnd::ShowFor(CWindowWnd& owner) {
-    if (!Create(&owner, "游戏实例")) {
+    if (!Create(&owner, "实例名称")) {
         return 8;
     }
     CenterWindow();

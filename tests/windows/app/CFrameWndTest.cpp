@@ -676,7 +676,7 @@ TEST_F(InstanceMenuTest, DeleteAsksWithTheNameAndRemovesTileEntryAndFolder) {
     MenuCommand(Control(*frame, "TileLayout_GameList"), "Menu_Instance_Del");
     MenuCommand(Control(*frame, "TileLayout_GameList"), "Menu_Instance_Rename");
     EXPECT_TRUE(asked.empty());
-    EXPECT_FALSE(IsShown("游戏实例"));
+    EXPECT_FALSE(IsShown("实例名称"));
 }
 
 TEST_F(InstanceMenuTest, ADeleteTheRegistryCannotRecordIsToldAndChangesNothing) {
@@ -697,10 +697,10 @@ TEST_F(InstanceMenuTest, ADeleteTheRegistryCannotRecordIsToldAndChangesNothing) 
 TEST_F(InstanceMenuTest, RenameChangesTheTileAndKeepsTheVersion) {
     auto frame = Open();
     Click(Control(*frame, "B"));
-    WhenReady([] { return TextOf("游戏实例", "Ed_InstanceName") == "B"; },
+    WhenReady([] { return TextOf("实例名称", "Ed_InstanceName") == "B"; },
               [] {
-                  Type("游戏实例", "Ed_InstanceName", "D");
-                  ::Click("游戏实例", "Btn_Ok");
+                  Type("实例名称", "Ed_InstanceName", "D");
+                  ::Click("实例名称", "Btn_Ok");
               });
     MenuCommand(Control(*frame, "B"), "Menu_Instance_Rename");
     EXPECT_EQ(TileNames(*frame), (std::vector<std::string>{"A", "D", "C", "AddInstanceBtn"}));
@@ -717,10 +717,10 @@ TEST_F(InstanceMenuTest, RenameChangesTheTileAndKeepsTheVersion) {
 
     // Cancel and close change nothing.
     for (const char* button : {"Btn_Cancel", "Btn_Close"}) {
-        WhenReady([] { return IsShown("游戏实例"); },
+        WhenReady([] { return IsShown("实例名称"); },
                   [button] {
-                      Type("游戏实例", "Ed_InstanceName", "E");
-                      ::Click("游戏实例", button);
+                      Type("实例名称", "Ed_InstanceName", "E");
+                      ::Click("实例名称", button);
                   });
         MenuCommand(Control(*frame, "D"), "Menu_Instance_Rename");
         EXPECT_EQ(TileNames(*frame), (std::vector<std::string>{"A", "D", "C", "AddInstanceBtn"}));

@@ -315,10 +315,10 @@ TEST_F(LaunchThroughWindowsTest, TheWholeJourneyFromAnEmptyRegistry) {
     }
     LogViewOnceItShows(*frame, TinyGameMirror::kChecksLine);
 
-    WhenReady([] { return TextOf("游戏实例", "Ed_InstanceName") == "Survival"; },
+    WhenReady([] { return TextOf("实例名称", "Ed_InstanceName") == "Survival"; },
               [] {
-                  Type("游戏实例", "Ed_InstanceName", "Creative");
-                  Click("游戏实例", "Btn_Ok");
+                  Type("实例名称", "Ed_InstanceName", "Creative");
+                  Click("实例名称", "Btn_Ok");
               });
     menuCommand("Survival", "Menu_Instance_Rename");
     ASSERT_EQ(tiles(), (std::vector<std::string>{"Creative", "AddInstanceBtn"}));

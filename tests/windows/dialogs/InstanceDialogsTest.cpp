@@ -53,7 +53,7 @@ int RunModal(const std::function<int()>& run, const std::function<bool()>& ready
 
 const QString kAddTitle = "添加游戏实例";
 const QString kPickerTitle = "选择版本";
-const QString kRenameTitle = "游戏实例";
+const QString kRenameTitle = "实例名称";
 
 // The owner window of the dialogs, a mirror serving the version list and a program folder
 // whose game folder is the default ".minecraft/".
