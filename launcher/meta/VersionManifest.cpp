@@ -22,7 +22,8 @@ void LoadVersionManifest(const std::string& path, VersionManifest& manifest) {
         for (Json::ArrayIndex i = 0; i < versions.size(); ++i) {
             const Json::Value& version = ObjectElement(versions, i);
             loaded.versions.push_back({Text(version, "id"), Text(version, "time"),
-                                       Text(version, "releaseTime"), Text(version, "type")});
+                                       Text(version, "releaseTime"), Text(version, "type"),
+                                       Text(version, "url"), Text(version, "sha1")});
         }
     } catch (const JsonTypeError&) {
         return;

@@ -9,6 +9,9 @@ struct ManifestVersion {
     std::string time;
     std::string releaseTime;
     std::string type;
+    // Where the version file is and its SHA-1; the build's own mirror lists neither.
+    std::string url;
+    std::string sha1;
 };
 
 // The mirror's list of game versions.

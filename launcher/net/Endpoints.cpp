@@ -2,6 +2,14 @@
 
 #include <cstdio>
 
+#include "launcher/net/DownloadSource.h"
+
+GameSources GameSources::BuiltIn() {
+    return {VORLANE_MOJANG_META_URL, VORLANE_MOJANG_DATA_URL,      VORLANE_MOJANG_LAUNCHER_URL,
+            VORLANE_MOJANG_LAUNCHERMETA_URL, VORLANE_LIBRARIES_URL, VORLANE_RESOURCES_URL,
+            VORLANE_BMCLAPI_URL};
+}
+
 Endpoints Endpoints::BuiltIn() {
     return {VORLANE_MIRROR_HOST,  VORLANE_DOWNLOAD_HOST,    VORLANE_AUTH_HOST,
             VORLANE_STATS_HOST,   VORLANE_CLIENT_SITE_HOST, VORLANE_STATS_SITE_ID};
@@ -23,6 +31,15 @@ std::string Endpoints::StatisticsPrefix() const {
 
 std::string Endpoints::VersionManifestUrl() const {
     return MirrorBaseUrl() + "/versions/versions.json";
+}
+std::vector<std::string> Endpoints::VersionManifestUrls(DownloadSource source) const {
+    if (source == DownloadSource::kMirror) {
+        return {VersionManifestUrl()};
+    }
+    return CandidateUrls(OfficialVersionManifestUrl(), source, *this);
+}
+std::string Endpoints::OfficialVersionManifestUrl() const {
+    return sources.meta + "/mc/game/version_manifest_v2.json";
 }
 std::string Endpoints::VersionDescriptorUrl(const std::string& versionId) const {
     return MirrorBaseUrl() + "/versions/" + versionId + "/" + versionId + ".json";

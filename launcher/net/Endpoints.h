@@ -1,6 +1,23 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+enum class DownloadSource;
+
+// Mojang's servers and the BMCLAPI mirror, each as a base URL: scheme, host and, for a
+// test's loopback server, a path. The real ones are build settings like the hosts below.
+struct GameSources {
+    std::string meta;          // version list, version files, asset indexes
+    std::string data;          // client jars, log configurations
+    std::string launcher;      // the same kinds of files in version files before 2022
+    std::string launcherMeta;  // version files and indexes before 2022
+    std::string libraries;
+    std::string resources;     // asset objects
+    std::string bmclapi;
+
+    static GameSources BuiltIn();
+};
 
 // Every remote address of the launcher and the updater. The hosts are build settings;
 // tests hand in loopback hosts ("127.0.0.1:port"). Paths, file names and query keys are
@@ -12,6 +29,7 @@ struct Endpoints {
     std::string statsHost;
     std::string clientSiteHost;
     std::string statsSiteId;
+    GameSources sources = GameSources::BuiltIn();
 
     // The hosts this build was configured with.
     static Endpoints BuiltIn();
@@ -26,6 +44,10 @@ struct Endpoints {
     std::string StatisticsPrefix() const;
 
     std::string VersionManifestUrl() const;
+    // Where the source's version list is, in the order to try.
+    std::vector<std::string> VersionManifestUrls(DownloadSource source) const;
+    // Mojang's list of versions; BMCLAPI serves it under the same path.
+    std::string OfficialVersionManifestUrl() const;
     std::string VersionDescriptorUrl(const std::string& versionId) const;
     std::string ClientJarUrl(const std::string& versionId) const;
     std::string AssetIndexUrl(const std::string& indexId) const;

@@ -44,6 +44,7 @@ void CLauncherConfig::Load() {
     }
     isAutoMallocMemory_ = read("IsAutoMallocMemory", "true");
     isShowCmd_ = read("IsShowCmd", "false");
+    downloadSource_ = DownloadSourceFromSetting(read("DownloadSource", ""));
 }
 
 bool CLauncherConfig::Save() const {
@@ -69,5 +70,6 @@ bool CLauncherConfig::Save() const {
     write("JavaVer", javaVer_);
     write("IsAutoMallocMemory", isAutoMallocMemory_);
     write("IsShowCmd", isShowCmd_);
+    write("DownloadSource", std::string(DownloadSourceSetting(downloadSource_)));
     return ok;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/ProgramFolder.h"
+#include "launcher/net/DownloadSource.h"
 
 // The user's settings: section "VlCfg" of the settings file. Made fresh for each
 // operation, loaded, read and discarded; only the settings dialog saves.
@@ -35,6 +36,8 @@ public:
     std::string JavaVer() const { return javaVer_; }
     std::string IsAutoMallocMemory() const { return isAutoMallocMemory_; }
     std::string IsShowCmd() const { return isShowCmd_; }
+    // Where the game's files come from; older settings files have no such key: automatic.
+    DownloadSource GetDownloadSource() const { return downloadSource_; }
 
     void SetUserName(std::string value) { userName_ = std::move(value); }
     void SetPWD(std::string value) { pwd_ = std::move(value); }
@@ -47,6 +50,7 @@ public:
     void SetJavaVer(std::string value) { javaVer_ = std::move(value); }
     void SetIsAutoMallocMemory(std::string value) { isAutoMallocMemory_ = std::move(value); }
     void SetIsShowCmd(std::string value) { isShowCmd_ = std::move(value); }
+    void SetDownloadSource(DownloadSource value) { downloadSource_ = value; }
 
 private:
     std::string programFolder_;
@@ -63,4 +67,5 @@ private:
     std::string javaVer_;
     std::string isAutoMallocMemory_;
     std::string isShowCmd_;
+    DownloadSource downloadSource_ = DownloadSource::kAutomatic;
 };

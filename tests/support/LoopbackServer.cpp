@@ -270,7 +270,15 @@ std::string LoopbackServer::HttpHost() const { return "127.0.0.1:" + std::to_str
 std::string LoopbackServer::HttpsHost() const { return "127.0.0.1:" + std::to_string(httpsPort_); }
 
 Endpoints LoopbackServer::MakeEndpoints() const {
-    return {HttpHost(), HttpHost(), HttpsHost(), HttpHost(), "client.test", "4242"};
+    // Mojang's hosts and BMCLAPI live under their own paths here, so one server can play
+    // every source and a file that reaches the wrong one is missing, not found by chance.
+    const std::string base = "http://" + HttpHost();
+    GameSources sources{base + "/official/meta",      base + "/official/data",
+                        base + "/official/launcher",  base + "/official/launchermeta",
+                        base + "/official/libraries", base + "/official/resources",
+                        base + "/bmclapi"};
+    return {HttpHost(), HttpHost(), HttpsHost(), HttpHost(), "client.test", "4242",
+            std::move(sources)};
 }
 
 void LoopbackServer::SendNoContentLength(const std::string& path) {
