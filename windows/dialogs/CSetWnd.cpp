@@ -87,9 +87,13 @@ void CSetWnd::InitWindow() {
 }
 
 void CSetWnd::FillJavaList(const std::string& keptPath) {
-    javaCombo_->RemoveAll();
     std::vector<JavaCandidate> found;
     ListJava(found, javaRoots_);
+    ShowJavaList(std::move(found), keptPath);
+}
+
+void CSetWnd::ShowJavaList(std::vector<JavaCandidate> found, const std::string& keptPath) {
+    javaCombo_->RemoveAll();
     javaList_ = JavaChoices(std::move(found), keptPath);
     for (const JavaCandidate& java : javaList_) {
         javaCombo_->AddItem(java.path);
@@ -209,7 +213,20 @@ void CSetWnd::BrowseForGameFolder() {
 // it take the first one found.
 void CSetWnd::TestJava() {
     const std::string chosen = javaCombo_->GetText();
-    FillJavaList(chosen);
+    // The runtimes are looked for again on disk, behind the busy indicator.
+    std::vector<JavaCandidate> found;
+    std::string chosenVersion;
+    bool chosenExists = false;
+    busy_ = true;
+    loading_.RunWhileBusy([&](const std::atomic<int>&) {
+        ListJava(found, javaRoots_);
+        if (!chosen.empty()) {
+            chosenVersion = RuntimeVersion(chosen);
+            chosenExists = platform::PathExists(chosen);
+        }
+    });
+    busy_ = false;
+    ShowJavaList(std::move(found), chosen);
     if (chosen.empty()) {
         if (!javaList_.empty()) {
             SelectJava(0);
@@ -220,11 +237,11 @@ void CSetWnd::TestJava() {
     const std::size_t index = SelectedJava(javaList_, chosen).value_or(0);
     JavaCandidate& java = javaList_[index];
     if (java.version.empty()) {
-        java.version = RuntimeVersion(chosen);
+        java.version = chosenVersion;
     }
     SelectJava(index);
     javaVersionLabel_->SetText(java.version);
-    if (!platform::PathExists(chosen)) {
+    if (!chosenExists) {
         Warn("找不到所选的 Java：" + chosen + "\n请点 “浏览” 重新选择，或在列表中选择另一个。");
     } else if (java.version.empty()) {
         Warn("无法读出所选 Java 的版本（它的文件夹里没有 release 文件）：" + chosen +

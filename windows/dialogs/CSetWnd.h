@@ -52,8 +52,10 @@ protected:
     void OnSystemClose() override;
 
 private:
-    // Lists the runtimes found, and keptPath after them when discovery does not find it.
+    // Lists the runtimes found, and keptPath after them when discovery does not find it;
+    // FillJavaList looks for them on disk first.
     void FillJavaList(const std::string& keptPath);
+    void ShowJavaList(std::vector<JavaCandidate> found, const std::string& keptPath);
     void ShowStoredSettings();
     void BrowseForJava();
     void BrowseForGameFolder();
