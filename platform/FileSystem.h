@@ -13,6 +13,14 @@ bool PathExists(const std::string& path);
 bool IsFolder(const std::string& path);
 std::optional<std::uint64_t> FileSize(const std::string& path);
 
+// A regular file's size and last modification, enough to tell that it changed.
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+std::optional<FileStamp> StampOf(const std::string& path);
+
 // Creates one folder level with the given mode; true when it exists afterwards.
 bool CreateFolder(const std::string& path, unsigned mode = 0755);
 

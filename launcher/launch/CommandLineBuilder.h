@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "launcher/launch/HostOs.h"
@@ -8,7 +9,8 @@
 class CLauncherConfig;
 
 // Everything the command line needs besides the settings: the version and the identity
-// the launch chose (offline name, or the account of the last login).
+// the launch chose (offline name, or the account of the last login), and where the
+// launch put the files the game reads.
 struct LaunchArguments {
     VersionDescriptor descriptor;
     std::string javaPath;
@@ -19,10 +21,28 @@ struct LaunchArguments {
     std::string accessToken;
     std::string userProperties;
     std::string userType;
+    std::string xuid;
+    // ${game_assets}: the index's virtual or resources folder; empty: the assets folder.
+    std::string gameAssetsFolder;
+    // The version's log configuration file; empty: the game logs its own way.
+    std::string logConfigPath;
 };
 
+// The launcher's own name and the features its command lines support, as version files'
+// rules ask for them: no custom window size is set, and no demo account exists.
+inline constexpr const char* kLauncherBrand = "Vorlane";
+const std::map<std::string, bool>& SupportedFeatures();
+
+// Fills every "${name}" in text whose name values has; an unknown one stays as it is.
+// Only the text is searched, never an inserted value, so a value that looks like a
+// placeholder (an offline name, say) is never filled in again.
+std::string FillPlaceholders(const std::string& text,
+                             const std::map<std::string, std::string>& values);
+
 // The one text that starts the game: java, heap options and the user's own launch
-// parameters, native folders, class path, main class and the filled-in game arguments.
-// Every inserted value stays exactly one argument when the line is split.
+// parameters, the version's JVM arguments (native folder, class path ...; for older
+// version files the native folder and the class path), the log configuration, the main
+// class and the version's game arguments, each filled in and kept to exactly one argument
+// when the line is split.
 std::string BuildCommandLine(const LaunchArguments& arguments, const CLauncherConfig& settings,
                              const HostOs& host = HostOs::Current());

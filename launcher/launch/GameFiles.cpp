@@ -7,12 +7,15 @@
 #include <thread>
 
 #include "common/DiagnosticLog.h"
+#include "common/FileHash.h"
 #include "common/FileUtil.h"
 #include "common/RemoteSize.h"
 #include "launcher/launch/Libraries.h"
+#include "launcher/launch/VerifiedFiles.h"
 #include "launcher/meta/DescriptorNames.h"
 #include "launcher/meta/JsonFields.h"
 #include "launcher/net/HttpTransfer.h"
+#include "launcher/net/ZipExtractor.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 
@@ -107,31 +110,6 @@ bool RefreshAssetIndexFile(const std::string& gamePath, const std::string& index
 
 namespace {
 
-// The reason a descriptor or index cannot be trusted with paths, or nothing.
-std::optional<std::string> UnsafeName(const LaunchFiles& launch, const HostOs& host) {
-    const VersionDescriptor& descriptor = launch.descriptor;
-    if (!descriptor.id.empty() && !IsSafeFileId(descriptor.id)) {
-        return "版本文件中的版本号无效: " + descriptor.id;
-    }
-    if (!descriptor.assets.empty() && !IsSafeFileId(descriptor.assets)) {
-        return "版本文件中的资源索引名无效: " + descriptor.assets;
-    }
-    for (const LibraryEntry& library : descriptor.libraries) {
-        if (host.Includes(library) &&
-            (!IsSafeLibraryName(library.name) || !IsSafeClassifier(host.Classifier(library)))) {
-            return "版本文件中的库名无效: " + library.name;
-        }
-    }
-    if (!IsLegacyVersion(launch.instanceVersion)) {
-        for (const AssetObject& asset : launch.assetObjects) {
-            if (!IsAssetHash(asset.hash)) {
-                return "资源索引中的校验值无效: " + asset.hash;
-            }
-        }
-    }
-    return std::nullopt;
-}
-
 // Every place an entry writes, checked after normalisation; the names were checked
 // already, so this catches what an odd game folder path does to them.
 std::optional<std::string> EntryOutsideGame(const DownloadList& list, const std::string& game) {
@@ -173,65 +151,233 @@ private:
 
 }  // namespace
 
-bool BuildDownloadList(const LaunchFiles& launch, const Endpoints& endpoints, DownloadList& list,
-                       std::string& failure, const HostOs& host) {
-    list.clear();
-    if (const auto reason = UnsafeName(launch, host)) {
-        failure = *reason;
-        return false;
-    }
-    DownloadList wanted;
+namespace {
+
+// An entry for a file, its first address and the others to fall back on.
+DownloadEntry EntryFor(std::string name, std::string path, const std::vector<std::string>& urls,
+                       std::string sha1, std::int64_t size) {
+    DownloadEntry entry;
+    entry.name = std::move(name);
+    entry.path = std::move(path);
+    entry.url = urls.front();
+    entry.fallbackUrls.assign(urls.begin() + 1, urls.end());
+    entry.sha1 = std::move(sha1);
+    entry.size = size;
+    return entry;
+}
+
+std::string NoAddress(const std::string& name) {
+    return "缺少文件 " + name + "，版本文件没有给出它的下载地址，请重新安装这个版本。";
+}
+
+void ListAssets(const LaunchFiles& launch, const Endpoints& endpoints, DownloadList& wanted) {
     const std::string& game = launch.gamePath;
-    for (const LibraryEntry& library : launch.descriptor.libraries) {
-        if (!host.Includes(library)) {
-            continue;
-        }
-        const std::string classifier = host.Classifier(library);
-        const std::string path = LibraryLocalPath(game, library.name, classifier, host);
-        if (FileExists(path)) {
-            continue;
-        }
-        DownloadEntry entry;
-        entry.name = SplitPath(path).value_or(PathParts{}).file;
-        entry.path = path;
-        entry.url = LibraryUrl(library.name, classifier, endpoints, host);
-        entry.extractFolder = ExtractFolder(path);
-        entry.extract = !classifier.empty();
-        entry.archivePath = entry.extract ? path : "";
-        wanted.push_back(std::move(entry));
-    }
-
-    const std::string& id = launch.descriptor.id;
-    const std::string jar = game + "/versions/" + id + "/" + id + ".jar";
-    if (!id.empty() && !FileExists(jar)) {
-        wanted.push_back({id + ".jar", jar, endpoints.ClientJarUrl(id), false, "", "", ""});
-    }
-
-    if (IsLegacyVersion(launch.instanceVersion)) {
+    const bool named = launch.assetKind.isVirtual || launch.assetKind.mapToResources;
+    if (launch.source == DownloadSource::kMirror && named) {
+        // The build's own mirror serves the assets of these eras as one archive.
         const std::string folder = game + "/assets/virtual/legacy/";
         const std::string archive = folder + kLegacyAssetsArchive;
         if (!FileExists(archive)) {
             wanted.push_back({kLegacyAssetsArchive, archive, endpoints.LegacyAssetsUrl(), true,
                               archive, folder, ""});
         }
-    } else {
-        ObjectFolders present(game + "/assets/objects/");
-        for (const AssetObject& asset : launch.assetObjects) {
-            const std::string path =
-                game + "/assets/objects/" + asset.hash.substr(0, 2) + "/" + asset.hash;
-            if (!present.Holds(asset.hash)) {
-                // An object is stored under the SHA-1 of its content, so the name checks it;
-                // its size in the index bounds the download (an index without one leaves
-                // the limit for files of unknown size).
-                wanted.push_back({asset.name, path, endpoints.AssetObjectUrl(asset.hash), false, "",
-                                  "", asset.hash, asset.size > 0 ? asset.size : -1});
-            }
+        return;
+    }
+    ObjectFolders present(game + "/assets/objects/");
+    for (const AssetObject& asset : launch.assetObjects) {
+        const std::string relative = asset.hash.substr(0, 2) + "/" + asset.hash;
+        const std::string path = game + "/assets/objects/" + relative;
+        // An object is stored under the SHA-1 of its content, which the download checks;
+        // one in place whose size differs was cut short or changed since.
+        if (present.Holds(asset.hash) &&
+            (asset.size <= 0 || platform::FileSize(path) == std::uint64_t(asset.size))) {
+            continue;
+        }
+        const std::vector<std::string> urls =
+            launch.source == DownloadSource::kMirror
+                ? std::vector<std::string>{endpoints.AssetObjectUrl(asset.hash)}
+                : CandidateUrls(endpoints.sources.resources + "/" + relative, launch.source,
+                                endpoints);
+        // An index without a size leaves the limit for files of unknown size.
+        wanted.push_back(EntryFor(asset.name, path, urls, asset.hash, asset.size > 0 ? asset.size : -1));
+    }
+}
+
+}  // namespace
+
+bool BuildDownloadList(const LaunchFiles& launch, const Endpoints& endpoints, DownloadList& list,
+                       std::string& failure, const HostOs& host) {
+    list.clear();
+    DownloadList wanted;
+    const std::string& game = launch.gamePath;
+    const VersionDescriptor& descriptor = launch.descriptor;
+    VerifiedFiles verified(game);
+    for (const LibraryFile& file :
+         ResolveLibraries(descriptor, game, host, launch.source, endpoints)) {
+        if (verified.Holds(file.localPath, file.sha1, file.size)) {
+            continue;
+        }
+        if (file.urls.empty()) {
+            failure = NoAddress(file.fileName);
+            return false;
+        }
+        wanted.push_back(EntryFor(file.fileName, file.localPath, file.urls, file.sha1, file.size));
+    }
+
+    const std::string& jarId = descriptor.jar.empty() ? descriptor.id : descriptor.jar;
+    const std::string jar = ClientJarPath(game, jarId);
+    if (!jarId.empty() && !verified.Holds(jar, descriptor.client.sha1, descriptor.client.size)) {
+        std::vector<std::string> urls;
+        if (launch.source == DownloadSource::kMirror) {
+            urls = {endpoints.ClientJarUrl(jarId)};
+        } else if (!descriptor.client.url.empty()) {
+            urls = CandidateUrls(descriptor.client.url, launch.source, endpoints);
+        } else {
+            failure = NoAddress(jarId + ".jar");
+            return false;
+        }
+        wanted.push_back(EntryFor(jarId + ".jar", jar, urls, descriptor.client.sha1,
+                                  descriptor.client.size));
+    }
+
+    if (!descriptor.loggingFileId.empty() && !descriptor.loggingFile.url.empty()) {
+        const std::string path = LogConfigPath(game, descriptor.loggingFileId);
+        if (!verified.Holds(path, descriptor.loggingFile.sha1, descriptor.loggingFile.size)) {
+            const DownloadSource source = launch.source == DownloadSource::kMirror
+                                              ? DownloadSource::kOfficial
+                                              : launch.source;
+            wanted.push_back(EntryFor(descriptor.loggingFileId, path,
+                                      CandidateUrls(descriptor.loggingFile.url, source, endpoints),
+                                      descriptor.loggingFile.sha1, descriptor.loggingFile.size));
         }
     }
+    verified.Save();
+
+    ListAssets(launch, endpoints, wanted);
     if (const auto reason = EntryOutsideGame(wanted, game)) {
         failure = *reason;
         return false;
     }
     list = std::move(wanted);
+    return true;
+}
+
+std::string LogConfigPath(const std::string& gamePath, const std::string& fileId) {
+    return gamePath + "/assets/log_configs/" + fileId;
+}
+
+bool FetchPublishedFile(const std::string& localPath, const std::vector<std::string>& urls,
+                        const std::string& sha1, std::int64_t size, const TransferLimit& limit,
+                        const RetryPolicy& retry, const std::atomic<int>* cancel) {
+    if (sha1.empty() || urls.empty()) {
+        return false;
+    }
+    const auto matches = [&](const std::string& path) {
+        return (size < 0 || platform::FileSize(path) == std::uint64_t(size)) &&
+               FileSha1(path) == sha1;
+    };
+    if (matches(localPath)) {
+        return true;
+    }
+    const auto parts = SplitPath(localPath);
+    if (!parts || !MakeDirectories(localPath)) {
+        return false;
+    }
+    const std::string fetched = localPath + ".fetched";
+    std::chrono::milliseconds pause = retry.firstPause;
+    for (int attempt = 1;; ++attempt) {
+        for (const std::string& url : urls) {
+            if (cancel != nullptr && *cancel != 0) {
+                return false;
+            }
+            if (DownloadToFile(fetched, url, limit, cancel) && matches(fetched) &&
+                platform::ReplacePath(fetched, localPath)) {
+                return true;
+            }
+            platform::RemoveAll(fetched);
+            DiagnosticLog::Instance().Write(DiagnosticLog::kError, "Fetch failed: %s", url.c_str());
+        }
+        if (attempt >= retry.tries || (cancel != nullptr && *cancel != 0)) {
+            return false;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = RetryPolicy::NextPause(pause);
+    }
+}
+
+std::optional<ManifestVersion> ListedVersion(const std::string& manifestPath,
+                                             const std::string& versionId) {
+    VersionManifest manifest;
+    LoadVersionManifest(manifestPath, manifest);
+    for (ManifestVersion& version : manifest.versions) {
+        if (version.id == versionId) {
+            return std::move(version);
+        }
+    }
+    return std::nullopt;
+}
+
+bool ExtractNatives(const std::vector<LibraryFile>& files, const std::string& folder,
+                    std::string& failure, const std::atomic<int>* cancel) {
+    std::string stamp;
+    for (const LibraryFile& file : files) {
+        if (file.native) {
+            stamp += std::to_string(platform::FileSize(file.localPath).value_or(0)) + " " +
+                     file.localPath + "\n";
+        }
+    }
+    if (stamp.empty()) {
+        return true;
+    }
+    const std::string stampPath = folder + "/.unpacked";
+    if (platform::ReadFile(stampPath) == stamp) {
+        return true;
+    }
+    platform::RemoveAll(folder);
+    UnpackLimits limits;
+    limits.cancel = cancel;
+    for (const LibraryFile& file : files) {
+        if (file.native && !ExtractArchive(file.localPath, folder + "/", limits, file.extractExclude)) {
+            platform::RemoveAll(folder);
+            failure = "无法解压本地库 " + file.fileName + " 到 " + platform::NormalizePath(folder);
+            return false;
+        }
+    }
+    platform::WriteFileAtomic(stampPath, stamp, 0644);
+    return true;
+}
+
+std::string GameAssetsFolder(const std::string& gamePath, const std::string& indexId,
+                             const AssetIndexKind& kind, const std::string& instanceFolder) {
+    if (kind.mapToResources) {
+        return instanceFolder + "/resources";
+    }
+    if (kind.isVirtual) {
+        return gamePath + "/assets/virtual/" + indexId;
+    }
+    return gamePath + "/assets";
+}
+
+bool PlaceNamedAssets(const std::string& gamePath, const std::string& indexId,
+                      const std::vector<AssetObject>& objects, const AssetIndexKind& kind,
+                      const std::string& instanceFolder, std::string& failure) {
+    if (!kind.isVirtual && !kind.mapToResources) {
+        return true;
+    }
+    const std::string folder = GameAssetsFolder(gamePath, indexId, kind, instanceFolder);
+    for (const AssetObject& asset : objects) {
+        // The names were checked when the index was read.
+        const std::string target = folder + "/" + asset.name;
+        const std::string source =
+            gamePath + "/assets/objects/" + asset.hash.substr(0, 2) + "/" + asset.hash;
+        if (platform::FileSize(target) == platform::FileSize(source) && FileExists(target)) {
+            continue;
+        }
+        const auto content = platform::ReadFile(source);
+        if (!content || !MakeDirectories(target) || !platform::WriteFileAtomic(target, *content, 0644)) {
+            failure = "无法复制资源文件 " + asset.name + " 到 " + platform::NormalizePath(folder);
+            return false;
+        }
+    }
     return true;
 }

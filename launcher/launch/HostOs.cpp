@@ -1,28 +1,87 @@
 #include "launcher/launch/HostOs.h"
 
+#include <regex>
+#include <sstream>
+
 #include "platform/Path.h"
 #include "platform/System.h"
+#include "platform/Text.h"
 
-HostOs HostOs::Windows(int bitness) { return {"windows", '\\', ';', bitness, false}; }
+namespace {
 
-HostOs HostOs::Linux(int bitness) { return {"linux", '/', ':', bitness, true}; }
+// Patterns come from downloaded files: a long one is not a real rule.
+constexpr std::size_t kLongestPattern = 256;
+
+bool MatchesWhole(const std::string& pattern, const std::string& text) {
+    if (pattern.size() > kLongestPattern) {
+        return false;
+    }
+    try {
+        return std::regex_match(text, std::regex(pattern));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool RuleMatches(const Rule& rule, const HostOs& host, const std::map<std::string, bool>& features) {
+    if (rule.unknownCondition) {
+        return false;
+    }
+    if (!rule.osName.empty() && rule.osName != host.name) {
+        return false;
+    }
+    if (!rule.osVersion.empty() && !MatchesWhole(rule.osVersion, host.osVersion)) {
+        return false;
+    }
+    if (!rule.osArch.empty() && !MatchesWhole(rule.osArch, host.arch)) {
+        return false;
+    }
+    for (const auto& [feature, wanted] : rule.features) {
+        const auto given = features.find(feature);
+        if (given == features.end() || given->second != wanted) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+HostOs HostOs::Windows(int bitness) {
+    return {"windows", '\\', ';', bitness, false, bitness == 64 ? "x86_64" : "x86", "10.0"};
+}
+
+HostOs HostOs::Linux(int bitness) {
+    return {"linux", '/', ':', bitness, true, bitness == 64 ? "x86_64" : "x86", ""};
+}
 
 HostOs HostOs::Current() {
 #ifdef _WIN32
     return Windows(platform::NativeBitness());
 #else
-    return Linux(platform::NativeBitness());
+    HostOs host = Linux(platform::NativeBitness());
+    // "Linux <release> <machine>"
+    std::istringstream words(platform::OperatingSystemName());
+    std::string system;
+    std::string machine;
+    words >> system >> host.osVersion >> machine;
+    if (machine == "i386" || machine == "i486" || machine == "i586" || machine == "i686") {
+        host.arch = "x86";
+    } else if (!machine.empty()) {
+        host.arch = machine;
+    }
+    return host;
 #endif
 }
 
 std::string HostOs::Classifier(const LibraryEntry& library) const {
+    std::string classifier = library.nativesLinux;
     if (name == "windows") {
-        return library.nativesWindows;
+        classifier = library.nativesWindows;
+    } else if (name == "osx") {
+        classifier = library.nativesOsx;
     }
-    if (name == "osx") {
-        return library.nativesOsx;
-    }
-    return library.nativesLinux;
+    return platform::ReplaceAll(classifier, "${arch}", std::to_string(bitness));
 }
 
 bool HostOs::Includes(const LibraryEntry& library) const {
@@ -36,12 +95,17 @@ bool HostOs::Includes(const LibraryEntry& library) const {
     if (hasNatives && Classifier(library).empty()) {
         return false;
     }
-    if (library.rules.empty()) {
+    return Allows(library.rules);
+}
+
+bool HostOs::Allows(const std::vector<Rule>& rules,
+                    const std::map<std::string, bool>& features) const {
+    if (rules.empty()) {
         return true;
     }
     bool allowed = false;
-    for (const LibraryRule& rule : library.rules) {
-        if (rule.osName.empty() || rule.osName == name) {
+    for (const Rule& rule : rules) {
+        if (RuleMatches(rule, *this, features)) {
             allowed = rule.action == "allow";
         }
     }

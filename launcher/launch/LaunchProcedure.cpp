@@ -8,8 +8,11 @@
 #include "launcher/launch/CommandLineBuilder.h"
 #include "launcher/launch/GameFiles.h"
 #include "launcher/launch/GameProcess.h"
+#include "launcher/launch/Libraries.h"
 #include "launcher/launch/ReportedDownload.h"
+#include "launcher/meta/VersionManifest.h"
 #include "launcher/net/DownloadReceiver.h"
+#include "launcher/net/HttpTransfer.h"
 #include "launcher/store/InstanceFolders.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -71,6 +74,7 @@ LaunchOutcome LaunchProcedure::RunSteps() {
         {LaunchStep::kDownload, &LaunchProcedure::DownloadMissingFiles},
         {std::nullopt, &LaunchProcedure::BuildGameCommand},
         {LaunchStep::kPrepareInstance, &LaunchProcedure::PrepareInstanceFolder},
+        {std::nullopt, &LaunchProcedure::PlaceGameFiles},
         {LaunchStep::kRunGame, &LaunchProcedure::RunGame},
     };
     for (const Entry& entry : kSteps) {
@@ -114,6 +118,7 @@ std::optional<LaunchOutcome> LaunchProcedure::LogIn() {
     const CLauncherConfig settings = LoadSettings();
     // The files of this launch live in the game folder read here.
     gamePath_ = settings.GamePath();
+    source_ = settings.GetDownloadSource();
     if (settings.IsGenuine() != "true") {
         return std::nullopt;
     }
@@ -130,7 +135,73 @@ std::optional<LaunchOutcome> LaunchProcedure::LogIn() {
     return Fail(outcome, kLoginFailedPrefix + error, Severity::kWarning);
 }
 
+std::optional<std::string> LaunchProcedure::FetchListedVersionFile(const std::string& id) {
+    const std::string manifestPath = gamePath_ + "/versions/version_manifest_v2.json";
+    std::optional<ManifestVersion> listed = ListedVersion(manifestPath, id);
+    if (!listed) {
+        // The list is fetched when the version picker opens; a launch from a fresh game
+        // folder fetches it here.
+        for (const std::string& url : environment_.endpoints.VersionManifestUrls(source_)) {
+            const std::string fetched = manifestPath + ".fetched";
+            if (MakeDirectories(manifestPath) &&
+                DownloadToFile(fetched, url, transfer_limits::kVersionList, &cancel_.Flag()) &&
+                IsVersionList(fetched) && platform::ReplacePath(fetched, manifestPath)) {
+                break;
+            }
+            platform::RemoveAll(fetched);
+        }
+        listed = ListedVersion(manifestPath, id);
+    }
+    if (!listed) {
+        return "版本列表中没有版本 " + id + "，请在 “下载源” 中换一个下载源，或检查网络连接。";
+    }
+    const std::vector<std::string> urls =
+        CandidateUrls(listed->url, source_, environment_.endpoints);
+    if (!FetchPublishedFile(VersionDescriptorPath(gamePath_, id), urls, listed->sha1, -1,
+                            transfer_limits::kVersionFile, environment_.retry, &cancel_.Flag())) {
+        return "无法下载版本 " + id + " 的版本文件，请检查网络连接后再次启动游戏。";
+    }
+    return std::nullopt;
+}
+
+std::optional<LaunchOutcome> LaunchProcedure::LoadPublishedVersion() {
+    std::string failure;
+    if (LoadVersionDescriptor(gamePath_, selection_.instanceVersion, data_.versionDescriptor,
+                              &failure)) {
+        return std::nullopt;
+    }
+    // The version and each missing ancestor come from the list, one generation at a time.
+    std::string id = selection_.instanceVersion;
+    for (int generation = 0; generation < 8 && !id.empty(); ++generation) {
+        VersionDescriptor own;
+        const auto text = ReadWholeFile(VersionDescriptorPath(gamePath_, id));
+        if (!text || !ParseVersionDescriptor(*text, own)) {
+            if (const auto reason = FetchListedVersionFile(id)) {
+                if (cancel_.IsCancelled()) {
+                    return LaunchOutcome::kCancelled;
+                }
+                return Fail(LaunchOutcome::kVersionUnreadable,
+                            std::string(kLaunchDataFailed) + *reason, Severity::kError);
+            }
+            const auto fetched = ReadWholeFile(VersionDescriptorPath(gamePath_, id));
+            if (!fetched || !ParseVersionDescriptor(*fetched, own)) {
+                break;
+            }
+        }
+        id = own.inheritsFrom;
+    }
+    if (!LoadVersionDescriptor(gamePath_, selection_.instanceVersion, data_.versionDescriptor,
+                               &failure)) {
+        return Fail(LaunchOutcome::kVersionUnreadable, std::string(kLaunchDataFailed) + failure,
+                    Severity::kError);
+    }
+    return std::nullopt;
+}
+
 std::optional<LaunchOutcome> LaunchProcedure::LoadVersion() {
+    if (source_ != DownloadSource::kMirror) {
+        return LoadPublishedVersion();
+    }
     // A version file that loads as it is starts the game at once; the mirror's copy is
     // fetched beside the launch for the next start. Without a usable copy the launch
     // waits for the mirror.
@@ -149,16 +220,39 @@ std::optional<LaunchOutcome> LaunchProcedure::LoadVersion() {
 }
 
 std::optional<LaunchOutcome> LaunchProcedure::LoadAssets() {
-    data_.assetIndexName = data_.versionDescriptor.assets;
+    const VersionDescriptor& descriptor = data_.versionDescriptor;
+    data_.assetIndexName = descriptor.AssetIndexName();
     data_.assetObjects.clear();
+    data_.assetKind = {};
+    if (source_ != DownloadSource::kMirror) {
+        // The index Mojang names with its SHA-1: the local copy is checked, a changed or
+        // missing one fetched.
+        if (!data_.assetIndexName.empty() && !descriptor.assetIndex.url.empty()) {
+            FetchPublishedFile(AssetIndexPath(gamePath_, data_.assetIndexName),
+                               CandidateUrls(descriptor.assetIndex.url, source_,
+                                             environment_.endpoints),
+                               descriptor.assetIndex.sha1, descriptor.assetIndex.size,
+                               transfer_limits::kAssetIndex, environment_.retry, &cancel_.Flag());
+        }
+        if (cancel_.IsCancelled()) {
+            return LaunchOutcome::kCancelled;
+        }
+        if (!data_.assetIndexName.empty() &&
+            !LoadAssetIndex(gamePath_, data_.assetIndexName, data_.assetObjects,
+                            &data_.assetKind)) {
+            return Fail(LaunchOutcome::kAssetsUnreadable, kAssetsUnreadableText, Severity::kError);
+        }
+        return std::nullopt;
+    }
     if (!data_.assetIndexName.empty() &&
-        !LoadAssetIndex(gamePath_, data_.assetIndexName, data_.assetObjects)) {
+        !LoadAssetIndex(gamePath_, data_.assetIndexName, data_.assetObjects, &data_.assetKind)) {
         RefreshAssetIndexFile(gamePath_, data_.assetIndexName, environment_.endpoints, {},
                               &cancel_.Flag());
         if (cancel_.IsCancelled()) {
             return LaunchOutcome::kCancelled;
         }
-        if (!LoadAssetIndex(gamePath_, data_.assetIndexName, data_.assetObjects)) {
+        if (!LoadAssetIndex(gamePath_, data_.assetIndexName, data_.assetObjects,
+                            &data_.assetKind)) {
             return Fail(LaunchOutcome::kAssetsUnreadable, kAssetsUnreadableText, Severity::kError);
         }
     }
@@ -177,8 +271,8 @@ std::optional<LaunchOutcome> LaunchProcedure::LoadAssets() {
 
 std::optional<LaunchOutcome> LaunchProcedure::ListMissingFiles() {
     std::string failure;
-    const LaunchFiles files{gamePath_, selection_.instanceVersion, data_.versionDescriptor,
-                            data_.assetObjects};
+    const LaunchFiles files{gamePath_,          selection_.instanceVersion, data_.versionDescriptor,
+                            data_.assetObjects, data_.assetKind,          source_};
     if (!BuildDownloadList(files, environment_.endpoints, data_.downloadList, failure,
                            environment_.host)) {
         return Fail(LaunchOutcome::kFilesRefused, kLaunchDataFailed + failure, Severity::kError);
@@ -223,6 +317,16 @@ std::optional<LaunchOutcome> LaunchProcedure::BuildGameCommand() {
         arguments.playerName = settings.UserName();
         arguments.userType = "legacy";
     }
+    const VersionDescriptor& descriptor = data_.versionDescriptor;
+    if (data_.assetKind.isVirtual || data_.assetKind.mapToResources) {
+        arguments.gameAssetsFolder =
+            GameAssetsFolder(gamePath_, data_.assetIndexName, data_.assetKind,
+                             InstanceFolder(gamePath_, selection_.instanceName));
+    }
+    if (!descriptor.loggingFileId.empty() &&
+        FileExists(LogConfigPath(gamePath_, descriptor.loggingFileId))) {
+        arguments.logConfigPath = LogConfigPath(gamePath_, descriptor.loggingFileId);
+    }
     accessToken_ = arguments.accessToken;
     showLog_ = settings.IsShowCmd() == "true";
     commandLine_ = BuildCommandLine(arguments, settings, environment_.host);
@@ -248,6 +352,25 @@ std::optional<LaunchOutcome> LaunchProcedure::PrepareInstanceFolder() {
     }
     // A new instance starts in Chinese; an existing options file keeps the user's choice.
     platform::WriteNewFile(workingFolder_ + "options.txt", "lang:zh_CN", 0644);
+    return std::nullopt;
+}
+
+std::optional<LaunchOutcome> LaunchProcedure::PlaceGameFiles() {
+    const VersionDescriptor& descriptor = data_.versionDescriptor;
+    std::string failure;
+    const std::vector<LibraryFile> libraries = ResolveLibraries(
+        descriptor, gamePath_, environment_.host, source_, environment_.endpoints);
+    if (!ExtractNatives(libraries, NativesFolder(gamePath_, descriptor.id), failure,
+                        &cancel_.Flag())) {
+        return Fail(LaunchOutcome::kFilesStillMissing, kLaunchDataFailed + failure,
+                    Severity::kError);
+    }
+    if (source_ != DownloadSource::kMirror &&
+        !PlaceNamedAssets(gamePath_, data_.assetIndexName, data_.assetObjects, data_.assetKind,
+                          InstanceFolder(gamePath_, selection_.instanceName), failure)) {
+        return Fail(LaunchOutcome::kFilesStillMissing, kLaunchDataFailed + failure,
+                    Severity::kError);
+    }
     return std::nullopt;
 }
 

@@ -43,6 +43,7 @@ struct LaunchData {
     std::string assetIndexName;
     VersionDescriptor versionDescriptor;
     std::vector<AssetObject> assetObjects;
+    AssetIndexKind assetKind;
     DownloadList downloadList;
 };
 
@@ -86,12 +87,17 @@ private:
     std::optional<LaunchOutcome> DownloadMissingFiles();
     std::optional<LaunchOutcome> BuildGameCommand();
     std::optional<LaunchOutcome> PrepareInstanceFolder();
+    std::optional<LaunchOutcome> PlaceGameFiles();
     std::optional<LaunchOutcome> RunGame();
 
     void Report(LaunchEvent event) { listener_.OnLaunchEvent(std::move(event)); }
     // Tells the user and ends the launch.
     LaunchOutcome Fail(LaunchOutcome outcome, const std::string& text, Severity severity);
     CLauncherConfig LoadSettings() const;
+    // Makes sure the version file of id, from Mojang's list of the source, is in the game
+    // folder and holds what the list says; the reason for the user when it is not.
+    std::optional<std::string> FetchListedVersionFile(const std::string& id);
+    std::optional<LaunchOutcome> LoadPublishedVersion();
     // Waits for the work left running beside the launch.
     void JoinBackgroundWork();
 
@@ -102,6 +108,7 @@ private:
     const LaunchEnvironment environment_;
 
     std::string gamePath_;
+    DownloadSource source_ = DownloadSource::kAutomatic;
     std::string commandLine_;
     std::string accessToken_;
     std::string workingFolder_;

@@ -1,8 +1,85 @@
 #include "launcher/launch/Libraries.h"
 
+#include <set>
+
 #include "common/FileUtil.h"
-#include "platform/CommandLine.h"
 #include "platform/Text.h"
+
+namespace {
+
+struct MavenName {
+    std::string group;
+    std::string artifact;
+    std::string version;
+    std::string classifier;
+    std::string extension = "jar";
+};
+
+MavenName SplitMavenName(const std::string& name) {
+    MavenName maven;
+    std::string coordinates = name;
+    const std::size_t at = coordinates.rfind('@');
+    if (at != std::string::npos) {
+        maven.extension = coordinates.substr(at + 1);
+        coordinates.resize(at);
+    }
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t colon; (colon = coordinates.find(':', start)) != std::string::npos;
+         start = colon + 1) {
+        parts.push_back(coordinates.substr(start, colon - start));
+    }
+    parts.push_back(coordinates.substr(start));
+    parts.resize(std::max<std::size_t>(parts.size(), 4));
+    maven.group = parts[0];
+    maven.artifact = parts[1];
+    maven.version = parts[2];
+    maven.classifier = parts[3];
+    return maven;
+}
+
+// The word of a classifier that names a machine ("natives-windows-arm64",
+// "linux-aarch_64"), against the machine this runs on: netty and LWJGL list the jars of
+// every machine under one system's rules.
+bool FitsMachine(const std::string& classifier, const std::string& arch) {
+    static const std::set<std::string> kMachines{"x86",   "i386",    "x86_64",   "x64",
+                                                 "amd64", "arm64",   "aarch64",  "aarch_64",
+                                                 "arm32", "armhf",   "ppc64le",  "riscv64"};
+    std::set<std::string> own{arch};
+    if (arch == "x86_64") {
+        own = {"x86_64", "x64", "amd64"};
+    } else if (arch == "x86") {
+        own = {"x86", "i386"};
+    } else if (arch == "aarch64" || arch == "arm64") {
+        own = {"arm64", "aarch64", "aarch_64"};
+    }
+    bool namesMachine = false;
+    std::size_t start = 0;
+    while (start <= classifier.size()) {
+        const std::size_t dash = std::min(classifier.find('-', start), classifier.size());
+        const std::string word = classifier.substr(start, dash - start);
+        if (own.count(word) != 0) {
+            return true;
+        }
+        namesMachine = namesMachine || kMachines.count(word) != 0;
+        start = dash + 1;
+    }
+    return !namesMachine;
+}
+
+std::string WithSlash(std::string base) {
+    if (!base.empty() && base.back() != '/') {
+        base += '/';
+    }
+    return base;
+}
+
+std::string FileNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
 
 std::string LibraryRelativePath(const std::string& name, const std::string& classifier,
                                 const HostOs& host) {
@@ -39,44 +116,81 @@ std::string LibraryUrl(const std::string& name, const std::string& classifier,
     return endpoints.LibrariesUrl() + LibraryRelativePath(name, classifier, host);
 }
 
-std::string ExtractFolder(const std::string& localArchivePath) {
-    const auto parts = SplitPath(localArchivePath);
-    return parts ? parts->folder : std::string();
+std::string MavenPath(const std::string& name, const std::string& classifier) {
+    MavenName maven = SplitMavenName(name);
+    if (!classifier.empty()) {
+        maven.classifier = classifier;
+    }
+    std::string file = maven.artifact + "-" + maven.version;
+    if (!maven.classifier.empty()) {
+        file += "-" + maven.classifier;
+    }
+    return platform::ReplaceAll(maven.group, ".", "/") + "/" + maven.artifact + "/" +
+           maven.version + "/" + file + "." + maven.extension;
 }
 
-std::string ClientJarClassPath(const std::string& gameFolder, const std::string& versionId,
-                               const HostOs& host) {
-    const std::string separator(1, host.separator);
-    return host.CommandLinePath(gameFolder + separator + "versions" + separator + versionId +
-                                separator + versionId + ".jar");
+std::vector<LibraryFile> ResolveLibraries(const VersionDescriptor& descriptor,
+                                          const std::string& gameFolder, const HostOs& host,
+                                          DownloadSource source, const Endpoints& endpoints) {
+    std::vector<LibraryFile> files;
+    for (const LibraryEntry& library : descriptor.libraries) {
+        if (!host.Includes(library) ||
+            !FitsMachine(SplitMavenName(library.name).classifier, host.arch)) {
+            continue;
+        }
+        const std::string classifier = host.Classifier(library);
+        LibraryFile file;
+        FileDownload download = library.artifact;
+        if (!classifier.empty()) {
+            const auto listed = library.classifiers.find(classifier);
+            download = listed != library.classifiers.end() ? listed->second : FileDownload{};
+            file.native = true;
+            file.extractExclude = library.extractExclude;
+        }
+        if (source == DownloadSource::kMirror) {
+            file.localPath = LibraryLocalPath(gameFolder, library.name, classifier, host);
+            file.urls = {LibraryUrl(library.name, classifier, endpoints, host)};
+        } else {
+            const std::string relative =
+                download.path.empty() ? MavenPath(library.name, classifier) : download.path;
+            file.localPath = gameFolder + "/libraries/" + relative;
+            if (!download.url.empty()) {
+                file.urls = CandidateUrls(download.url, source, endpoints);
+            } else if (!download.present && !(library.hasUrl && library.url.empty())) {
+                // No "downloads": the file is in the maven repository the library names,
+                // or in Mojang's.
+                const std::string base =
+                    library.hasUrl ? WithSlash(library.url) : WithSlash(endpoints.sources.libraries);
+                file.urls = CandidateUrls(base + relative, source, endpoints);
+            }
+        }
+        file.sha1 = download.sha1;
+        file.size = download.size;
+        file.fileName = FileNameOf(file.localPath);
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+std::string NativesFolder(const std::string& gameFolder, const std::string& versionId) {
+    return gameFolder + "/versions/" + versionId + "/natives";
+}
+
+std::string ClientJarPath(const std::string& gameFolder, const std::string& jarId) {
+    return gameFolder + "/versions/" + jarId + "/" + jarId + ".jar";
 }
 
 std::string ClassPathList(const VersionDescriptor& descriptor, const std::string& gameFolder,
                           const HostOs& host) {
     std::string list;
-    for (const LibraryEntry& library : descriptor.libraries) {
-        if (host.Includes(library)) {
-            const std::string path =
-                LibraryLocalPath(gameFolder, library.name, host.Classifier(library), host);
-            list += platform::QuoteArgument(host.CommandLinePath(path)) + host.classPathSeparator;
+    std::set<std::string> listed;
+    // The paths do not depend on where the files come from.
+    for (const LibraryFile& file : ResolveLibraries(descriptor, gameFolder, host,
+                                                    DownloadSource::kOfficial, Endpoints{})) {
+        if (!file.native && listed.insert(file.localPath).second) {
+            list += host.CommandLinePath(file.localPath) + host.classPathSeparator;
         }
     }
-    return list + platform::QuoteArgument(ClientJarClassPath(gameFolder, descriptor.id, host));
-}
-
-std::string NativeFolderList(const VersionDescriptor& descriptor, const std::string& gameFolder,
-                             const HostOs& host) {
-    std::string list;
-    for (const LibraryEntry& library : descriptor.libraries) {
-        const std::string classifier = host.Classifier(library);
-        if (classifier.empty() || !host.Includes(library)) {
-            continue;
-        }
-        const std::string folder =
-            ExtractFolder(LibraryLocalPath(gameFolder, library.name, classifier, host));
-        if (!folder.empty()) {
-            list += platform::QuoteArgument(host.CommandLinePath(folder)) + host.classPathSeparator;
-        }
-    }
-    return list;
+    const std::string& jar = descriptor.jar.empty() ? descriptor.id : descriptor.jar;
+    return list + host.CommandLinePath(ClientJarPath(gameFolder, jar));
 }

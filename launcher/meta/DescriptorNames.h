@@ -14,6 +14,10 @@ bool IsSafeFileId(std::string_view id);
 // file that never exists, which the download then reports).
 bool IsSafeLibraryName(std::string_view name);
 
+// A relative path of "/"-separated steps that stays below its root: not empty, no leading
+// "/", no backslash, no empty, "." or ".." step. Library paths and asset names.
+bool IsSafeRelativePath(std::string_view path);
+
 // A native classifier such as "natives-linux" or "natives-windows-${arch}".
 bool IsSafeClassifier(std::string_view classifier);
 

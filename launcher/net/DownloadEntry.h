@@ -18,6 +18,8 @@ struct DownloadEntry {
     // The length its list declares; -1 when none does, and then sizeLimit bounds it.
     std::int64_t size = -1;
     std::int64_t sizeLimit = transfer_limits::kUndeclaredGameFile;
+    // Where the same file is to be had when url fails, in order (another download source).
+    std::vector<std::string> fallbackUrls{};
 
     // The most its download may bring: a body that is longer is not this file.
     std::int64_t MaxBytes() const { return size >= 0 ? size : sizeLimit; }

@@ -83,6 +83,7 @@ void DownloadJob::RunWorker() {
         curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, long(kMaxTransfers));
     } else {
         for (std::size_t i = 0; i < entries_.size(); ++i) {
+            entries_[i].fallbackUrls.clear();
             GiveUp(i, "无法创建下载连接");
         }
     }
@@ -298,7 +299,27 @@ std::string DownloadJob::PlaceFile(const DownloadEntry& entry) {
     return {};
 }
 
+bool DownloadJob::TryNextAddress(std::size_t index, const std::string& reason) {
+    DownloadEntry& entry = entries_[index];
+    if (entry.fallbackUrls.empty()) {
+        return false;
+    }
+    receiver_.DownloadFailed(entry.name, reason + "，改用另一个下载源");
+    entry.url = entry.fallbackUrls.front();
+    entry.fallbackUrls.erase(entry.fallbackUrls.begin());
+    EntryRun& run = runs_[index];
+    run.host = HostOf(entry.url);
+    run.failedTries = 0;
+    run.stage = Stage::kWaiting;
+    run.notBefore = Clock::time_point{};
+    return true;
+}
+
 void DownloadJob::RecordFailure(std::size_t index, const std::string& reason) {
+    // The same file from another source is tried at once: the first may simply lack it.
+    if (TryNextAddress(index, reason)) {
+        return;
+    }
     receiver_.DownloadFailed(entries_[index].name, reason);
     EntryRun& run = runs_[index];
     if (++run.failedTries >= retry_.tries) {
@@ -315,6 +336,9 @@ void DownloadJob::RecordFailure(std::size_t index, const std::string& reason) {
 }
 
 void DownloadJob::GiveUp(std::size_t index, const std::string& reason) {
+    if (TryNextAddress(index, reason)) {
+        return;
+    }
     // Nothing more of it comes, so it adds nothing to the total the run waits for.
     LearnSize(index, 0);
     runs_[index].lastFailure = reason;

@@ -108,6 +108,9 @@ private:
     // Checks and moves a complete partial file into place: why not, or empty when done.
     std::string PlaceFile(const DownloadEntry& entry);
     void RecordFailure(std::size_t index, const std::string& reason);
+    // Moves a failed entry on to its next address, which gets tries of its own; false when
+    // it has none left.
+    bool TryNextAddress(std::size_t index, const std::string& reason);
     void GiveUp(std::size_t index, const std::string& reason);
     // Counts the entry's size into the run's total once it is known (size >= 0).
     void LearnSize(std::size_t index, std::int64_t size);
@@ -130,7 +133,8 @@ private:
     // Bytes in place plus the bytes of the transfers in flight.
     std::int64_t BytesReceived() const;
 
-    const DownloadList entries_;
+    // An entry's url moves on to its next fallback when a source fails it.
+    DownloadList entries_;
     DownloadReceiver& receiver_;
     TransferState state_;
     RetryPolicy retry_;

@@ -42,13 +42,16 @@ std::string Endpoints::OfficialVersionManifestUrl() const {
     return sources.meta + "/mc/game/version_manifest_v2.json";
 }
 std::string Endpoints::VersionDescriptorUrl(const std::string& versionId) const {
-    return MirrorBaseUrl() + "/versions/" + versionId + "/" + versionId + ".json";
+    // Ids may hold blanks and other characters a URL must not.
+    const std::string id = PercentEncode(versionId);
+    return MirrorBaseUrl() + "/versions/" + id + "/" + id + ".json";
 }
 std::string Endpoints::ClientJarUrl(const std::string& versionId) const {
-    return MirrorBaseUrl() + "/versions/" + versionId + "/" + versionId + ".jar";
+    const std::string id = PercentEncode(versionId);
+    return MirrorBaseUrl() + "/versions/" + id + "/" + id + ".jar";
 }
 std::string Endpoints::AssetIndexUrl(const std::string& indexId) const {
-    return MirrorBaseUrl() + "/indexes/" + indexId + ".json";
+    return MirrorBaseUrl() + "/indexes/" + PercentEncode(indexId) + ".json";
 }
 std::string Endpoints::LegacyAssetsUrl() const {
     return MirrorBaseUrl() + "/" + kLegacyAssetsArchive;

@@ -1,5 +1,7 @@
 #include "launcher/net/ZipExtractor.h"
 
+#include <algorithm>
+
 #include <unzip.h>
 
 #include <cstdio>
@@ -106,7 +108,7 @@ bool ExtractCurrentItem(unzFile archive, const std::string& target, UnpackBudget
 }  // namespace
 
 bool ExtractArchive(const std::string& archivePath, const std::string& folder,
-                    const UnpackLimits& limits) {
+                    const UnpackLimits& limits, const std::vector<std::string>& skippedPrefixes) {
     unzFile archive = unzOpen64(archivePath.c_str());
     if (archive == nullptr) {
         return false;
@@ -130,7 +132,10 @@ bool ExtractArchive(const std::string& archivePath, const std::string& folder,
             continue;
         }
         const auto relative = SafeItemPath(name.substr(0, name.find('\0')));
-        if (relative) {
+        const auto skipped = [&relative](const std::string& prefix) {
+            return relative->compare(0, prefix.size(), prefix) == 0;
+        };
+        if (relative && std::none_of(skippedPrefixes.begin(), skippedPrefixes.end(), skipped)) {
             ok = ExtractCurrentItem(archive, folder + *relative, budget) && ok;
         }
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // How much unpacking one archive may write, and the flag that stops it: a small archive
 // can claim (or hold) gigabytes, so the bytes actually unpacked are counted, per item and
@@ -22,8 +23,10 @@ struct UnpackLimits {
 // item whose name is 4096 bytes or longer is not unpacked and counts as failed. Once an
 // item or the whole would pass its limit, or the cancel flag is set, unpacking stops and
 // fails; the item being unpacked then is removed, so no more than the limits is written.
+// Items whose path starts with one of skippedPrefixes ("META-INF/") are left out.
 bool ExtractArchive(const std::string& archivePath, const std::string& folder,
-                    const UnpackLimits& limits = {});
+                    const UnpackLimits& limits = {},
+                    const std::vector<std::string>& skippedPrefixes = {});
 
 // An item name as a path below the target folder: separators unified, drive prefixes,
 // leading separators and "." and ".." steps removed. Nothing when no step is left.

@@ -35,6 +35,15 @@ std::optional<std::uint64_t> FileSize(const std::string& path) {
     return static_cast<std::uint64_t>(info.st_size);
 }
 
+std::optional<FileStamp> StampOf(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::stat(NormalizePath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    return FileStamp{static_cast<std::uint64_t>(info.st_size),
+                     std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
 bool CreateFolder(const std::string& path, unsigned mode) {
     const std::string native = NormalizePath(path);
     return ::mkdir(native.c_str(), mode_t(mode)) == 0 || IsFolder(native);

@@ -30,10 +30,11 @@ protected:
     }
 
     DownloadList List(const std::string& version, const VersionDescriptor& descriptor,
-                      const std::vector<AssetObject>& assets, const HostOs& host = kLinux) const {
+                      const std::vector<AssetObject>& assets, const HostOs& host = kLinux,
+                      AssetIndexKind kind = {}) const {
         DownloadList list;
         std::string failure;
-        EXPECT_TRUE(BuildDownloadList({Game(), version, descriptor, assets}, endpoints_, list,
+        EXPECT_TRUE(BuildDownloadList({Game(), version, descriptor, assets, kind}, endpoints_, list,
                                       failure, host))
             << failure;
         return list;
@@ -55,14 +56,14 @@ TEST_F(GameFilesTest, ModernVersionListsLibrariesJarAndAssets) {
     EXPECT_EQ(first.path, Game() + "/libraries/com/mojang/realms/1.3.5/realms-1.3.5.jar");
     EXPECT_EQ(first.url, "http://mirror.test/libs/com/mojang/realms/1.3.5/realms-1.3.5.jar");
     EXPECT_FALSE(first.extract);
-    EXPECT_EQ(first.extractFolder, Game() + "/libraries/com/mojang/realms/1.3.5/");
 
-    const auto natives = std::find_if(list.begin(), list.end(),
-                                      [](const DownloadEntry& e) { return e.extract; });
+    // Native archives are unpacked by the launch into the version's natives folder, also
+    // when another version fetched them.
+    const auto natives = std::find_if(list.begin(), list.end(), [](const DownloadEntry& e) {
+        return e.name == "lwjgl-platform-2.9.1-natives-linux.jar";
+    });
     ASSERT_NE(natives, list.end());
-    EXPECT_EQ(natives->name, "lwjgl-platform-2.9.1-natives-linux.jar");
-    EXPECT_EQ(natives->archivePath, natives->path);
-    EXPECT_EQ(natives->extractFolder, ExtractFolder(natives->path));
+    EXPECT_FALSE(natives->extract);
 
     const DownloadEntry& jar = list[30];
     EXPECT_EQ(jar.name, "1.7.10.jar") << "the player reads the file's name, not a path";
@@ -80,11 +81,13 @@ TEST_F(GameFilesTest, ModernVersionListsLibrariesJarAndAssets) {
     EXPECT_EQ(List("1.7.10", descriptor, assets, HostOs::Windows(64)).size(), 33u + 1 + 3);
 }
 
-TEST_F(GameFilesTest, LegacyVersionListsOnlyTheLegacyArchive) {
+// The build's own mirror serves the assets of a virtual or map_to_resources index as one
+// archive; the index decides, whatever the version is called.
+TEST_F(GameFilesTest, NamedAssetsFromTheMirrorAreItsArchive) {
     const VersionDescriptor descriptor = Fixture("1.6.4");
     const std::vector<AssetObject> assets = {{"a.ogg", kHashA, 1}};
-    for (const char* version : {"1.6.4", "1.6.4-Forge9.11", "1.7.2"}) {
-        const DownloadList list = List(version, descriptor, assets);
+    for (const AssetIndexKind kind : {AssetIndexKind{true, false}, AssetIndexKind{false, true}}) {
+        const DownloadList list = List("1.21.6", descriptor, assets, kLinux, kind);
         ASSERT_EQ(list.size(), 18u + 1 + 1) << version;
         const DownloadEntry& archive = list.back();
         EXPECT_EQ(archive.name, "legacy.zip");
@@ -93,6 +96,7 @@ TEST_F(GameFilesTest, LegacyVersionListsOnlyTheLegacyArchive) {
         EXPECT_TRUE(archive.extract);
         EXPECT_EQ(archive.extractFolder, Game() + "/assets/virtual/legacy/");
     }
+    EXPECT_EQ(List("1.6.4", descriptor, assets).back().name, "a.ogg");
 }
 
 TEST_F(GameFilesTest, LongGameFoldersWorkAndTooLongOnesFailWithAReason) {
@@ -107,15 +111,10 @@ TEST_F(GameFilesTest, LongGameFoldersWorkAndTooLongOnesFailWithAReason) {
     ASSERT_TRUE(BuildDownloadList({longGame, "1.7.10", descriptor, {}}, endpoints_, list, failure,
                                   kLinux))
         << failure;
-    const auto natives = std::find_if(list.begin(), list.end(),
-                                      [](const DownloadEntry& e) { return e.extract; });
-    ASSERT_NE(natives, list.end());
-    EXPECT_EQ(natives->extractFolder, natives->path.substr(0, natives->path.rfind('/') + 1));
-    EXPECT_TRUE(MakeDirectories(natives->extractFolder));
-    EXPECT_TRUE(platform::IsFolder(natives->extractFolder));
-    EXPECT_NE(NativeFolderList(descriptor, longGame, kLinux).find(natives->extractFolder.substr(
-                  natives->extractFolder.size() - 30)),
-              std::string::npos);
+    for (const DownloadEntry& entry : list) {
+        EXPECT_TRUE(MakeDirectories(entry.path)) << entry.path;
+    }
+    EXPECT_TRUE(MakeDirectories(NativesFolder(longGame, "1.7.10") + "/x"));
 
     const std::string tooLong = folder_.Path() + std::string(300, 'x') + "/.minecraft/";
     EXPECT_FALSE(BuildDownloadList({tooLong, "1.7.10", descriptor, {}}, endpoints_, list, failure,
@@ -153,62 +152,51 @@ TEST_F(GameFilesTest, AnObjectCountsAsPresentOnlyUnderItsWholeHash) {
     EXPECT_EQ(missing, (std::vector<std::string>{"b.ogg", "c.ogg", "d.ogg"}));
 }
 
-// Names from the mirror that would put a file outside the game folder: the whole list is
-// refused with a reason, and nothing is written anywhere.
-TEST_F(GameFilesTest, RefusesDescriptorNamesThatLeaveTheGameFolder) {
-    struct Case {
-        const char* what;
-        std::string version;
+// Names from a version file that would put a file outside the game folder: the file does
+// not load, with a reason, so nothing is ever built from them.
+TEST_F(GameFilesTest, RefusesVersionFilesWithNamesThatLeaveTheGameFolder) {
+    const auto library = [](const std::string& member) {
+        return R"({"id":"1.7.10","libraries":[{)" + member + "}]}";
+    };
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"version after colons", library(R"("name":"a:b:/../../x")")},
+        {"group", library(R"("name":"../../x:b:1")")},
+        {"artifact", library(R"("name":"a:../../../x:1")")},
+        {"version", library(R"("name":"a:b:..\\..\\x")")},
+        {"dots only", library(R"("name":"a:..:1")")},
+        {"classifier", library(R"("name":"a:b:1","natives":{"linux":"natives-../../../x"})")},
+        {"artifact path", library(R"("name":"a:b:1","downloads":{"artifact":{"path":"../../x.jar"}})")},
+        {"absolute path", library(R"("name":"a:b:1","downloads":{"artifact":{"path":"/etc/x.jar"}})")},
+        {"classifier path",
+         library(R"("name":"a:b:1","downloads":{"classifiers":{"natives-linux":{"path":"a/../../x"}}})")},
+        {"other system's library", library(R"("name":"../../x:b:1","rules":[{"action":"allow","os":{"name":"osx"}}])")},
+        {"descriptor id", R"({"id":"../../x"})"},
+        {"id with separator", R"({"id":"a/b"})"},
+        {"asset index id", R"({"id":"1.7.10","assets":"../../x"})"},
+        {"asset index in assetIndex", R"({"id":"1.7.10","assetIndex":{"id":"../x"}})"},
+        {"log configuration", R"({"id":"1.7.10","logging":{"client":{"file":{"id":"../../x.xml"}}}})"},
+        {"parent", R"({"id":"1.7.10","inheritsFrom":"../x"})"},
+        {"jar", R"({"id":"1.7.10","jar":"..\\x"})"},
+    };
+    for (const auto& [what, text] : cases) {
         VersionDescriptor descriptor;
-        std::vector<AssetObject> assets;
-    };
-    const auto library = [](const std::string& name, const std::string& natives = "") {
-        VersionDescriptor descriptor;
-        descriptor.id = "1.7.10";
-        LibraryEntry entry;
-        entry.name = name;
-        entry.nativesLinux = natives;
-        descriptor.libraries.push_back(entry);
-        return descriptor;
-    };
-    const auto withId = [](const std::string& id, const std::string& assets) {
-        VersionDescriptor descriptor;
-        descriptor.id = id;
-        descriptor.assets = assets;
-        return descriptor;
-    };
-    const std::vector<AssetObject> noAssets;
-    const std::vector<Case> cases = {
-        {"version after colons", "1.7.10", library("a:b:/../../x"), noAssets},
-        {"group", "1.7.10", library("../../x:b:1"), noAssets},
-        {"artifact", "1.7.10", library("a:../../../x:1"), noAssets},
-        {"version", "1.7.10", library("a:b:..\\..\\x"), noAssets},
-        {"dots only", "1.7.10", library("a:..:1"), noAssets},
-        {"classifier", "1.7.10", library("a:b:1", "natives-../../../x"), noAssets},
-        {"descriptor id", "1.7.10", withId("../../x", ""), noAssets},
-        {"id with separator", "1.7.10", withId("a/b", ""), noAssets},
-        {"asset index id", "1.7.10", withId("1.7.10", "../../x"), noAssets},
-        {"asset hash with steps", "1.7.10", withId("1.7.10", ""),
-         {{"a.ogg", "../../../../../../../../x/aaaaaaaaaaaaaaaaaaaaaaaaaaaa", 1}}},
-        {"short asset hash", "1.7.10", withId("1.7.10", ""), {{"a.ogg", "aa11", 1}}},
-        {"asset hash not hex", "1.7.10", withId("1.7.10", ""),
-         {{"a.ogg", std::string(39, 'a') + "g", 1}}},
-    };
-    for (const Case& c : cases) {
-        DownloadList list = {DownloadEntry{}};
         std::string failure;
-        EXPECT_FALSE(BuildDownloadList({Game(), c.version, c.descriptor, c.assets}, endpoints_, list,
-                                       failure, kLinux))
-            << c.what;
-        EXPECT_TRUE(list.empty()) << c.what;
-        EXPECT_FALSE(failure.empty()) << c.what;
+        EXPECT_FALSE(ParseVersionDescriptor(text, descriptor, &failure)) << what;
+        EXPECT_FALSE(failure.empty()) << what;
+        EXPECT_TRUE(descriptor.id.empty()) << what;
     }
-    EXPECT_EQ(platform::ListFolder(folder_.Path()), std::vector<std::string>{});
 
-    // A library left out on this system is never fetched, so its name does not matter.
-    VersionDescriptor otherSystem = library("../../x:b:1");
-    otherSystem.libraries[0].rules = {{"allow", "osx"}};
-    EXPECT_EQ(List("1.7.10", otherSystem, noAssets).size(), 1u);
+    const std::vector<std::pair<const char*, std::string>> indexes = {
+        {"asset hash with steps", R"({"objects":{"a.ogg":{"hash":"../../../../x/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa","size":1}}})"},
+        {"short asset hash", R"({"objects":{"a.ogg":{"hash":"aa11","size":1}}})"},
+        {"asset hash not hex", R"({"objects":{"a.ogg":{"hash":")" + std::string(39, 'a') + R"(g","size":1}}})"},
+        {"name leaving the folder", R"({"virtual":true,"objects":{"../../x":{"hash":")" + kHashA + R"(","size":1}}})"},
+    };
+    for (const auto& [what, text] : indexes) {
+        folder_.Write(".minecraft/assets/indexes/bad.json", text);
+        std::vector<AssetObject> objects;
+        EXPECT_FALSE(LoadAssetIndex(Game(), "bad", objects)) << what;
+    }
 }
 
 TEST_F(GameFilesTest, RefreshesOnlyWhenTheLengthDiffersAndKeepsAGoodCopy) {
@@ -251,7 +239,7 @@ TEST_F(GameFilesTest, RefreshTakesOnlyACopyThatLoadsAndRetries) {
     const Endpoints endpoints = server.MakeEndpoints();
     const std::string goodDescriptor =
         R"({"id":"1.7.10","mainClass":"net.minecraft.client.main.Main"})";
-    const std::string goodIndex = R"({"objects":{"a.ogg":{"hash":"aa11","size":1}}})";
+    const std::string goodIndex = R"({"objects":{"a.ogg":{"hash":")" + kHashA + R"(","size":1}}})";
     const std::string captive = "<html>Please log in to the hotspot</html>";
     struct Case {
         const char* what;
