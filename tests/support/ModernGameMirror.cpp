@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -96,7 +97,7 @@ std::string Zip(const Items& items) {
     return platform::ReadFile(path).value_or("");
 }
 
-std::string Manifest(const std::string& libraryName) {
+std::string JarManifest(const std::string& libraryName) {
     return "Manifest-Version: 1.0\r\nImplementation-Title: " + libraryName + "\r\n\r\n";
 }
 
@@ -104,7 +105,7 @@ std::string Manifest(const std::string& libraryName) {
 // leaves out.
 std::string NativesJar(const std::string& libraryName, const std::string& nativeFile) {
     return Zip({{nativeFile, std::string(ModernGameMirror::kNativeMark) + " (" + libraryName + ")"},
-                {"META-INF/MANIFEST.MF", Manifest(libraryName)}});
+                {"META-INF/MANIFEST.MF", JarManifest(libraryName)}});
 }
 
 // The native library a natives jar for another system holds, named as that system names it.
@@ -243,14 +244,14 @@ std::optional<Made> MakeVersion(const Publisher& publish, const Shape& shape,
         if (downloads.isMember("artifact")) {
             const std::string classifier = Classifier(name);
             const bool natives = classifier.starts_with("natives-");
-            std::string content = Zip({{"META-INF/MANIFEST.MF", Manifest(name)}});
+            std::string content = Zip({{"META-INF/MANIFEST.MF", JarManifest(name)}});
             if (natives) {
                 content = NativesJar(name, classifier == "natives-linux"
                                                ? shape.nativeFile
                                                : OtherSystemsNativeFile(classifier));
             } else if (name == shape.classPathLibrary) {
                 content = Zip({{"demo/Library.class", classes.LibraryClass()},
-                               {"META-INF/MANIFEST.MF", Manifest(name)}});
+                               {"META-INF/MANIFEST.MF", JarManifest(name)}});
             }
             const Published jar =
                 publish.Library(natives ? Kind::kNatives : Kind::kLibrary,
