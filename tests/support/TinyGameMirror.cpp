@@ -4,34 +4,13 @@
 #include "common/FileUtil.h"
 #include "launcher/store/CLauncherConfig.h"
 #include "platform/FileSystem.h"
-#include "platform/Process.h"
-#include "tests/support/Fixtures.h"
 #include "tests/support/LoopbackServer.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/TinyGameClasses.h"
 #include "tests/support/ZipWriter.h"
 
-namespace {
-
-std::string Compile(const std::string& classes) {
-    const std::string line = "javac -d " + classes + " " + FixturePath("launch/Main.java") + " " +
-                             FixturePath("launch/Library.java");
-    auto javac = platform::Process::Start(line, classes);
-    if (javac == nullptr) {
-        return "javac is needed (openjdk-17-jdk-headless)";
-    }
-    std::string output;
-    std::string chunk;
-    while (javac->ReadOutput(chunk)) {
-        output += chunk;
-    }
-    return javac->Wait() == 0 ? "" : output;
-}
-
-}  // namespace
-
 TinyGameMirror::TinyGameMirror(const LoopbackServer& server) {
-    const TempFolder classes;
-    error_ = Compile(classes.Path());
+    const TinyGameClasses classes;
+    error_ = classes.Error();
     if (!error_.empty()) {
         return;
     }
@@ -42,9 +21,6 @@ TinyGameMirror::TinyGameMirror(const LoopbackServer& server) {
         MakeDirectories(path);
         WriteZip(path, items);
     };
-    const auto compiled = [&](const std::string& name) {
-        return platform::ReadFile(classes.Path() + name).value_or("");
-    };
     mirror.Write("versions/versions.json",
                  R"({"versions":[{"id":"t0","type":"release"},{"id":"t1","type":"release"}]})");
     mirror.Write("versions/t1/t1.json", R"({
@@ -54,8 +30,8 @@ TinyGameMirror::TinyGameMirror(const LoopbackServer& server) {
     {"name": "org.demo:demo:1.0"},
     {"name": "org.demo:demo-natives:1.0", "natives": {"linux": "natives-linux"}}
   ]})");
-    zip("versions/t1/t1.jar", {{"Main.class", compiled("Main.class")}});
-    zip("libs/org/demo/demo/1.0/demo-1.0.jar", {{"demo/Library.class", compiled("demo/Library.class")}});
+    zip("versions/t1/t1.jar", {{"Main.class", classes.MainClass()}});
+    zip("libs/org/demo/demo/1.0/demo-1.0.jar", {{"demo/Library.class", classes.LibraryClass()}});
     zip("libs/org/demo/demo-natives/1.0/demo-natives-1.0-natives-linux.jar",
         {{"libdemo.so", "stands in for a native library"}});
     std::string index = R"({"objects":{)";

@@ -6,7 +6,13 @@ import java.nio.file.StandardCopyOption;
 // A stand-in for the game: checks what the launcher gave it and says so, printing its
 // session the way old game versions do. With a file "crash-me" in its folder it crashes
 // the way the game does: the file's content becomes its crash report, and it exits with -1.
+// A second line checks what every version file asks of a launcher, for the mirrors laid out
+// like Mojang's servers.
 public class Main {
+    // How the test mirrors' stand-in native libraries begin: a system folder on the library
+    // path may hold real files of the same names.
+    private static final String NATIVE_MARK = "stands in for a native library";
+
     public static void main(String[] args) throws Exception {
         String user = "", token = "", gameDir = "", assetsDir = "", index = "";
         for (int i = 0; i + 1 < args.length; i++) {
@@ -31,7 +37,38 @@ public class Main {
         System.out.println("Setting user: " + user + ", session: token:" + token);
         System.out.println("game checks: natives=" + natives + " library=true assets=" + assets
                 + " gameDir=" + folder);
+        System.out.println(modernChecks(assetsDir, index));
         crashIfAsked();
+    }
+
+    // Every class-path entry exists, a stand-in native library sits in a folder of the
+    // library path, the asset index is in the assets folder, and the log configuration that
+    // -Dlog4j.configurationFile names exists.
+    private static String modernChecks(String assetsDir, String index) throws Exception {
+        boolean classpath = true;
+        for (String entry : System.getProperty("java.class.path").split(File.pathSeparator)) {
+            classpath &= new File(entry).exists();
+        }
+        boolean natives = false;
+        for (String folder : System.getProperty("java.library.path").split(File.pathSeparator)) {
+            File[] libraries = new File(folder).listFiles(
+                    (dir, name) -> name.startsWith("lib") && name.endsWith(".so"));
+            for (File library : libraries == null ? new File[0] : libraries) {
+                natives |= library.isFile() && startsWithMark(library);
+            }
+        }
+        boolean assets = !assetsDir.isEmpty() && !index.isEmpty()
+                && new File(assetsDir, "indexes/" + index + ".json").isFile();
+        String logConfig = System.getProperty("log4j.configurationFile", "");
+        boolean logconfig = !logConfig.isEmpty() && new File(logConfig).isFile();
+        return "modern checks: classpath=" + classpath + " natives=" + natives + " assets=" + assets
+                + " logconfig=" + logconfig;
+    }
+
+    private static boolean startsWithMark(File library) throws Exception {
+        try (var in = Files.newInputStream(library.toPath())) {
+            return new String(in.readNBytes(NATIVE_MARK.length())).equals(NATIVE_MARK);
+        }
     }
 
     private static void crashIfAsked() throws Exception {
