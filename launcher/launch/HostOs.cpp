@@ -12,12 +12,15 @@ namespace {
 // Patterns come from downloaded files: a long one is not a real rule.
 constexpr std::size_t kLongestPattern = 256;
 
-bool MatchesWhole(const std::string& pattern, const std::string& text) {
+// A system version rule ("^10\\.") is anchored where it needs to be; an architecture rule
+// ("x86") names the whole architecture, so "x86_64" is not "x86".
+bool Matches(const std::string& pattern, const std::string& text, bool whole) {
     if (pattern.size() > kLongestPattern) {
         return false;
     }
     try {
-        return std::regex_match(text, std::regex(pattern));
+        const std::regex expression(pattern);
+        return whole ? std::regex_match(text, expression) : std::regex_search(text, expression);
     } catch (const std::exception&) {
         return false;
     }
@@ -30,10 +33,10 @@ bool RuleMatches(const Rule& rule, const HostOs& host, const std::map<std::strin
     if (!rule.osName.empty() && rule.osName != host.name) {
         return false;
     }
-    if (!rule.osVersion.empty() && !MatchesWhole(rule.osVersion, host.osVersion)) {
+    if (!rule.osVersion.empty() && !Matches(rule.osVersion, host.osVersion, false)) {
         return false;
     }
-    if (!rule.osArch.empty() && !MatchesWhole(rule.osArch, host.arch)) {
+    if (!rule.osArch.empty() && !Matches(rule.osArch, host.arch, true)) {
         return false;
     }
     for (const auto& [feature, wanted] : rule.features) {

@@ -36,8 +36,9 @@ struct HostOs {
 
     // Whether a list of rules lets its thing through here: none lets everything through;
     // otherwise the last rule that matches decides, and nothing matching means no. A rule
-    // matches when every condition it names holds: the system's name, its version and
-    // architecture (regular expressions that must match whole) and each feature, which
+    // matches when every condition it names holds: the system's name, its version (a
+    // regular expression found in it) and architecture (one that matches it whole) and
+    // each feature, which
     // must be among the features given with that value; a feature not given, a condition
     // not known or a regular expression that cannot be read never match.
     bool Allows(const std::vector<Rule>& rules,

@@ -176,7 +176,7 @@ bool IsSafeOptionalId(const std::string& id) { return id.empty() || IsSafeFileId
 
 // The first name in the file that could lead a path out of its folder, with what it names.
 std::string UnsafeName(const VersionDescriptor& descriptor) {
-    if (!IsSafeFileId(descriptor.id)) {
+    if (!IsSafeOptionalId(descriptor.id)) {
         return "版本文件中的版本号无效: " + descriptor.id;
     }
     for (const std::string* id : {&descriptor.assets, &descriptor.assetIndexId}) {
@@ -276,8 +276,12 @@ std::string VersionDescriptorPath(const std::string& gamePath, const std::string
 bool ParseVersionDescriptor(const std::string& text, VersionDescriptor& descriptor,
                             std::string* failure) {
     const auto root = Parse(text);
-    if (!root || !root->isObject()) {
+    if (!root) {
         return Fail(failure, "版本文件不是有效的 JSON");
+    }
+    if (!root->isObject()) {
+        descriptor = VersionDescriptor{};
+        return Fail(failure, "版本文件中有类型错误的项");
     }
     VersionDescriptor read;
     try {

@@ -53,5 +53,7 @@ bool TinyGameMirror::PrepareSettings(const std::string& programFolder) {
     settings.SetIsAutoMallocMemory("false");
     settings.SetJVMMemoryMin("32");
     settings.SetJVMMemoryMax("128");
+    // This mirror is laid out as the build's own.
+    settings.SetDownloadSource(DownloadSource::kMirror);
     return settings.Save();
 }

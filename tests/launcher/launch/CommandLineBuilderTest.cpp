@@ -47,10 +47,10 @@ protected:
 TEST_F(CommandLineBuilderTest, WorkedExampleInTheWindowsForm) {
     EXPECT_EQ(BuildCommandLine(WorkedExample("C:\\Java\\bin\\java.exe", "C:\\G\\.minecraft\\"),
                                settings_, kWindows),
-              "C:\\Java\\bin\\java.exe -Djava.library.path=C:\\G\\.minecraft\\/libraries/d/e/f/2/; "
+              "C:\\Java\\bin\\java.exe "
+              "-Djava.library.path=C:\\G\\.minecraft\\/versions/1.7.10/natives "
               "-cp C:\\G\\.minecraft\\/libraries/a/b/c/1/c-1.jar;"
-              "C:\\G\\.minecraft\\/libraries/d/e/f/2/f-2-natives-windows.jar;"
-              "C:\\G\\.minecraft\\\\versions\\1.7.10\\1.7.10.jar x.Main --name Steve "
+              "C:\\G\\.minecraft\\/versions/1.7.10/1.7.10.jar x.Main --name Steve "
               "--dir C:\\G\\.minecraft\\/../Instance/Survival --assets C:\\G\\.minecraft\\\\assets "
               "--token {}");
 }
@@ -60,9 +60,8 @@ TEST_F(CommandLineBuilderTest, WorkedExampleInTheLinuxForm) {
                                              "/home/p/Vorlane/.minecraft/"),
                                settings_, kLinux),
               "/usr/lib/jvm/java-17/bin/java "
-              "-Djava.library.path=/home/p/Vorlane/.minecraft/libraries/d/e/f/2/: "
+              "-Djava.library.path=/home/p/Vorlane/.minecraft/versions/1.7.10/natives "
               "-cp /home/p/Vorlane/.minecraft/libraries/a/b/c/1/c-1.jar:"
-              "/home/p/Vorlane/.minecraft/libraries/d/e/f/2/f-2-natives-linux.jar:"
               "/home/p/Vorlane/.minecraft/versions/1.7.10/1.7.10.jar x.Main --name Steve "
               "--dir /home/p/Vorlane/Instance/Survival --assets /home/p/Vorlane/.minecraft/assets "
               "--token {}");
@@ -105,23 +104,27 @@ TEST_F(CommandLineBuilderTest, UserLaunchParametersFollowTheHeapOptions) {
     EXPECT_EQ(args[3].rfind("-Djava.library.path=", 0), 0u);
 }
 
-TEST_F(CommandLineBuilderTest, LegacyVersionsUseTheLegacyAssetsFolder) {
-    const std::vector<std::pair<std::string, bool>> cases = {
-        {"1.6.4", true}, {"1.7.2", true}, {"1.6.4-Forge9.11", true}, {"1.7.10", false}, {"1.8", false},
+// The folder of the index's kind, which the launch chose, never one guessed from the id:
+// 1.21.6 contains "1.6" and is no legacy version.
+TEST_F(CommandLineBuilderTest, GameAssetsFolderIsTheOneTheLaunchChose) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"1.6.4", "/g/.minecraft/assets/virtual/legacy"},
+        {"1.21.6", ""},
+        {"1.5.2", "/g/Instance/old/resources"},
     };
-    for (const auto& [id, legacy] : cases) {
+    for (const auto& [id, folder] : cases) {
         LaunchArguments arguments = WorkedExample("java", "/g/.minecraft/");
         arguments.descriptor.id = id;
+        arguments.gameAssetsFolder = folder;
         arguments.descriptor.minecraftArguments = "${assets_root} ${game_assets}";
         const std::string line = BuildCommandLine(arguments, settings_, kLinux);
-        const std::string tail = line.substr(line.find("x.Main ") + 7);
-        EXPECT_EQ(tail, legacy ? "${assets_root} /g/.minecraft/assets/virtual/legacy"
-                               : "/g/.minecraft/assets ${game_assets}")
+        EXPECT_EQ(line.substr(line.find("x.Main ") + 7),
+                  "/g/.minecraft/assets " + (folder.empty() ? "/g/.minecraft/assets" : folder))
             << id;
     }
 }
 
-TEST_F(CommandLineBuilderTest, PlaceholdersFirstOccurrenceAndOfflineValues) {
+TEST_F(CommandLineBuilderTest, PlaceholdersEverywhereAndOfflineValues) {
     LaunchArguments arguments = WorkedExample("java", "");
     arguments.playerName = "";
     arguments.descriptor.minecraftArguments =
@@ -130,7 +133,7 @@ TEST_F(CommandLineBuilderTest, PlaceholdersFirstOccurrenceAndOfflineValues) {
         "${auth_session}";
     const std::string line = BuildCommandLine(arguments, settings_, kLinux);
     EXPECT_EQ(line.substr(line.find("x.Main ") + 7),
-              "{} ${auth_player_name} 1.7.10 {} {} 1.7.10 {} {} {} legacy ${auth_session}");
+              "{} {} 1.7.10 {} {} 1.7.10 {} {} {} legacy {}");
 
     // A value that looks like a placeholder is inserted as it stands and never filled in:
     // a name holding a folder with a blank would otherwise split into two arguments.
@@ -190,6 +193,9 @@ TEST_F(CommandLineBuilderTest, ReleaseFixturesBuildOnLinux) {
         arguments.instanceName = "Inst";
         arguments.playerName = "Steve";
         arguments.userType = "legacy";
+        if (id == "1.6.4") {
+            arguments.gameAssetsFolder = folder_.Path() + ".minecraft/assets/virtual/legacy";
+        }
         const auto args = platform::SplitCommandLine(BuildCommandLine(arguments, settings_, kLinux));
         ASSERT_GE(args.size(), 6u);
         EXPECT_EQ(args[4], "net.minecraft.client.main.Main");
@@ -197,14 +203,12 @@ TEST_F(CommandLineBuilderTest, ReleaseFixturesBuildOnLinux) {
         EXPECT_EQ(classPath.find("twitch-platform"), std::string::npos) << "excluded on Linux";
         EXPECT_EQ(classPath.find("lwjgl-2.9.1-nightly"), std::string::npos) << "only on osx";
         EXPECT_EQ(classPath.find("natives-windows"), std::string::npos);
-        EXPECT_NE(classPath.find("lwjgl-platform-2.9." + std::string(id == "1.6.4" ? "0" : "1") +
-                                 "-natives-linux.jar"),
-                  std::string::npos);
+        EXPECT_EQ(classPath.find("natives-linux"), std::string::npos) << "unpacked, not loaded";
         const std::string expectedJar =
             folder_.Path() + ".minecraft/versions/" + id + "/" + id + ".jar";
         EXPECT_EQ(classPath.substr(classPath.size() - expectedJar.size()), expectedJar);
-        EXPECT_EQ(args[1].find("-Djava.library.path="), 0u);
-        EXPECT_EQ(std::count(args[1].begin(), args[1].end(), ':'), 2) << args[1];
+        EXPECT_EQ(args[1], "-Djava.library.path=" + folder_.Path() + ".minecraft/versions/" + id +
+                               "/natives");
         const auto gameDir = std::find(args.begin(), args.end(), "--gameDir");
         ASSERT_NE(gameDir, args.end());
         EXPECT_EQ(*(gameDir + 1), folder_.Path() + "Instance/Inst");

@@ -88,7 +88,7 @@ TEST_F(GameFilesTest, NamedAssetsFromTheMirrorAreItsArchive) {
     const std::vector<AssetObject> assets = {{"a.ogg", kHashA, 1}};
     for (const AssetIndexKind kind : {AssetIndexKind{true, false}, AssetIndexKind{false, true}}) {
         const DownloadList list = List("1.21.6", descriptor, assets, kLinux, kind);
-        ASSERT_EQ(list.size(), 18u + 1 + 1) << version;
+        ASSERT_EQ(list.size(), 18u + 1 + 1);
         const DownloadEntry& archive = list.back();
         EXPECT_EQ(archive.name, "legacy.zip");
         EXPECT_EQ(archive.path, Game() + "/assets/virtual/legacy/legacy.zip");
@@ -127,10 +127,12 @@ TEST_F(GameFilesTest, NothingMissingMeansAnEmptyList) {
     VersionDescriptor descriptor = Fixture("1.7.10");
     const std::vector<AssetObject> assets = {{"a.ogg", kHashA, 1}};
     for (const DownloadEntry& entry : List("1.7.10", descriptor, assets)) {
-        folder_.Write(entry.path.substr(folder_.Path().size()), "present");
+        folder_.Write(entry.path.substr(folder_.Path().size()),
+                      entry.size > 0 ? std::string(std::size_t(entry.size), 'p') : "present");
     }
     EXPECT_TRUE(List("1.7.10", descriptor, assets).empty());
     descriptor.id.clear();
+    descriptor.jar.clear();
     platform::RemoveAll(Game() + "versions/1.7.10/1.7.10.jar");
     EXPECT_TRUE(List("1.7.10", descriptor, assets).empty());
 }

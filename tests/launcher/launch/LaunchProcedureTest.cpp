@@ -67,6 +67,8 @@ protected:
         settings.SetGamePath(GamePath());
         settings.SetIsShowCmd("true");
         settings.SetIsGenuine("false");
+        // The loopback mirror is laid out as the build's own.
+        settings.SetDownloadSource(DownloadSource::kMirror);
         change(settings);
         ASSERT_TRUE(settings.Save());
     }

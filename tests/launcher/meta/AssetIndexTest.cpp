@@ -17,22 +17,21 @@ protected:
 
 TEST_F(AssetIndexTest, ListsObjectsInByteOrderOfTheirNames) {
     std::vector<AssetObject> objects;
+    const std::string aa = "aa22" + std::string(36, '0');
+    const std::string bb = "bb11" + std::string(36, '0');
     ASSERT_TRUE(Load(R"({"objects":{
-        "b":{"hash":"bb11","size":3},
-        "a":{"hash":"aa22","size":2.7},
-        "B":{"hash":"aa22"},
-        "c":{"size":9},
-        "d":null}})",
+        "b":{"hash":")" + bb + R"(","size":3},
+        "a":{"hash":")" + aa + R"(","size":2.7},
+        "B":{"hash":")" + aa + R"("}}})",
                      objects));
-    ASSERT_EQ(objects.size(), 5u);
-    const std::vector<std::string> names = {"B", "a", "b", "c", "d"};
+    ASSERT_EQ(objects.size(), 3u);
+    const std::vector<std::string> names = {"B", "a", "b"};
     for (std::size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(objects[i].name, names[i]);
     }
-    EXPECT_EQ(objects[0].hash, "aa22");  // two names, one hash: two entries
+    EXPECT_EQ(objects[0].hash, aa);  // two names, one hash: two entries
     EXPECT_EQ(objects[0].size, 0);
     EXPECT_EQ(objects[1].size, 2);
-    EXPECT_EQ(objects[3].hash, "");
 }
 
 TEST_F(AssetIndexTest, FailureCases) {
@@ -50,6 +49,8 @@ TEST_F(AssetIndexTest, FailureCases) {
         {"object as array", R"({"objects":{"a":["h"]}})", false, 1},
         {"objects as array", R"({"objects":[]})", false, 1},
         {"empty file", "", false, 1},
+        {"object without a hash", R"({"objects":{"c":{"size":9}}})", false, 1},
+        {"null object", R"({"objects":{"d":null}})", false, 1},
     };
     for (const auto& c : cases) {
         std::vector<AssetObject> objects = earlier;
