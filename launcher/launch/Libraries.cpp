@@ -139,6 +139,17 @@ std::vector<LibraryFile> ResolveLibraries(const VersionDescriptor& descriptor,
             continue;
         }
         const std::string classifier = host.Classifier(library);
+        if (!classifier.empty() && library.artifact.present && source != DownloadSource::kMirror) {
+            // A library that names both its jar and its natives (1.12.2's lwjgl-platform)
+            // needs both: the jar goes on the class path.
+            LibraryEntry plain = library;
+            plain.nativesLinux = plain.nativesWindows = plain.nativesOsx = "";
+            VersionDescriptor single;
+            single.libraries = {plain};
+            const std::vector<LibraryFile> jar =
+                ResolveLibraries(single, gameFolder, host, source, endpoints);
+            files.insert(files.end(), jar.begin(), jar.end());
+        }
         LibraryFile file;
         FileDownload download = library.artifact;
         if (!classifier.empty()) {

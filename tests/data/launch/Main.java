@@ -42,7 +42,7 @@ public class Main {
     }
 
     // Every class-path entry exists, a stand-in native library sits in a folder of the
-    // library path, the asset index is in the assets folder, and the log configuration that
+    // library path or on the class path, the asset index is in the assets folder, and the log configuration that
     // -Dlog4j.configurationFile names exists.
     private static String modernChecks(String assetsDir, String index) throws Exception {
         boolean classpath = true;
@@ -55,6 +55,15 @@ public class Main {
                     (dir, name) -> name.startsWith("lib") && name.endsWith(".so"));
             for (File library : libraries == null ? new File[0] : libraries) {
                 natives |= library.isFile() && startsWithMark(library);
+            }
+        }
+        // From 1.19 on the native archives are class-path jars that LWJGL unpacks itself.
+        for (String name : new String[] {"liblwjgl.so", "liblwjgl64.so"}) {
+            var resource = ClassLoader.getSystemResource(name);
+            if (resource != null) {
+                try (var in = resource.openStream()) {
+                    natives |= new String(in.readNBytes(NATIVE_MARK.length())).equals(NATIVE_MARK);
+                }
             }
         }
         boolean assets = !assetsDir.isEmpty() && !index.isEmpty()
