@@ -5,13 +5,16 @@
 #include <thread>
 
 #include "common/CurlHandle.h"
+#include "common/FileHash.h"
 #include "common/FileUtil.h"
 #include "launcher/launch/GameFiles.h"
 #include "launcher/launch/Libraries.h"
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZipWriter.h"
 
 namespace {
 
@@ -324,4 +327,105 @@ TEST_F(GameFilesTest, ACancelledRefreshEndsAndKeepsTheLocalCopy) {
     EXPECT_EQ(mirror.GetCount("/versions/1.7.10/1.7.10.json"), 1);
 }
 
+// The assets of indexes before 1.7.10 live under their names: a virtual index's in the
+// assets folder, a map_to_resources one's in the instance (real indexes, cut to a few
+// objects; the objects hold stand-in content).
+TEST_F(GameFilesTest, NamedAssetsAreCopiedWhereTheirEraLooks) {
+    struct Case {
+        std::string index;
+        bool isVirtual;
+        std::string folder;  // below the temporary folder
+    };
+    const std::vector<Case> cases = {
+        {"legacy", true, ".minecraft/assets/virtual/legacy"},
+        {"pre-1.6", false, "Instance/old/resources"},
+    };
+    for (const Case& c : cases) {
+        folder_.Write(".minecraft/assets/indexes/" + c.index + ".json",
+                      ReadFixture("versions/" + c.index + ".json"));
+        std::vector<AssetObject> objects;
+        AssetIndexKind kind;
+        ASSERT_TRUE(LoadAssetIndex(Game(), c.index, objects, &kind)) << c.index;
+        EXPECT_EQ(kind.isVirtual, c.isVirtual) << c.index;
+        EXPECT_EQ(kind.mapToResources, !c.isVirtual) << c.index;
+        for (const AssetObject& object : objects) {
+            folder_.Write(".minecraft/assets/objects/" + object.hash.substr(0, 2) + "/" + object.hash,
+                          "content of " + object.name);
+        }
+        const std::string instance = folder_.Path() + "Instance/old";
+        const std::string target = GameAssetsFolder(Game(), c.index, kind, instance);
+        EXPECT_EQ(platform::NormalizePath(target), platform::NormalizePath(folder_.Path() + c.folder));
+        std::string failure;
+        ASSERT_TRUE(PlaceNamedAssets(Game(), c.index, objects, kind, instance, failure)) << failure;
+        for (const AssetObject& object : objects) {
+            EXPECT_EQ(platform::ReadFile(target + "/" + object.name), "content of " + object.name);
+        }
+    }
+    // A modern index is read where it lies.
+    std::string failure;
+    EXPECT_TRUE(PlaceNamedAssets(Game(), "29", {{"a.ogg", kHashA, 1}}, {}, "/nowhere", failure));
+    EXPECT_EQ(GameAssetsFolder(Game(), "29", {}, "/nowhere"), Game() + "/assets");
+}
+
+TEST_F(GameFilesTest, NativesAreUnpackedOnceIntoTheVersionsFolderWithoutExcludedItems) {
+    const std::string archive = folder_.Path() + "lwjgl-platform-natives-linux.jar";
+    WriteZip(archive, {{"liblwjgl64.so", "native"}, {"META-INF/MANIFEST.MF", "manifest"}});
+    LibraryFile natives;
+    natives.fileName = "lwjgl-platform-natives-linux.jar";
+    natives.localPath = archive;
+    natives.native = true;
+    natives.extractExclude = {"META-INF/"};
+    LibraryFile plain;
+    plain.localPath = folder_.Path() + "plain.jar";
+    const std::string folder = NativesFolder(Game(), "1.12.2");
+    std::string failure;
+    ASSERT_TRUE(ExtractNatives({plain, natives}, folder, failure)) << failure;
+    EXPECT_EQ(platform::ReadFile(folder + "/liblwjgl64.so"), "native");
+    EXPECT_FALSE(platform::PathExists(folder + "/META-INF"));
+    // Unchanged archives are not unpacked again; a changed one is.
+    ASSERT_TRUE(platform::WriteFileAtomic(folder + "/liblwjgl64.so", "kept", 0644));
+    ASSERT_TRUE(ExtractNatives({plain, natives}, folder, failure));
+    EXPECT_EQ(platform::ReadFile(folder + "/liblwjgl64.so"), "kept");
+    WriteZip(archive, {{"liblwjgl64.so", "newer native"}});
+    ASSERT_TRUE(ExtractNatives({plain, natives}, folder, failure));
+    EXPECT_EQ(platform::ReadFile(folder + "/liblwjgl64.so"), "newer native");
+    // An archive that is no archive is told.
+    ASSERT_TRUE(platform::WriteFileAtomic(archive, "<html>not a jar</html>", 0644));
+    EXPECT_FALSE(ExtractNatives({natives}, folder, failure));
+    EXPECT_NE(failure.find("lwjgl-platform-natives-linux.jar"), std::string::npos) << failure;
+}
+
+// A file Mojang names with its SHA-1 is taken only when it holds that: a missing file, an
+// error page or a page sent as the file moves on to the next address.
+TEST_F(GameFilesTest, PublishedFilesAreTakenOnlyWithTheirChecksum) {
+    LoopbackServer server;
+    const std::string content = R"({"id":"1.21.11"})";
+    const std::string sha1 = TextSha1(content);
+    server.Mirror().Write("good/v.json", content);
+    server.Mirror().Write("page/v.json", "<html>hotspot login</html>");
+    const std::string base = "http://" + server.HttpHost();
+    const std::string local = Game() + "versions/1.21.11/1.21.11.json";
+    const RetryPolicy once{1, std::chrono::milliseconds(1)};
+    EXPECT_TRUE(FetchPublishedFile(local, {base + "/missing/v.json", base + "/page/v.json",
+                                           base + "/good/v.json"},
+                                   sha1, std::int64_t(content.size()), transfer_limits::kVersionFile,
+                                   once));
+    EXPECT_EQ(platform::ReadFile(local), content);
+    EXPECT_EQ(server.GetCount("/good/v.json"), 1);
+    // In place: nothing is fetched.
+    EXPECT_TRUE(FetchPublishedFile(local, {base + "/good/v.json"}, sha1, -1,
+                                   transfer_limits::kVersionFile, once));
+    EXPECT_EQ(server.GetCount("/good/v.json"), 1);
+    // No address holds it: the local file stays as it was, and no partial copy is left.
+    ASSERT_TRUE(platform::WriteFileAtomic(local, "local", 0644));
+    EXPECT_FALSE(FetchPublishedFile(local, {base + "/page/v.json"}, sha1, -1,
+                                    transfer_limits::kVersionFile, once));
+    EXPECT_EQ(platform::ReadFile(local), "local");
+    EXPECT_EQ(platform::ListFolder(Game() + "versions/1.21.11"), std::vector<std::string>{"1.21.11.json"});
+    EXPECT_FALSE(FetchPublishedFile(local, {base + "/good/v.json"}, "", -1,
+                                    transfer_limits::kVersionFile, once))
+        << "nothing to check a copy against";
+}
+
 }  // namespace
+

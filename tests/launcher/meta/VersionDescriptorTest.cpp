@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "launcher/meta/VersionDescriptor.h"
@@ -129,4 +130,134 @@ TEST_F(VersionDescriptorTest, LoadsTheReleaseFixtures) {
     EXPECT_EQ(modern.mainClass, "net.minecraft.client.main.Main");
 }
 
+// Real version files of every era, from the oldest to 26.x.
+class VersionFilesOfEveryEraTest : public VersionDescriptorTest {
+protected:
+    VersionDescriptor Install(const std::string& id) const {
+        folder_.Write("versions/" + id + "/" + id + ".json", ReadFixture("versions/" + id + ".json"));
+        VersionDescriptor descriptor;
+        std::string failure;
+        EXPECT_TRUE(LoadVersionDescriptor(folder_.Path(), id, descriptor, &failure))
+            << id << ": " << failure;
+        return descriptor;
+    }
+};
+
+TEST_F(VersionFilesOfEveryEraTest, ReadsWhatEachEraWrites) {
+    struct Case {
+        std::string id;
+        bool argumentSections;  // "arguments" instead of "minecraftArguments"
+        std::string assetIndex;
+        int javaMajor;
+        bool logging;
+    };
+    const std::vector<Case> cases = {
+        {"rd-132211", false, "pre-1.6", 8, false}, {"1.5.2", false, "pre-1.6", 8, false},
+        {"1.6.4", false, "legacy", 8, false},      {"1.7.10", false, "1.7.10", 8, true},
+        {"1.12.2", false, "1.12", 8, true},        {"1.18.2", true, "1.18", 17, true},
+        {"1.19", true, "1.19", 17, true},          {"1.21.11", true, "29", 21, true},
+        {"26.2", true, "", 25, true},
+    };
+    for (const Case& c : cases) {
+        const VersionDescriptor d = Install(c.id);
+        EXPECT_EQ(d.id, c.id);
+        EXPECT_FALSE(d.mainClass.empty()) << c.id;
+        EXPECT_EQ(!d.arguments.empty(), c.argumentSections) << c.id;
+        EXPECT_EQ(d.minecraftArguments.empty(), c.argumentSections) << c.id;
+        if (!c.assetIndex.empty()) {
+            EXPECT_EQ(d.AssetIndexName(), c.assetIndex) << c.id;
+        }
+        EXPECT_EQ(d.assetIndex.sha1.size(), 40u) << c.id;
+        EXPECT_GT(d.assetIndex.size, 0) << c.id;
+        EXPECT_EQ(d.client.sha1.size(), 40u) << c.id;
+        EXPECT_GT(d.client.size, 0) << c.id;
+        EXPECT_EQ(d.client.url.rfind("https://", 0), 0u) << c.id;
+        EXPECT_EQ(d.javaMajorVersion == 0 ? 8 : d.javaMajorVersion, c.javaMajor) << c.id;
+        EXPECT_EQ(!d.loggingFileId.empty(), c.logging) << c.id;
+        EXPECT_EQ(d.jar, c.id);
+    }
+    const VersionDescriptor modern = Install("1.21.11");
+    EXPECT_EQ(modern.javaComponent, "java-runtime-delta");
+    EXPECT_EQ(modern.loggingArgument, "-Dlog4j.configurationFile=${path}");
+    EXPECT_EQ(modern.loggingFile.sha1.size(), 40u);
+    const std::vector<ArgumentEntry>& game = modern.arguments.at("game");
+    const auto resolution = std::find_if(game.begin(), game.end(), [](const ArgumentEntry& e) {
+        return !e.rules.empty() && e.rules[0].features.count("has_custom_resolution") != 0;
+    });
+    ASSERT_NE(resolution, game.end());
+    EXPECT_EQ(resolution->values,
+              (std::vector<std::string>{"--width", "${resolution_width}", "--height",
+                                        "${resolution_height}"}));
+    const VersionDescriptor newest = Install("26.2");
+    const std::vector<ArgumentEntry>& jvm = newest.arguments.at("jvm");
+    EXPECT_NE(std::find_if(jvm.begin(), jvm.end(),
+                           [](const ArgumentEntry& e) {
+                               return e.values == std::vector<std::string>{
+                                                      "-Djava.library.path=${natives_directory}/java"};
+                           }),
+              jvm.end());
+}
+
+TEST_F(VersionFilesOfEveryEraTest, ALoadersProfileMergesWithItsParent) {
+    const VersionDescriptor parent = Install("1.21.11");
+    folder_.Write("versions/fabric-loader-0.19.3-1.21.11/fabric-loader-0.19.3-1.21.11.json",
+                  ReadFixture("versions/fabric-loader-0.19.3-1.21.11.json"));
+    VersionDescriptor merged;
+    ASSERT_TRUE(LoadVersionDescriptor(folder_.Path(), "fabric-loader-0.19.3-1.21.11", merged));
+    EXPECT_EQ(merged.id, "fabric-loader-0.19.3-1.21.11");
+    EXPECT_EQ(merged.mainClass, "net.fabricmc.loader.impl.launch.knot.KnotClient");
+    EXPECT_EQ(merged.jar, "1.21.11") << "the parent's client jar";
+    EXPECT_EQ(merged.AssetIndexName(), "29");
+    EXPECT_EQ(merged.javaMajorVersion, 21);
+    EXPECT_EQ(merged.client.sha1, parent.client.sha1);
+    ASSERT_EQ(merged.libraries.size(), 8u + parent.libraries.size());
+    EXPECT_EQ(merged.libraries[0].name.rfind("net.fabricmc:", 0) == 0 ||
+                  merged.libraries[0].name.rfind("org.ow2.asm:", 0) == 0,
+              true)
+        << "the child's libraries first: " << merged.libraries[0].name;
+    EXPECT_EQ(merged.libraries[8].name, parent.libraries[0].name);
+    const std::vector<ArgumentEntry>& jvm = merged.arguments.at("jvm");
+    ASSERT_EQ(jvm.size(), parent.arguments.at("jvm").size() + 1);
+    EXPECT_EQ(jvm.back().values,
+              std::vector<std::string>{"-DFabricMcEmu= net.minecraft.client.main.Main "});
+
+    // A missing parent and a loop of parents are told, not followed for ever.
+    folder_.Write("versions/orphan/orphan.json", R"({"id":"orphan","inheritsFrom":"gone"})");
+    folder_.Write("versions/a/a.json", R"({"id":"a","inheritsFrom":"b"})");
+    folder_.Write("versions/b/b.json", R"({"id":"b","inheritsFrom":"a"})");
+    for (const char* id : {"orphan", "a"}) {
+        VersionDescriptor descriptor;
+        std::string failure;
+        EXPECT_FALSE(LoadVersionDescriptor(folder_.Path(), id, descriptor, &failure)) << id;
+        EXPECT_FALSE(failure.empty()) << id;
+    }
+}
+
+// Hostile version files: each fails with a reason or loads without harm; none crashes.
+TEST_F(VersionFilesOfEveryEraTest, BadInputGivesAReason) {
+    const std::vector<std::pair<const char*, std::string>> refused = {
+        {"arguments not an object", R"({"id":"x","arguments":["--demo"]})"},
+        {"argument section not an array", R"({"id":"x","arguments":{"game":"--demo"}})"},
+        {"argument of a number", R"({"id":"x","arguments":{"game":[5]}})"},
+        {"argument value of an object", R"({"id":"x","arguments":{"game":[{"rules":[],"value":{}}]}})"},
+        {"downloads of the wrong type", R"({"id":"x","libraries":[{"name":"a:b:1","downloads":[]}]})"},
+        {"negative size", R"({"id":"x","downloads":{"client":{"sha1":"a","size":-4,"url":"u"}}})"},
+        {"deep nesting", "{\"id\":\"x\",\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}"},
+    };
+    for (const auto& [what, text] : refused) {
+        VersionDescriptor descriptor;
+        std::string failure;
+        EXPECT_FALSE(ParseVersionDescriptor(text, descriptor, &failure)) << what;
+        EXPECT_FALSE(failure.empty()) << what;
+    }
+    // Unknown sections, rule keys and members load: the rules that use them never match.
+    VersionDescriptor descriptor;
+    ASSERT_TRUE(ParseVersionDescriptor(
+        R"({"id":"x","arguments":{"default-user-jvm":[{"rules":[{"action":"allow","versionRange":{"min":"1"}}],"value":["-Xmx2G"]}]},
+            "futureMember":{"a":[1,2]},"libraries":[{"name":"a:b:1"}]})",
+        descriptor));
+    EXPECT_TRUE(descriptor.arguments.at("default-user-jvm").at(0).rules.at(0).unknownCondition);
+}
+
 }  // namespace
+
