@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "bench/ProcessStatus.h"
+#include "common/FileHash.h"
 #include "common/FileUtil.h"
 #include "launcher/launch/CommandLineBuilder.h"
 #include "launcher/launch/GameProcess.h"
@@ -21,10 +22,12 @@
 #include "launcher/launch/Libraries.h"
 #include "launcher/launch/LogBuffer.h"
 #include "launcher/meta/AssetIndex.h"
+#include "launcher/meta/VersionManifest.h"
 #include "launcher/net/DownloadReceiver.h"
 #include "launcher/store/CLauncherConfig.h"
 #include "platform/FileSystem.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/ZipWriter.h"
 
 namespace {
 
@@ -60,7 +63,7 @@ struct InstalledVersion {
         for (int i = 0; i < kAssetObjects; ++i) {
             Json::Value object;
             object["hash"] = Hash(i);
-            object["size"] = 1000 + i;
+            object["size"] = 1;
             index["objects"]["minecraft/sounds/step/" + std::to_string(i) + ".ogg"] = object;
             WriteFile(game + "assets/objects/" + Hash(i).substr(0, 2) + "/" + Hash(i), "a");
         }
@@ -92,7 +95,11 @@ struct InstalledVersion {
         LoadVersionDescriptor(game, "1.7.10", descriptor);
         LoadAssetIndex(game, "1.7.10", assets);
         for (const LibraryEntry& library : descriptor.libraries) {
-            WriteFile(LibraryLocalPath(game, library.name, host.Classifier(library), host), "jar");
+            const std::string path = LibraryLocalPath(game, library.name, host.Classifier(library), host);
+            WriteFile(path, "jar");
+            if (!host.Classifier(library).empty()) {
+                WriteZip(path, {{"libnative.so", "native"}, {"META-INF/MANIFEST.MF", "manifest"}});
+            }
         }
     }
     ~InstalledVersion() { std::filesystem::remove_all(root); }
@@ -198,6 +205,7 @@ void FromClickToGameStarted(benchmark::State& state) {
     settings.SetGamePath(version.game);
     settings.SetJavaPath("/bin/true");
     settings.SetIsShowCmd("false");
+    settings.SetDownloadSource(DownloadSource::kMirror);
     settings.Save();
     StartTimer timer;
     LaunchData data;
@@ -216,6 +224,119 @@ void FromClickToGameStarted(benchmark::State& state) {
     state.counters["libraries"] = double(data.versionDescriptor.libraries.size());
 }
 BENCHMARK(FromClickToGameStarted)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+std::string RealFile(const std::string& relative) {
+    return platform::ReadFile(std::string(VORLANE_SOURCE_DIR) + "/tests/data/versions/" + relative)
+        .value_or("");
+}
+
+// Mojang's list of 907 versions, as the picker and the launch read it.
+void ReadVersionList900(benchmark::State& state) {
+    const std::string path = std::string(VORLANE_SOURCE_DIR) + "/tests/data/versions/version_manifest_v2.json";
+    VersionManifest manifest;
+    for (auto _ : state) {
+        LoadVersionManifest(path, manifest);
+        benchmark::DoNotOptimize(manifest.versions.data());
+    }
+    state.counters["versions"] = double(manifest.versions.size());
+}
+BENCHMARK(ReadVersionList900)->Unit(benchmark::kMillisecond);
+
+// The real 1.21.11 version file: 107 libraries, both argument sections, every rule.
+void ReadVersionFile121(benchmark::State& state) {
+    const std::string text = RealFile("1.21.11.json");
+    VersionDescriptor descriptor;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ParseVersionDescriptor(text, descriptor));
+    }
+    state.counters["libraries"] = double(descriptor.libraries.size());
+}
+BENCHMARK(ReadVersionFile121)->Unit(benchmark::kMicrosecond);
+
+// The real 1.21.11 version file installed with stand-in files whose checksums it states
+// (each library, the client jar, the log configuration) and an index of 4,000 objects.
+struct InstalledModernVersion {
+    std::string root;
+    std::string game;
+    HostOs host = HostOs::Current();
+
+    static Json::Value Download(const std::string& path, const std::string& content) {
+        WriteFile(path, content);
+        Json::Value file;
+        file["sha1"] = TextSha1(content);
+        file["size"] = Json::Int64(content.size());
+        file["url"] = "http://127.0.0.1:9/unused";
+        return file;
+    }
+
+    InstalledModernVersion() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vorlane-bench-XXXXXX").string();
+        root = std::string(::mkdtemp(pattern.data())) + "/";
+        game = root + ".minecraft/";
+        Json::Value version;
+        Json::Reader().parse(RealFile("1.21.11.json"), version);
+        const std::string id = version["id"].asString();
+        Json::Value index;
+        for (int i = 0; i < kAssetObjects; ++i) {
+            Json::Value object;
+            object["hash"] = Hash(i);
+            object["size"] = 1;
+            index["objects"]["minecraft/sounds/step/" + std::to_string(i) + ".ogg"] = object;
+            WriteFile(game + "assets/objects/" + Hash(i).substr(0, 2) + "/" + Hash(i), "a");
+        }
+        const std::string indexId = version["assetIndex"]["id"].asString();
+        Json::Value indexFile =
+            Download(game + "assets/indexes/" + indexId + ".json", Json::FastWriter().write(index));
+        indexFile["id"] = indexId;
+        version["assetIndex"] = indexFile;
+        version["downloads"]["client"] =
+            Download(game + "versions/" + id + "/" + id + ".jar", "client jar");
+        Json::Value& logFile = version["logging"]["client"]["file"];
+        const std::string logId = logFile["id"].asString();
+        Json::Value logDownload = Download(game + "assets/log_configs/" + logId, "<Configuration/>");
+        logDownload["id"] = logId;
+        logFile = logDownload;
+        for (Json::Value& library : version["libraries"]) {
+            Json::Value& artifact = library["downloads"]["artifact"];
+            const std::string path = artifact["path"].asString();
+            Json::Value file = Download(game + "libraries/" + path, "jar " + path);
+            file["path"] = path;
+            artifact = file;
+        }
+        WriteFile(game + "versions/" + id + "/" + id + ".json", Json::StyledWriter().write(version));
+    }
+    ~InstalledModernVersion() { std::filesystem::remove_all(root); }
+};
+
+// The whole launch of the installed 1.21.11, offline, from Mojang's servers (none is
+// asked: every file is in place and holds what its version file says).
+void FromClickToGameStarted121(benchmark::State& state) {
+    static InstalledModernVersion version;
+    CLauncherConfig settings(version.root);
+    settings.Load();
+    settings.SetGamePath(version.game);
+    settings.SetJavaPath("/bin/true");
+    settings.SetIsShowCmd("false");
+    settings.SetDownloadSource(DownloadSource::kOfficial);
+    settings.Save();
+    LoopbackServer server;
+    StartTimer timer;
+    LaunchData data;
+    for (auto _ : state) {
+        const auto click = std::chrono::steady_clock::now();
+        LaunchProcedure launch(timer, timer.cancel, {"Survival", "1.21.11"}, data,
+                               {version.root, server.MakeEndpoints(), version.host, RetryPolicy{},
+                                DefaultJavaRoots(version.root)});
+        if (launch.Run() != LaunchOutcome::kGameEnded) {
+            state.SkipWithError(timer.failure.c_str());
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(timer.started - click).count());
+    }
+    state.counters["assets"] = double(data.assetObjects.size());
+    state.counters["libraries"] = double(data.versionDescriptor.libraries.size());
+}
+BENCHMARK(FromClickToGameStarted121)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Keeps the output the way the log window does.
 class LogKeeper : public LaunchListener {

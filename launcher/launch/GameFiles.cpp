@@ -128,25 +128,33 @@ std::optional<std::string> EntryOutsideGame(const DownloadList& list, const std:
     return std::nullopt;
 }
 
-// The asset objects already in the game folder. A version has thousands of them in at most
-// 256 folders named after the hash's first two digits: reading each folder once costs far
-// fewer system calls than one look-up per object.
+// The asset objects already in the game folder with their sizes. A version has thousands
+// of them in at most 256 folders named after the hash's first two digits: reading each
+// folder once costs far fewer system calls than one look-up per object.
 class ObjectFolders {
 public:
     explicit ObjectFolders(std::string root) : root_(std::move(root)) {}
 
-    bool Holds(const std::string& hash) {
+    // Whether the object is there with this size (any size when size is not positive).
+    bool Holds(const std::string& hash, std::int64_t size) {
         const std::string prefix = hash.substr(0, 2);
         auto listed = folders_.find(prefix);
         if (listed == folders_.end()) {
-            listed = folders_.emplace(prefix, platform::ListFolder(root_ + prefix)).first;
+            listed = folders_.emplace(prefix, platform::ListFolderFileSizes(root_ + prefix)).first;
         }
-        return std::binary_search(listed->second.begin(), listed->second.end(), hash);
+        const auto& files = listed->second;
+        const auto found = std::lower_bound(
+            files.begin(), files.end(), hash,
+            [](const std::pair<std::string, std::uint64_t>& file, const std::string& name) {
+                return file.first < name;
+            });
+        return found != files.end() && found->first == hash &&
+               (size <= 0 || found->second == std::uint64_t(size));
     }
 
 private:
     std::string root_;
-    std::map<std::string, std::vector<std::string>> folders_;  // names sorted
+    std::map<std::string, std::vector<std::pair<std::string, std::uint64_t>>> folders_;
 };
 
 }  // namespace
@@ -189,8 +197,7 @@ void ListAssets(const LaunchFiles& launch, const Endpoints& endpoints, DownloadL
         const std::string path = game + "/assets/objects/" + relative;
         // An object is stored under the SHA-1 of its content, which the download checks;
         // one in place whose size differs was cut short or changed since.
-        if (present.Holds(asset.hash) &&
-            (asset.size <= 0 || platform::FileSize(path) == std::uint64_t(asset.size))) {
+        if (present.Holds(asset.hash, asset.size)) {
             continue;
         }
         const std::vector<std::string> urls =

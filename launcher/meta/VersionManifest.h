@@ -10,8 +10,8 @@ struct ManifestVersion {
     std::string releaseTime;
     std::string type;
     // Where the version file is and its SHA-1; the build's own mirror lists neither.
-    std::string url;
-    std::string sha1;
+    std::string url{};
+    std::string sha1{};
 };
 
 // The mirror's list of game versions.
