@@ -77,5 +77,7 @@ bool TinyGameMirror::PrepareSettings(const std::string& programFolder) {
     settings.SetIsAutoMallocMemory("false");
     settings.SetJVMMemoryMin("32");
     settings.SetJVMMemoryMax("128");
+    // The mirror is laid out as the build's own mirror is.
+    settings.SetDownloadSource(DownloadSource::kMirror);
     return settings.Save();
 }
