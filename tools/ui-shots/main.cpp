@@ -346,6 +346,7 @@ void InstanceShots(ShotOwner& owner, const QString& folder) {
                               DemoVersionList());
     AddInstance("生存模式", "1.7.10", programFolder);
     CLauncherConfig settings(programFolder);
+    settings.Load();
     settings.SetDownloadSource(DownloadSource::kMirror);
     settings.Save();
     Endpoints unreachable;
@@ -367,7 +368,7 @@ void InstanceShots(ShotOwner& owner, const QString& folder) {
                           picker->findChild<CListUI*>("List_Version")->SelectItem(2);
                           Save(picker, folder + "/version-picker.png");
                           picker->findChild<CComboUI*>("CBox_VersionKinds")->SelectItem(2);
-                          picker->findChild<CEditUI*>("Ed_Search")->SetText("1.");
+                          picker->findChild<CEditUI*>("Ed_Search")->SetText("1.7");
                           Save(picker, folder + "/version-picker-search.png");
                           picker->close();
                           ClickButton(add, "Btn_Cancel");
