@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -14,12 +15,16 @@
 #include <thread>
 
 #include "bench/ProcessStatus.h"
+#include "launcher/meta/VersionFilter.h"
 #include "launcher/store/CInstanceList.h"
+#include "launcher/store/CLauncherConfig.h"
 #include "platform/FileSystem.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZipWriter.h"
 #include "ui/CButtonUI.h"
+#include "ui/CComboUI.h"
+#include "ui/CEditUI.h"
 #include "ui/CHorizontalLayoutUI.h"
 #include "ui/CListContainerElementUI.h"
 #include "ui/CListUI.h"
@@ -251,24 +256,35 @@ BENCHMARK(PlainWindowFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-// The version picker over a mirror listing 650 versions: how long the add-instance dialog
-// takes to propose a version (its one-second pause included), how long the picker takes
-// from the click on "..." to its first row (from then a row can be chosen) and to its
-// complete list, and the resident memory with the picker open and full.
+// The version picker over Mojang's real list of about 900 versions, served as Mojang's
+// servers serve it: how long the add-instance dialog takes to propose a version (its
+// one-second pause included), how long the picker takes from the click on "..." to its
+// first row (from then a row can be chosen) and to its complete list of releases, the
+// longest a change of the filter keeps the window busy (every kind shown, then a search
+// typed key by key), and the resident memory with the picker open and full.
 void VersionPicker(benchmark::State& state) {
     LoopbackServer server;
-    std::string list = R"({"versions":[)";
-    for (int i = 0; i < 650; ++i) {
-        list += std::string(i > 0 ? "," : "") + R"({"id":"1.)" + std::to_string(650 - i) +
-                R"(","type":"release"})";
+    const auto list = platform::ReadFile(std::string(VORLANE_SOURCE_DIR) +
+                                         "/tests/data/versions/version_manifest_v2.json");
+    if (!list) {
+        state.SkipWithError("tests/data/versions/version_manifest_v2.json is missing");
+        return;
     }
-    server.Mirror().Write("versions/versions.json", list + "]}");
+    server.Mirror().Write("official/meta/mc/game/version_manifest_v2.json", *list);
     TempFolder program;
+    {
+        CLauncherConfig settings(program.Path());
+        settings.SetDownloadSource(DownloadSource::kOfficial);
+        settings.Save();
+    }
     CountingWindow owner;
     owner.Create(nullptr, "owner");
     double proposed = 0;
     double firstRow = 0;
     double complete = 0;
+    double slowestFilter = 0;
+    int listed = 0;
+    int releases = 0;
     long resident = 0;
     for (auto _ : state) {
         CAddInstanceWnd add(server.MakeEndpoints(), program.Path());
@@ -284,11 +300,20 @@ void VersionPicker(benchmark::State& state) {
             });
             timer->start(1);
         };
+        // Runs a change of the filter and the paint it causes, keeping the slowest.
+        const auto timed = [&](const std::function<void()>& change) {
+            const auto start = std::chrono::steady_clock::now();
+            change();
+            QApplication::processEvents();
+            slowestFilter = std::max(slowestFilter, MillisecondsSince(start));
+        };
         every([&] {
             if (add.Manifest().versions.empty()) {
                 return false;
             }
             proposed = MillisecondsSince(opened);
+            listed = int(add.Manifest().versions.size());
+            releases = int(VersionFilter().Matching(add.Manifest().versions).size());
             every([&] {
                 QWidget* picker = QApplication::activeModalWidget();
                 auto* rows = picker != nullptr ? picker->findChild<CListUI*>("List_Version") : nullptr;
@@ -298,10 +323,15 @@ void VersionPicker(benchmark::State& state) {
                 if (firstRow == 0) {
                     firstRow = MillisecondsSince(clicked);
                 }
-                if (rows->GetCount() < 650) {
+                if (rows->GetCount() < releases) {
                     return false;
                 }
                 complete = MillisecondsSince(clicked);
+                timed([&] { picker->findChild<CComboUI*>("CBox_VersionKinds")->SelectItem(2); });
+                auto* search = picker->findChild<CEditUI*>("Ed_Search");
+                for (const QChar key : QString("1.2")) {
+                    timed([&] { search->Editor()->insert(key); });
+                }
                 QApplication::processEvents();
                 resident = ProcessStatusValue("VmRSS:");
                 picker->close();
@@ -314,9 +344,12 @@ void VersionPicker(benchmark::State& state) {
         });
         add.ShowFor(owner);
     }
+    state.counters["versions"] = listed;
+    state.counters["releases"] = releases;
     state.counters["proposed_ms"] = proposed;
     state.counters["first_row_ms"] = firstRow;
     state.counters["all_rows_ms"] = complete;
+    state.counters["slowest_filter_ms"] = slowestFilter;
     state.counters["rss_kib"] = double(resident);
 }
 BENCHMARK(VersionPicker)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

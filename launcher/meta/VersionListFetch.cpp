@@ -9,27 +9,52 @@
 #include "platform/FileSystem.h"
 #include "platform/GuiThreadCheck.h"
 
-std::string VersionListPath(const std::string& gamePath) {
-    return gamePath + "/versions/versions.json";
+namespace {
+
+bool Cancelled(const std::atomic<int>* cancel) {
+    return cancel != nullptr && *cancel != 0;
 }
 
-void FetchVersionList(const Endpoints& endpoints, const std::string& localPath,
-                      std::chrono::milliseconds pause, const std::atomic<int>* cancel) {
-    platform::ExpectOffGuiThread("version list fetch");
-    const std::string url = endpoints.VersionManifestUrl();
-    const double size = QueryRemoteSize(url, cancel);
-    // The pause is cut into short sleeps, so a cancel is noticed at once.
+// The pause is cut into short sleeps, so a cancel is noticed at once.
+void Pause(std::chrono::milliseconds pause, const std::atomic<int>* cancel) {
     constexpr std::chrono::milliseconds kStep{20};
-    const auto cancelled = [cancel] { return cancel != nullptr && *cancel != 0; };
-    for (auto left = pause; left.count() > 0 && !cancelled(); left -= kStep) {
+    for (auto left = pause; left.count() > 0 && !Cancelled(cancel); left -= kStep) {
         std::this_thread::sleep_for(std::min(left, kStep));
     }
-    if (size == -1.0 || cancelled()) {
-        return;
-    }
+}
+
+// Downloads url beside the copy and puts it in place when it reads as a version list.
+bool Replace(const std::string& url, const std::string& localPath, const std::atomic<int>* cancel) {
     const std::string fetched = localPath + ".fetched";
-    if (!DownloadToFile(fetched, url, transfer_limits::kVersionList, cancel) ||
-        !IsVersionList(fetched) || !platform::ReplacePath(fetched, localPath)) {
-        platform::RemoveAll(fetched);
+    if (DownloadToFile(fetched, url, transfer_limits::kVersionList, cancel) &&
+        IsVersionList(fetched) && platform::ReplacePath(fetched, localPath)) {
+        return true;
+    }
+    platform::RemoveAll(fetched);
+    return false;
+}
+
+}  // namespace
+
+std::string VersionListPath(const std::string& gamePath, DownloadSource source) {
+    return gamePath + (source == DownloadSource::kMirror ? "/versions/versions.json"
+                                                         : "/versions/version_manifest_v2.json");
+}
+
+void FetchVersionList(const VersionListSource& from, const std::atomic<int>* cancel) {
+    platform::ExpectOffGuiThread("version list fetch");
+    bool paused = false;
+    for (const std::string& url : from.endpoints.VersionManifestUrls(from.source)) {
+        const double size = QueryRemoteSize(url, cancel);
+        if (!paused) {
+            Pause(from.pause, cancel);
+            paused = true;
+        }
+        if (Cancelled(cancel)) {
+            return;
+        }
+        if (size != -1.0 && Replace(url, from.localPath, cancel)) {
+            return;
+        }
     }
 }

@@ -27,6 +27,7 @@ SettingsForm ReadSettingsForm(const std::string& programFolder, std::string& not
     form.isAutoMallocMemory = settings.IsAutoMallocMemory() == "true";
     form.launchParameters = settings.LaunchParameters();
     form.isShowCmd = settings.IsShowCmd() == "true";
+    form.downloadSource = settings.GetDownloadSource();
     return form;
 }
 
@@ -45,6 +46,7 @@ std::optional<std::string> SaveSettingsForm(const SettingsForm& form,
     settings.SetIsAutoMallocMemory(Tick(form.isAutoMallocMemory));
     settings.SetLaunchParameters(form.launchParameters);
     settings.SetIsShowCmd(Tick(form.isShowCmd));
+    settings.SetDownloadSource(form.downloadSource);
     const bool stored = settings.Save();
     MakeDirectories(form.gamePath);
     if (stored) {

@@ -6,6 +6,7 @@
 
 #include "common/ProgramFolder.h"
 #include "launcher/java/JavaDiscovery.h"
+#include "launcher/net/DownloadSource.h"
 
 // The settings dialog's rules without the dialog: what its controls show, what the
 // choosers put in, and what "确定" writes. The dialog copies control texts into a form and
@@ -25,6 +26,7 @@ struct SettingsForm {
     bool isAutoMallocMemory = false;
     std::string launchParameters;
     bool isShowCmd = false;
+    DownloadSource downloadSource = DownloadSource::kAutomatic;
 };
 
 inline constexpr const char* kSettingsNotWritten = "设置文件无法写入,设置未能保存";

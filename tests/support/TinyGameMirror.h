@@ -24,7 +24,7 @@ public:
     const std::string& Error() const { return error_; }
 
     // Settings in programFolder for a start with the machine's JVM, the game folder
-    // beside the launcher and the game's output shown.
+    // beside the launcher, the game's output shown and this mirror as the download source.
     static bool PrepareSettings(const std::string& programFolder);
 
 private:

@@ -179,7 +179,8 @@ void WindowAccessibilityTest::ForEachWindow(const Visit& visit) {
     }
     {
         VersionManifest manifest;
-        manifest.versions = {{"1.7.10", "", "", "release"}, {"14w02a", "", "", "snapshot"}};
+        manifest.versions = {{"1.7.10", "", "", "release", "", ""},
+                             {"1.7.9", "", "", "release", "", ""}};
         CVersionWnd picker(manifest, VersionListSource{server_.MakeEndpoints(),
                                                        program_.Path() + "none.json"});
         WhenReady(
@@ -322,7 +323,8 @@ TEST_F(WindowAccessibilityTest, TheMessageBoxIsAnAlertThatReadsItsText) {
 // colours are.
 TEST_F(WindowAccessibilityTest, TheSelectedRowIsClearlyMarked) {
     VersionManifest manifest;
-    manifest.versions = {{"1.7.10", "", "", "release"}, {"14w02a", "", "", "snapshot"}};
+    manifest.versions = {{"1.7.10", "", "", "release", "", ""},
+                         {"1.7.9", "", "", "release", "", ""}};
     CVersionWnd picker(manifest, VersionListSource{server_.MakeEndpoints(),
                                                    program_.Path() + "none.json"});
     double strongest = 0;

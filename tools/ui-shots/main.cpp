@@ -16,12 +16,15 @@
 #include "common/FileUtil.h"
 #include "launcher/net/DownloadReceiver.h"
 #include "launcher/store/CInstanceList.h"
+#include "launcher/store/CLauncherConfig.h"
 #include "launcher/store/InstanceFolders.h"
 #include "platform/FileSystem.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/ModCatalogueFixture.h"
 #include "tests/support/TempFolder.h"
 #include "ui/CButtonUI.h"
+#include "ui/CComboUI.h"
+#include "ui/CEditUI.h"
 #include "ui/CListUI.h"
 #include "ui/CMenuWnd.h"
 #include "ui/COptionUI.h"
@@ -301,24 +304,40 @@ void ClickButton(WindowImplBase& window, const char* name) {
     }
 }
 
-// A version list such as the mirror offers, newest first.
+// A version list such as the mirror offers, newest first, with the kinds and dates of the
+// real versions.
 std::string DemoVersionList() {
+    struct Version {
+        const char* id;
+        const char* type;
+        const char* released;
+    };
+    const Version versions[] = {
+        {"1.7.10", "release", "2014-05-14"},  {"14w02a", "snapshot", "2014-01-09"},
+        {"1.7.9", "release", "2014-04-14"},   {"1.7.8", "release", "2014-04-09"},
+        {"1.7.5", "release", "2014-02-26"},   {"1.7.4", "release", "2013-12-09"},
+        {"13w49a", "snapshot", "2013-12-05"}, {"1.7.2", "release", "2013-10-25"},
+        {"1.6.4", "release", "2013-09-19"},   {"1.6.2", "release", "2013-07-05"},
+        {"13w26a", "snapshot", "2013-06-24"}, {"1.6.1", "release", "2013-06-25"},
+        {"1.5.2", "release", "2013-04-25"},   {"1.5.1", "release", "2013-03-20"},
+        {"1.4.7", "release", "2012-12-27"},   {"1.4.6", "release", "2012-12-19"},
+        {"1.3.2", "release", "2012-08-15"},   {"1.2.5", "release", "2012-03-29"},
+        {"1.1", "release", "2012-01-11"},     {"1.0", "release", "2011-11-17"},
+        {"b1.7.3", "old_beta", "2011-07-07"}, {"a1.2.6", "old_alpha", "2010-12-02"},
+    };
     std::string json = R"({"latest":{"release":"1.7.10","snapshot":"14w02a"},"versions":[)";
-    const char* ids[] = {"1.7.10", "14w02a", "1.7.9", "1.7.8",  "1.7.5", "1.7.4", "13w49a",
-                         "1.7.2",  "1.6.4",  "1.6.2", "13w26a", "1.6.1", "1.5.2", "1.5.1",
-                         "1.4.7",  "1.4.6",  "1.3.2", "1.2.5",  "1.1",   "1.0"};
     bool first = true;
-    for (const char* id : ids) {
-        const bool snapshot = std::string(id).find('w') != std::string::npos;
-        json += std::string(first ? "" : ",") + R"({"id":")" + id + R"(","type":")" +
-                (snapshot ? "snapshot" : "release") + R"("})";
+    for (const Version& version : versions) {
+        json += std::string(first ? "" : ",") + R"({"id":")" + version.id + R"(","type":")" +
+                version.type + R"(","releaseTime":")" + version.released + R"(T12:00:00+00:00"})";
         first = false;
     }
     return json + "]}";
 }
 
-// The add-instance dialog, its version picker with rows, the rename dialog and the open
-// instance menu, over a program folder of their own and a mirror that does not answer.
+// The add-instance dialog, its version picker with rows (as it opens, and showing every
+// kind of version with a search typed), the rename dialog and the open instance menu,
+// over a program folder of their own and a mirror that does not answer.
 void InstanceShots(ShotOwner& owner, const QString& folder) {
     const QTemporaryDir program;
     const std::string programFolder = program.path().toStdString() + "/";
@@ -326,6 +345,10 @@ void InstanceShots(ShotOwner& owner, const QString& folder) {
     platform::WriteFileAtomic(programFolder + ".minecraft/versions/versions.json",
                               DemoVersionList());
     AddInstance("生存模式", "1.7.10", programFolder);
+    CLauncherConfig settings(programFolder);
+    settings.Load();
+    settings.SetDownloadSource(DownloadSource::kMirror);
+    settings.Save();
     Endpoints unreachable;
     unreachable.mirrorHost = "127.0.0.1:1";
 
@@ -344,6 +367,9 @@ void InstanceShots(ShotOwner& owner, const QString& folder) {
                           QWidget* picker = QApplication::activeModalWidget();
                           picker->findChild<CListUI*>("List_Version")->SelectItem(2);
                           Save(picker, folder + "/version-picker.png");
+                          picker->findChild<CComboUI*>("CBox_VersionKinds")->SelectItem(2);
+                          picker->findChild<CEditUI*>("Ed_Search")->SetText("1.7");
+                          Save(picker, folder + "/version-picker-search.png");
                           picker->close();
                           ClickButton(add, "Btn_Cancel");
                       });

@@ -1,5 +1,6 @@
 #include "windows/dialogs/CAddInstanceWnd.h"
 
+#include "launcher/meta/VersionFilter.h"
 #include "launcher/meta/VersionListFetch.h"
 #include "launcher/store/CLauncherConfig.h"
 #include "launcher/store/InstanceFolders.h"
@@ -16,18 +17,26 @@ constexpr std::chrono::milliseconds kFetchPause{1000};
 constexpr const char* kNoVersionList =
     "无法加载版本列表，请检查网络连接，然后点 “...” 再点 “刷新” 重试。";
 
-std::string GamePathOf(const std::string& programFolder) {
+// The version list of the source the settings choose, kept in their game folder.
+VersionListSource ListSourceOf(Endpoints endpoints, const std::string& programFolder) {
     CLauncherConfig config(programFolder);
     config.Load();
-    return config.GamePath();
+    const DownloadSource source = config.GetDownloadSource();
+    return {std::move(endpoints), VersionListPath(config.GamePath(), source), kFetchPause, source};
+}
+
+// The newest version the picker shows at first, so the proposal is one the player can see
+// there (Mojang's list starts with a snapshot); any version when the list has none.
+const ManifestVersion& ProposedVersion(const VersionManifest& manifest) {
+    const std::vector<int> shown = VersionFilter().Matching(manifest.versions);
+    return manifest.versions[shown.empty() ? 0 : std::size_t(shown.front())];
 }
 
 }  // namespace
 
 CAddInstanceWnd::CAddInstanceWnd(Endpoints endpoints, std::string programFolder)
-    : endpoints_(std::move(endpoints)),
-      programFolder_(std::move(programFolder)),
-      manifestPath_(VersionListPath(GamePathOf(programFolder_))) {}
+    : programFolder_(std::move(programFolder)),
+      listSource_(ListSourceOf(std::move(endpoints), programFolder_)) {}
 
 int CAddInstanceWnd::ShowFor(CWindowWnd& owner) {
     if (!Create(&owner, "添加游戏实例")) {
@@ -80,19 +89,19 @@ void CAddInstanceWnd::Notify(TNotifyUI& msg) {
 void CAddInstanceWnd::LoadVersionList() {
     VersionManifest fetched;
     loading_.RunWhileBusy([&](const std::atomic<int>& cancel) {
-        FetchVersionList(endpoints_, manifestPath_, kFetchPause, &cancel);
-        LoadVersionManifest(manifestPath_, fetched);
+        FetchVersionList(listSource_, &cancel);
+        LoadVersionManifest(listSource_.localPath, fetched);
     });
     manifest_ = std::move(fetched);
     if (manifest_.versions.empty()) {
         ShowHint(kNoVersionList);
         return;
     }
-    versionEdit_->SetText(manifest_.versions.front().id);
+    versionEdit_->SetText(ProposedVersion(manifest_).id);
 }
 
 void CAddInstanceWnd::PickVersion() {
-    CVersionWnd picker(manifest_, {endpoints_, manifestPath_, kFetchPause});
+    CVersionWnd picker(manifest_, listSource_);
     if (picker.ShowFor(*this) != 1) {
         return;
     }

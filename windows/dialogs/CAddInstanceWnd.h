@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/ProgramFolder.h"
+#include "launcher/meta/VersionListFetch.h"
 #include "launcher/meta/VersionManifest.h"
 #include "launcher/net/Endpoints.h"
 #include "ui/WindowImplBase.h"
@@ -12,10 +13,10 @@ class CEditUI;
 class CLabelUI;
 
 // The modal dialog that creates an instance: it refreshes the local version list from the
-// mirror on a worker while a busy indicator shows, proposes the first listed version, lets
-// the user pick another in the version picker, and registers the instance on "确定". A
-// name or version it cannot use keeps it open with the reason under the fields.
-// GUI thread only.
+// download source the settings choose, on a worker while a busy indicator shows, proposes
+// the newest release, lets the user pick another in the version picker, and registers the
+// instance on "确定". A name or version it cannot use keeps it open with the reason under
+// the fields. GUI thread only.
 class CAddInstanceWnd : public WindowImplBase {
 public:
     explicit CAddInstanceWnd(Endpoints endpoints, std::string programFolder = GetProgramFolder());
@@ -42,9 +43,8 @@ private:
     void CreateInstance();
     void ShowHint(const std::string& text);
 
-    const Endpoints endpoints_;
     const std::string programFolder_;
-    const std::string manifestPath_;
+    const VersionListSource listSource_;
     VersionManifest manifest_;
     CEditUI* nameEdit_ = nullptr;
     CEditUI* versionEdit_ = nullptr;

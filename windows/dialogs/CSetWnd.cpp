@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <algorithm>
 
 #include "launcher/account/Authentication.h"
 #include "launcher/store/CLauncherConfig.h"
@@ -80,6 +81,10 @@ void CSetWnd::InitWindow() {
     autoMemoryBox_ = FindControl<CCheckBoxUI>("CB_IsAutoMallocMemory");
     launchParametersEdit_ = FindControl<CEditUI>("Ed_LaunchParameters");
     showCmdBox_ = FindControl<CCheckBoxUI>("CB_IsShowCmd");
+    downloadSourceCombo_ = FindControl<CComboUI>("CBox_DownloadSource");
+    for (const DownloadSource source : AllDownloadSources()) {
+        downloadSourceCombo_->AddItem(std::string(DownloadSourceLabel(source)));
+    }
     loading_.CreateFor(*this);
     CLauncherConfig settings(programFolder_);
     settings.Load();
@@ -175,6 +180,9 @@ void CSetWnd::ShowStoredSettings() {
     userNameEdit_->SetText(form.userName);
     passwordEdit_->SetText(form.password);
     genuineBox_->Selected(form.isGenuine);
+    const auto& sources = AllDownloadSources();
+    downloadSourceCombo_->SelectItem(
+        int(std::find(sources.begin(), sources.end(), form.downloadSource) - sources.begin()));
     memoryMinEdit_->setEnabled(!form.isAutoMallocMemory);
     memoryMaxEdit_->setEnabled(!form.isAutoMallocMemory);
     passwordEdit_->setEnabled(form.isGenuine);
@@ -262,6 +270,11 @@ SettingsForm CSetWnd::ReadControls() const {
     form.isAutoMallocMemory = autoMemoryBox_->IsSelected();
     form.launchParameters = launchParametersEdit_->GetText();
     form.isShowCmd = showCmdBox_->IsSelected();
+    const auto& sources = AllDownloadSources();
+    const int source = downloadSourceCombo_->GetCurSel();
+    if (source >= 0 && std::size_t(source) < sources.size()) {
+        form.downloadSource = sources[std::size_t(source)];
+    }
     return form;
 }
 

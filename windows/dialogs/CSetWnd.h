@@ -82,6 +82,7 @@ private:
     CCheckBoxUI* autoMemoryBox_ = nullptr;
     CEditUI* launchParametersEdit_ = nullptr;
     CCheckBoxUI* showCmdBox_ = nullptr;
+    CComboUI* downloadSourceCombo_ = nullptr;
     CLoadingWnd loading_;
     std::vector<JavaCandidate> javaList_;
     bool busy_ = false;

@@ -1,5 +1,9 @@
 #include "windows/dialogs/CVersionWnd.h"
 
+#include <algorithm>
+
+#include "ui/CComboUI.h"
+#include "ui/CEditUI.h"
 #include "ui/CListTextElementUI.h"
 #include "ui/CListUI.h"
 #include "windows/LauncherMessages.h"
@@ -31,16 +35,30 @@ void CVersionWnd::InitWindow() {
     list_->SetTextCallback(this);
     list_->SetRowBuilder([] { return new CListTextElementUI; },
                          [](CControlUI& row, int) { row.update(); });
+    search_ = FindControl<CEditUI>("Ed_Search");
+    kinds_ = FindControl<CComboUI>("CBox_VersionKinds");
+    for (const VersionFilter::Kinds kinds : AllVersionKinds()) {
+        kinds_->AddItem(std::string(VersionKindsLabel(kinds)));
+    }
+    kinds_->SelectItem(0);
     loading_.CreateFor(*this);
 }
 
 std::string CVersionWnd::GetItemText(CControlUI*, int index, int column) {
-    const auto& versions = manifest_.versions;
-    if (index < 0 || std::size_t(index) >= versions.size()) {
+    if (index < 0 || std::size_t(index) >= shown_.size()) {
         return {};
     }
-    const ManifestVersion& version = versions[std::size_t(index)];
-    return column == 0 ? version.id : column == 1 ? version.type : std::string();
+    const ManifestVersion& version = manifest_.versions[std::size_t(shown_[std::size_t(index)])];
+    switch (column) {
+        case 0:
+            return version.id;
+        case 1:
+            return VersionTypeLabel(version.type);
+        case 2:
+            return ReleaseDate(version.releaseTime);
+        default:
+            return {};
+    }
 }
 
 std::intptr_t CVersionWnd::HandleMessage(UiMessage& message, bool& handled) {
@@ -68,6 +86,17 @@ void CVersionWnd::Notify(TNotifyUI& msg) {
         }
     } else if (msg.sType == "click" && name == "Btn_Refresh") {
         Refresh();
+    } else if (msg.sType == "textchanged" && msg.pSender == search_) {
+        filter_.SetSearch(search_->GetText());
+        ApplyFilter();
+    } else if (msg.sType == "itemselect" && msg.pSender == kinds_) {
+        const auto& all = AllVersionKinds();
+        // Filling the choice selects its first entry, which is the filter's own start.
+        if (msg.wParam >= 0 && std::size_t(msg.wParam) < all.size() &&
+            all[std::size_t(msg.wParam)] != filter_.GetKinds()) {
+            filter_.SetKinds(all[std::size_t(msg.wParam)]);
+            ApplyFilter();
+        }
     } else if (msg.sType == "itemselect" || msg.sType == "itemclick") {
         TakeSelection();
     } else if (msg.sType == "itemdbclick" || msg.sType == "itemactivate") {
@@ -83,9 +112,8 @@ void CVersionWnd::Notify(TNotifyUI& msg) {
 
 void CVersionWnd::TakeSelection() {
     const int current = list_->GetCurSel();
-    const auto& versions = manifest_.versions;
-    if (current >= 0 && std::size_t(current) < versions.size()) {
-        selectedVersion_ = versions[std::size_t(current)].id;
+    if (current >= 0 && std::size_t(current) < shown_.size()) {
+        selectedVersion_ = manifest_.versions[std::size_t(shown_[std::size_t(current)])].id;
     }
 }
 
@@ -109,7 +137,7 @@ void CVersionWnd::Refresh() {
     VersionManifest fetched;
     refreshing_ = true;
     loading_.RunWhileBusy([&](const std::atomic<int>& cancel) {
-        FetchVersionList(source_.endpoints, source_.localPath, source_.pause, &cancel);
+        FetchVersionList(source_, &cancel);
         LoadVersionManifest(source_.localPath, fetched);
     });
     refreshing_ = false;
@@ -127,7 +155,8 @@ void CVersionWnd::FillVersionList() {
     }
     selectedVersion_.clear();
     list_->SetRowCount(0);
-    rowsToFill_ = int(manifest_.versions.size());
+    shown_ = filter_.Matching(manifest_.versions);
+    rowsToFill_ = int(shown_.size());
     ++fillGeneration_;
     stopFill_ = false;
     fill_ = std::thread([this, rows = rowsToFill_, generation = fillGeneration_] {
@@ -137,6 +166,32 @@ void CVersionWnd::FillVersionList() {
             stopSignal_.wait_for(lock, kRowInterval, [this] { return stopFill_; });
         }
     });
+}
+
+void CVersionWnd::ApplyFilter() {
+    if (list_ == nullptr || refreshing_) {
+        return;
+    }
+    // The player asked for these rows: they show at once, and rows of the fill still
+    // queued are ignored.
+    StopFill();
+    ++fillGeneration_;
+    shown_ = filter_.Matching(manifest_.versions);
+    rowsToFill_ = int(shown_.size());
+    // Emptied first, so rows in view are filled again with their new versions.
+    list_->SetRowCount(0);
+    list_->SetRowCount(rowsToFill_);
+    const auto chosen = std::find_if(shown_.begin(), shown_.end(), [this](int position) {
+        return manifest_.versions[std::size_t(position)].id == selectedVersion_;
+    });
+    if (selectedVersion_.empty() || chosen == shown_.end()) {
+        // A version the list no longer shows is not taken by "确定".
+        selectedVersion_.clear();
+        return;
+    }
+    const int row = int(chosen - shown_.begin());
+    list_->SelectItem(row);
+    list_->EnsureVisible(row);
 }
 
 void CVersionWnd::StopFill() {

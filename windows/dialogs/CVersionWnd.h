@@ -4,23 +4,30 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "launcher/meta/VersionFilter.h"
 #include "launcher/meta/VersionListFetch.h"
 #include "launcher/meta/VersionManifest.h"
 #include "ui/IListCallbackUI.h"
 #include "ui/WindowImplBase.h"
 #include "windows/dialogs/CLoadingWnd.h"
 
+class CComboUI;
+class CEditUI;
 class CListUI;
 
-// The modal version picker of the add-instance dialog: lists the dialog's versions (id
-// and type), adding rows one by one from a worker thread so the first rows show at once,
-// and returns the id of the row the user chose (by mouse, or by keyboard: the list has the
-// focus, the arrow keys move and Enter chooses). The worker only counts and posts; rows are
-// added and their texts read on the GUI thread. "刷新" fetches the list again from its
-// source on a worker behind the busy indicator; a close request meanwhile cancels the
-// fetch and closes the picker. Whatever ends the picker (a button, a close request, its
-// destruction) stops the row worker and waits for it first.
+// The modal version picker of the add-instance dialog: lists the dialog's versions (id,
+// type and release date) that its filter lets through (releases only at first; snapshots
+// and old versions on request; those whose id holds what the search field says), adding
+// rows one by one from a worker thread so the first rows show at once, and returns the id
+// of the row the user chose (by mouse, or by keyboard: the list has the focus, the arrow
+// keys move and Enter chooses). A change of the filter shows every row it lets through at
+// once. The worker only counts and posts; rows are added and their texts read on the GUI
+// thread. "刷新" fetches the list again from its source on a worker behind the busy
+// indicator; a close request meanwhile cancels the fetch and closes the picker. Whatever
+// ends the picker (a button, a close request, its destruction) stops the row worker and
+// waits for it first.
 class CVersionWnd : public WindowImplBase, public IListCallbackUI {
 public:
     // The picker shows manifest and replaces it with what a refresh fetched from source.
@@ -46,6 +53,9 @@ protected:
 
 private:
     void FillVersionList();
+    // Shows the rows the filter now lets through, keeping the chosen version chosen when
+    // it is one of them.
+    void ApplyFilter();
     void StopFill();
     void TakeSelection();
     void EndWith(int result);
@@ -57,6 +67,11 @@ private:
     bool refreshing_ = false;
     bool closeAfterRefresh_ = false;
     CListUI* list_ = nullptr;
+    CEditUI* search_ = nullptr;
+    CComboUI* kinds_ = nullptr;
+    VersionFilter filter_;
+    // The position in manifest_ of each row's version, for the rows the filter lets through.
+    std::vector<int> shown_;
     std::string selectedVersion_;
     std::thread fill_;
     // Tells rows of an earlier fill, still queued after a refresh, from the current ones.

@@ -26,6 +26,7 @@ protected:
         form.isAutoMallocMemory = true;
         form.launchParameters = "-XX:+UseG1GC";
         form.isShowCmd = false;
+        form.downloadSource = DownloadSource::kMirror;
         return form;
     }
     std::string File() const { return folder_.Path() + "VlCfg.ini"; }
@@ -52,6 +53,8 @@ TEST_F(SettingsFormTest, WritesTheFormAsTypedAndReadsItBack) {
     EXPECT_TRUE(read.isAutoMallocMemory);
     EXPECT_EQ(read.launchParameters, expected.launchParameters);
     EXPECT_FALSE(read.isShowCmd);
+    EXPECT_EQ(read.downloadSource, DownloadSource::kMirror);
+    EXPECT_NE(platform::ReadFile(File()).value().find("DownloadSource=mirror"), std::string::npos);
     EXPECT_EQ(platform::ReadFile(File()).value().find("correct horse"), std::string::npos);
 }
 

@@ -589,7 +589,7 @@ TEST_F(ModPageTest, InstallsListsAndRemovesAModOfTheCatalogue) {
 }
 
 // The instance menu and its flows: instances A (1.7.10), B (1.6.4) and C (1.8.9) with
-// their folders, and a mirror whose version list offers two versions.
+// their folders, and Mojang's version list offering two versions.
 class InstanceMenuTest : public CFrameWndTest {
 protected:
     void SetUp() override {
@@ -597,8 +597,9 @@ protected:
                  {"A", "1.7.10"}, {"B", "1.6.4"}, {"C", "1.8.9"}}) {
             ASSERT_TRUE(AddInstance(name, version, program_.Path()));
         }
+        // Where the default download source, Mojang's servers first, finds the list.
         server_.Mirror().Write(
-            "versions/versions.json",
+            "official/meta/mc/game/version_manifest_v2.json",
             R"({"versions":[{"id":"1.12.2","type":"release"},{"id":"1.11","type":"release"}]})");
     }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QTest>
 #include <filesystem>
@@ -62,6 +63,7 @@ protected:
         form.isAutoMallocMemory = true;
         form.launchParameters = "-XX:+UseG1GC";
         form.isShowCmd = true;
+        form.downloadSource = DownloadSource::kBmclapi;
         return form;
     }
     SettingsForm Read() const {
@@ -127,6 +129,15 @@ TEST_F(CSetWndTest, OpensWithTheStoredSettings) {
         EXPECT_FALSE(Control<CEditUI>(dialog, "Ed_JVMMemoryMax")->isEnabled());
         EXPECT_EQ(Text(dialog, "Ed_LaunchParameters"), "-XX:+UseG1GC");
         EXPECT_TRUE(Control<CCheckBoxUI>(dialog, "CB_IsShowCmd")->IsSelected());
+        auto* sources = Control<CComboUI>(dialog, "CBox_DownloadSource");
+        std::vector<std::string> labels;
+        for (int i = 0; i < sources->GetCount(); ++i) {
+            labels.push_back(sources->GetItemText(i));
+        }
+        EXPECT_EQ(labels,
+                  (std::vector<std::string>{"自动 (官方优先, 失败时用 BMCLAPI)", "官方 (Mojang)",
+                                            "BMCLAPI 镜像", "本启动器的镜像"}));
+        EXPECT_EQ(sources->GetText(), "BMCLAPI 镜像");
 
         // Choosing a runtime shows its version; the boxes enable their edits.
         combo->SelectItem(0);
@@ -189,6 +200,10 @@ TEST_F(CSetWndTest, SavesTheControlsAsShown) {
         EXPECT_EQ(Control<CComboUI>(dialog, "CBox_JavaPath")->GetCount(), 3);
         EXPECT_EQ(Text(dialog, "LB_JavaVer"), "");
         Click(dialog, "Btn_SelectGamePath");
+        // The source is chosen from the keyboard: from BMCLAPI up to Mojang's servers.
+        auto* sources = Control<CComboUI>(dialog, "CBox_DownloadSource")->findChild<QComboBox*>();
+        sources->setFocus();
+        QTest::keyClick(sources, Qt::Key_Up);
         Click(dialog, "Btn_Ok");
     });
     EXPECT_EQ(result, 1);
@@ -207,6 +222,7 @@ TEST_F(CSetWndTest, SavesTheControlsAsShown) {
     EXPECT_FALSE(saved.isAutoMallocMemory);
     EXPECT_EQ(saved.launchParameters, "-XX:+UseG1GC");
     EXPECT_FALSE(saved.isShowCmd);
+    EXPECT_EQ(saved.downloadSource, DownloadSource::kOfficial);
 }
 
 TEST_F(CSetWndTest, GameFolderAndJavaButtons) {

@@ -10,12 +10,14 @@
 #include <thread>
 
 #include "launcher/store/CInstanceList.h"
+#include "launcher/store/CLauncherConfig.h"
 #include "launcher/store/InstanceFolders.h"
 #include "launcher/store/InstanceNameCheck.h"
 #include "platform/FileSystem.h"
 #include "tests/support/DialogDriving.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
+#include "ui/CComboUI.h"
 #include "ui/CEditUI.h"
 #include "ui/CListUI.h"
 #include "ui/CMenuWnd.h"
@@ -32,13 +34,24 @@ std::string VersionId(int index) {
     return "1." + std::to_string(kVersionCount - index);
 }
 
+// Every third version, from the second on, is a snapshot, which the picker hides at first.
+bool IsSnapshot(int index) {
+    return index % 3 == 1;
+}
+constexpr int kReleaseCount = kVersionCount - (kVersionCount + 1) / 3;
+
+// The version in row of the picker as it opens, showing releases only.
+std::string ReleaseId(int row) {
+    return VersionId(row + (row + 1) / 2);
+}
+
 // A version list like the mirror's: newest first, releases and snapshots mixed.
 std::string VersionListJson() {
     std::string json = R"({"latest":{"release":"1.650","snapshot":"1.649"},"versions":[)";
     for (int i = 0; i < kVersionCount; ++i) {
         json +=
             std::string(i > 0 ? "," : "") + R"({"id":")" + VersionId(i) + R"(","type":")" +
-            (i % 3 == 1 ? "snapshot" : "release") +
+            (IsSnapshot(i) ? "snapshot" : "release") +
             R"(","time":"2013-07-01T00:00:00+00:00","releaseTime":"2013-07-01T00:00:00+00:00"})";
     }
     return json + "]}";
@@ -62,8 +75,16 @@ protected:
     void SetUp() override {
         server_->Mirror().Write("versions/versions.json", VersionListJson());
         platform::CreateFolder(program_);
+        UseSource(DownloadSource::kMirror);
         ASSERT_TRUE(owner_.Create(nullptr, "owner"));
         owner_.ShowWindow(true);
+    }
+
+    void UseSource(DownloadSource source) const {
+        CLauncherConfig settings(program_);
+        settings.Load();
+        settings.SetDownloadSource(source);
+        ASSERT_TRUE(settings.Save());
     }
 
     std::vector<InstanceInfo> Entries() const { return CInstanceList(false, program_).Entries(); }
@@ -220,8 +241,8 @@ TEST_F(InstanceDialogsTest, PickerReturnsTheChosenRowDuringTheFill) {
         bool filling = false;
         RunAddDialog([&, doubleClick = doubleClick] {
             InPicker([&](CListUI& list) {
-                filling = list.GetCount() < kVersionCount;
-                EXPECT_EQ(list.Columns().size(), 2u);
+                filling = list.GetCount() < kReleaseCount;
+                EXPECT_EQ(list.Columns().size(), 3u);
                 // "确定" before any row was clicked does nothing.
                 Click(kPickerTitle, "Btn_OK");
                 EXPECT_TRUE(IsShown(kPickerTitle));
@@ -233,8 +254,8 @@ TEST_F(InstanceDialogsTest, PickerReturnsTheChosenRowDuringTheFill) {
                 }
             });
             EXPECT_FALSE(IsShown(kPickerTitle));
-            EXPECT_EQ(TextOf(kAddTitle, "Ed_Version"), VersionId(2));
-            EXPECT_EQ(TextOf(kAddTitle, "Ed_InstanceName"), VersionId(2));
+            EXPECT_EQ(TextOf(kAddTitle, "Ed_Version"), ReleaseId(2));
+            EXPECT_EQ(TextOf(kAddTitle, "Ed_InstanceName"), ReleaseId(2));
             Click(kAddTitle, "Btn_Cancel");
         });
         EXPECT_TRUE(filling) << way;
@@ -249,16 +270,16 @@ TEST_F(InstanceDialogsTest, PickingAVersionKeepsATypedName) {
     };
     RunAddDialog([&] {
         pick(1);
-        EXPECT_EQ(TextOf(kAddTitle, "Ed_InstanceName"), VersionId(1));
+        EXPECT_EQ(TextOf(kAddTitle, "Ed_InstanceName"), ReleaseId(1));
         pick(2);
-        EXPECT_EQ(TextOf(kAddTitle, "Ed_InstanceName"), VersionId(2)) << "untouched";
+        EXPECT_EQ(TextOf(kAddTitle, "Ed_InstanceName"), ReleaseId(2)) << "untouched";
         Type(kAddTitle, "Ed_InstanceName", "My survival");
         pick(0);
-        EXPECT_EQ(TextOf(kAddTitle, "Ed_Version"), VersionId(0));
+        EXPECT_EQ(TextOf(kAddTitle, "Ed_Version"), ReleaseId(0));
         EXPECT_EQ(TextOf(kAddTitle, "Ed_InstanceName"), "My survival") << "typed";
         Type(kAddTitle, "Ed_InstanceName", "");
         pick(1);
-        EXPECT_EQ(TextOf(kAddTitle, "Ed_InstanceName"), VersionId(1)) << "emptied";
+        EXPECT_EQ(TextOf(kAddTitle, "Ed_InstanceName"), ReleaseId(1)) << "emptied";
         Click(kAddTitle, "Btn_Cancel");
     });
 }
@@ -288,13 +309,13 @@ TEST_F(InstanceDialogsTest, PickerWorksByKeyboard) {
                 });
             });
             EXPECT_FALSE(IsShown(kPickerTitle)) << enter;
-            EXPECT_EQ(TextOf(kAddTitle, "Ed_Version"), VersionId(1)) << enter;
+            EXPECT_EQ(TextOf(kAddTitle, "Ed_Version"), ReleaseId(1)) << enter;
             Click(kAddTitle, "Btn_Cancel");
         });
     }
 }
 
-TEST_F(InstanceDialogsTest, PickerShowsIdAndTypeAndEndsItsFillWhateverEndsIt) {
+TEST_F(InstanceDialogsTest, PickerShowsIdTypeAndDateAndEndsItsFillWhateverEndsIt) {
     const std::vector<std::pair<std::string, std::function<void()>>> endings = {
         {"Btn_Cancel", [] { Click(kPickerTitle, "Btn_Cancel"); }},
         {"Btn_Close", [] { Click(kPickerTitle, "Btn_Close"); }},
@@ -306,9 +327,10 @@ TEST_F(InstanceDialogsTest, PickerShowsIdAndTypeAndEndsItsFillWhateverEndsIt) {
             InPicker([&](CListUI& list) {
                 IListCallbackUI* cells = list.GetTextCallback();
                 ASSERT_NE(cells, nullptr);
-                EXPECT_EQ(cells->GetItemText(list.GetRow(1), 1, 0), VersionId(1));
-                EXPECT_EQ(cells->GetItemText(list.GetRow(1), 1, 1), "snapshot");
-                EXPECT_EQ(cells->GetItemText(list.GetRow(1), kVersionCount, 0), "");
+                EXPECT_EQ(cells->GetItemText(list.GetRow(1), 1, 0), ReleaseId(1));
+                EXPECT_EQ(cells->GetItemText(list.GetRow(1), 1, 1), "正式版");
+                EXPECT_EQ(cells->GetItemText(list.GetRow(1), 1, 2), "2013-07-01");
+                EXPECT_EQ(cells->GetItemText(list.GetRow(1), kReleaseCount, 0), "");
                 QTest::mouseClick(list.GetRow(1), Qt::LeftButton);
                 end();
             });
@@ -334,9 +356,111 @@ TEST_F(InstanceDialogsTest, RefreshWithTheMirrorGoneRefillsTheLocalList) {
             WhenReady([&list] { return list.GetCount() >= 2; },
                       [&list] { QTest::mouseDClick(list.GetRow(1), Qt::LeftButton); });
         });
-        EXPECT_EQ(TextOf(kAddTitle, "Ed_Version"), VersionId(1));
+        EXPECT_EQ(TextOf(kAddTitle, "Ed_Version"), ReleaseId(1));
         Click(kAddTitle, "Btn_Cancel");
     });
+}
+
+// The picker shows releases at first; its choice of kinds and its search field narrow or
+// widen the rows at once, as the player types, keeping the chosen version chosen while it
+// is shown and forgetting it once it is not.
+TEST_F(InstanceDialogsTest, PickerFiltersByKindAndByWhatIsTyped) {
+    VersionManifest manifest;
+    manifest.versions = {
+        {"24w46a", "", "2024-11-13T13:15:43+00:00", "snapshot", "", ""},
+        {"1.21.3", "", "2024-10-23T12:28:15+00:00", "release", "", ""},
+        {"1.7.10", "", "2014-05-14T17:29:23+00:00", "release", "", ""},
+        {"14w02a", "", "2014-01-09T15:24:49+00:00", "snapshot", "", ""},
+        {"b1.7.3", "", "2011-07-07T22:00:00+00:00", "old_beta", "", ""},
+        {"a1.2.6", "", "2010-12-02T22:00:00+00:00", "old_alpha", "", ""},
+    };
+    CVersionWnd picker(manifest, VersionListSource{endpoints_, program_ + "none.json"});
+    const auto rows = [] {
+        auto* list = Find<CListUI>(kPickerTitle, "List_Version");
+        std::vector<std::string> shown;
+        for (int row = 0; row < list->GetCount(); ++row) {
+            const auto cell = [&](int column) {
+                return list->GetTextCallback()->GetItemText(nullptr, row, column);
+            };
+            shown.push_back(cell(0) + " " + cell(1) + " " + cell(2));
+        }
+        return shown;
+    };
+    const auto kinds = [](int choice) {
+        Find<CComboUI>(kPickerTitle, "CBox_VersionKinds")->SelectItem(choice);
+    };
+    const int result =
+        RunModal([&] { return picker.ShowFor(owner_); },
+                 [] {
+                     auto* list = Find<CListUI>(kPickerTitle, "List_Version");
+                     return list != nullptr && list->GetCount() == 2;
+                 },
+                 [&] {
+                     auto* list = Find<CListUI>(kPickerTitle, "List_Version");
+                     EXPECT_EQ(rows(), (std::vector<std::string>{"1.21.3 正式版 2024-10-23",
+                                                                 "1.7.10 正式版 2014-05-14"}));
+                     EXPECT_EQ(TextOf(kPickerTitle, "CBox_VersionKinds"), "仅正式版");
+                     QTest::mouseClick(list->GetRow(1), Qt::LeftButton);
+
+                     Type(kPickerTitle, "Ed_Search", "1.7");
+                     EXPECT_EQ(rows(), std::vector<std::string>{"1.7.10 正式版 2014-05-14"});
+                     EXPECT_EQ(list->GetCurSel(), 0) << "still chosen";
+                     kinds(2);
+                     EXPECT_EQ(rows(), (std::vector<std::string>{"1.7.10 正式版 2014-05-14",
+                                                                 "b1.7.3 远古 Beta 2011-07-07"}));
+                     EXPECT_EQ(list->GetCurSel(), 0);
+
+                     Type(kPickerTitle, "Ed_Search", "W0");
+                     EXPECT_EQ(rows(), std::vector<std::string>{"14w02a 快照 2014-01-09"});
+                     EXPECT_EQ(list->GetCurSel(), -1);
+                     Click(kPickerTitle, "Btn_OK");
+                     EXPECT_TRUE(IsShown(kPickerTitle)) << "the hidden version is not taken";
+
+                     kinds(1);
+                     Type(kPickerTitle, "Ed_Search", "");
+                     EXPECT_EQ(rows().size(), 4u);
+                     Type(kPickerTitle, "Ed_Search", "a1.");
+                     EXPECT_EQ(rows(), std::vector<std::string>());
+                     kinds(2);
+                     EXPECT_EQ(rows(), std::vector<std::string>{"a1.2.6 远古 Alpha 2010-12-02"});
+                     QTest::keyClick(list, Qt::Key_Down);
+                     QTest::keyClick(list, Qt::Key_Return);
+                 });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(picker.GetSelectedVersion(), "a1.2.6");
+}
+
+// The add dialog fetches the list of the source its settings name, keeps it where that
+// source's copy lives and proposes the newest release, though Mojang's list starts with a
+// snapshot. Automatic takes BMCLAPI's list when Mojang's is missing.
+TEST_F(InstanceDialogsTest, AddFetchesTheListOfTheChosenSource) {
+    const std::string list = R"({"versions":[
+        {"id":"24w46a","type":"snapshot","releaseTime":"2024-11-13T13:15:43+00:00"},
+        {"id":"1.21.3","type":"release","releaseTime":"2024-10-23T12:28:15+00:00"}]})";
+    const std::string game = program_ + ".minecraft/versions/";
+    struct Case {
+        const char* what;
+        DownloadSource source;
+        bool onOfficial;
+    };
+    for (const Case& c : {Case{"official", DownloadSource::kOfficial, true},
+                          Case{"automatic, BMCLAPI", DownloadSource::kAutomatic, false}}) {
+        LoopbackServer server;
+        server.Mirror().Write(std::string(c.onOfficial ? "official/meta" : "bmclapi") +
+                                  "/mc/game/version_manifest_v2.json",
+                              list);
+        platform::RemoveAll(game);
+        UseSource(c.source);
+        CAddInstanceWnd dialog(server.MakeEndpoints(), program_);
+        RunModal([&] { return dialog.ShowFor(owner_); },
+                 [&] { return IsShown(kAddTitle) && Loaded(dialog); },
+                 [&] {
+                     EXPECT_EQ(TextOf(kAddTitle, "Ed_Version"), "1.21.3") << c.what;
+                     Click(kAddTitle, "Btn_Cancel");
+                 });
+        EXPECT_EQ(platform::ListFolder(game), std::vector<std::string>{"version_manifest_v2.json"})
+            << c.what;
+    }
 }
 
 // The refresh waits for the mirror on a worker: with a mirror that never answers, a close
