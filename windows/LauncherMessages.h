@@ -8,8 +8,6 @@ enum LauncherMessage : unsigned {
     WM_LOG_APPEND = 1124,
     // To the main window from the mod catalogue thread: wParam the catalogue row.
     WM_MOD_ROW = 1130,
-    // To the version picker from its own list thread.
-    WM_VERSION_ADDROW = 1130,
     // To the add-instance dialog from itself: start fetching the version list.
     WM_ADDINSTANCE_LOAD = 1131,
     // To the log window: empty the view.

@@ -10,9 +10,9 @@
 #include "launcher/launch/GameProcess.h"
 #include "launcher/launch/Libraries.h"
 #include "launcher/launch/ReportedDownload.h"
+#include "launcher/meta/VersionListFetch.h"
 #include "launcher/meta/VersionManifest.h"
 #include "launcher/net/DownloadReceiver.h"
-#include "launcher/net/HttpTransfer.h"
 #include "launcher/store/InstanceFolders.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -136,20 +136,12 @@ std::optional<LaunchOutcome> LaunchProcedure::LogIn() {
 }
 
 std::optional<std::string> LaunchProcedure::FetchListedVersionFile(const std::string& id) {
-    const std::string manifestPath = gamePath_ + "/versions/version_manifest_v2.json";
+    const std::string manifestPath = VersionListPath(gamePath_, source_);
     std::optional<ManifestVersion> listed = ListedVersion(manifestPath, id);
     if (!listed) {
         // The list is fetched when the version picker opens; a launch from a fresh game
         // folder fetches it here.
-        for (const std::string& url : environment_.endpoints.VersionManifestUrls(source_)) {
-            const std::string fetched = manifestPath + ".fetched";
-            if (MakeDirectories(manifestPath) &&
-                DownloadToFile(fetched, url, transfer_limits::kVersionList, &cancel_.Flag()) &&
-                IsVersionList(fetched) && platform::ReplacePath(fetched, manifestPath)) {
-                break;
-            }
-            platform::RemoveAll(fetched);
-        }
+        FetchVersionList({environment_.endpoints, manifestPath, {}, source_}, &cancel_.Flag());
         listed = ListedVersion(manifestPath, id);
     }
     if (!listed) {

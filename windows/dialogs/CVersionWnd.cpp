@@ -8,19 +8,10 @@
 #include "ui/CListUI.h"
 #include "windows/LauncherMessages.h"
 
-namespace {
-
-// Rows appear twenty a second: the list shows at once and fills while the user reads it.
-constexpr std::chrono::milliseconds kRowInterval{50};
-
-}  // namespace
-
 CVersionWnd::CVersionWnd(VersionManifest& manifest, VersionListSource source)
     : manifest_(manifest), source_(std::move(source)) {}
 
-CVersionWnd::~CVersionWnd() {
-    StopFill();
-}
+CVersionWnd::~CVersionWnd() = default;
 
 int CVersionWnd::ShowFor(CWindowWnd& owner) {
     if (!Create(&owner, "选择版本")) {
@@ -59,17 +50,6 @@ std::string CVersionWnd::GetItemText(CControlUI*, int index, int column) {
         default:
             return {};
     }
-}
-
-std::intptr_t CVersionWnd::HandleMessage(UiMessage& message, bool& handled) {
-    if (message.id != WM_VERSION_ADDROW) {
-        return WindowImplBase::HandleMessage(message, handled);
-    }
-    handled = true;
-    if (int(message.wParam) == fillGeneration_ && list_->GetCount() < rowsToFill_) {
-        list_->SetRowCount(list_->GetCount() + 1);
-    }
-    return 0;
 }
 
 void CVersionWnd::Notify(TNotifyUI& msg) {
@@ -127,13 +107,9 @@ void CVersionWnd::OnSystemClose() {
     EndWith(8);
 }
 
-void CVersionWnd::EndWith(int result) {
-    StopFill();
-    Close(result);
-}
+void CVersionWnd::EndWith(int result) { Close(result); }
 
 void CVersionWnd::Refresh() {
-    StopFill();
     VersionManifest fetched;
     refreshing_ = true;
     loading_.RunWhileBusy([&](const std::atomic<int>& cancel) {
@@ -150,37 +126,19 @@ void CVersionWnd::Refresh() {
 }
 
 void CVersionWnd::FillVersionList() {
-    if (fill_.joinable()) {
-        return;
-    }
     selectedVersion_.clear();
-    list_->SetRowCount(0);
-    shown_ = filter_.Matching(manifest_.versions);
-    rowsToFill_ = int(shown_.size());
-    ++fillGeneration_;
-    stopFill_ = false;
-    fill_ = std::thread([this, rows = rowsToFill_, generation = fillGeneration_] {
-        std::unique_lock lock(stopMutex_);
-        for (int row = 0; row < rows && !stopFill_; ++row) {
-            PostMessage(*this, WM_VERSION_ADDROW, generation);
-            stopSignal_.wait_for(lock, kRowInterval, [this] { return stopFill_; });
-        }
-    });
+    ApplyFilter();
 }
 
 void CVersionWnd::ApplyFilter() {
     if (list_ == nullptr || refreshing_) {
         return;
     }
-    // The player asked for these rows: they show at once, and rows of the fill still
-    // queued are ignored.
-    StopFill();
-    ++fillGeneration_;
+    // Rows are only made for what is in view, so even 900 versions show at once.
     shown_ = filter_.Matching(manifest_.versions);
-    rowsToFill_ = int(shown_.size());
     // Emptied first, so rows in view are filled again with their new versions.
     list_->SetRowCount(0);
-    list_->SetRowCount(rowsToFill_);
+    list_->SetRowCount(int(shown_.size()));
     const auto chosen = std::find_if(shown_.begin(), shown_.end(), [this](int position) {
         return manifest_.versions[std::size_t(position)].id == selectedVersion_;
     });
@@ -194,14 +152,3 @@ void CVersionWnd::ApplyFilter() {
     list_->EnsureVisible(row);
 }
 
-void CVersionWnd::StopFill() {
-    if (!fill_.joinable()) {
-        return;
-    }
-    {
-        const std::lock_guard lock(stopMutex_);
-        stopFill_ = true;
-    }
-    stopSignal_.notify_all();
-    fill_.join();
-}

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <condition_variable>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "launcher/meta/VersionFilter.h"
@@ -19,15 +16,11 @@ class CListUI;
 
 // The modal version picker of the add-instance dialog: lists the dialog's versions (id,
 // type and release date) that its filter lets through (releases only at first; snapshots
-// and old versions on request; those whose id holds what the search field says), adding
-// rows one by one from a worker thread so the first rows show at once, and returns the id
-// of the row the user chose (by mouse, or by keyboard: the list has the focus, the arrow
-// keys move and Enter chooses). A change of the filter shows every row it lets through at
-// once. The worker only counts and posts; rows are added and their texts read on the GUI
-// thread. "刷新" fetches the list again from its source on a worker behind the busy
-// indicator; a close request meanwhile cancels the fetch and closes the picker. Whatever
-// ends the picker (a button, a close request, its destruction) stops the row worker and
-// waits for it first.
+// and old versions on request; those whose id holds what the search field says), all at
+// once, and returns the id of the row the user chose (by mouse, or by keyboard: the list
+// has the focus, the arrow keys move and Enter chooses). "刷新" fetches the list again
+// from its source on a worker behind the busy indicator; a close request meanwhile
+// cancels the fetch and closes the picker.
 class CVersionWnd : public WindowImplBase, public IListCallbackUI {
 public:
     // The picker shows manifest and replaces it with what a refresh fetched from source.
@@ -48,7 +41,6 @@ public:
 protected:
     void InitWindow() override;
     void Notify(TNotifyUI& msg) override;
-    std::intptr_t HandleMessage(UiMessage& message, bool& handled) override;
     void OnSystemClose() override;
 
 private:
@@ -56,7 +48,6 @@ private:
     // Shows the rows the filter now lets through, keeping the chosen version chosen when
     // it is one of them.
     void ApplyFilter();
-    void StopFill();
     void TakeSelection();
     void EndWith(int result);
     void Refresh();
@@ -73,11 +64,4 @@ private:
     // The position in manifest_ of each row's version, for the rows the filter lets through.
     std::vector<int> shown_;
     std::string selectedVersion_;
-    std::thread fill_;
-    // Tells rows of an earlier fill, still queued after a refresh, from the current ones.
-    int fillGeneration_ = 0;
-    int rowsToFill_ = 0;
-    std::mutex stopMutex_;
-    std::condition_variable stopSignal_;
-    bool stopFill_ = false;
 };
