@@ -26,6 +26,17 @@ TEST(EndpointsTest, ComposesEveryUrl) {
     EXPECT_EQ(e.LauncherPackageUrl("0.1.4"), "http://m.test/launcher/quillrun-0.1.4.zip");
 }
 
+// Version ids may hold blanks and other characters a URL must not: they are encoded, and
+// the local file keeps the id as it is.
+TEST(EndpointsTest, IdsAreEncodedInUrls) {
+    const Endpoints e{"m.test", "d.test", "a.test", "s.test", "c.test", "42"};
+    EXPECT_EQ(e.VersionDescriptorUrl("My Pack 1.21+mods"),
+              "http://m.test/versions/My%20Pack%201.21%2Bmods/My%20Pack%201.21%2Bmods.json");
+    EXPECT_EQ(e.ClientJarUrl("光影 1.20"),
+              "http://m.test/versions/%E5%85%89%E5%BD%B1%201.20/%E5%85%89%E5%BD%B1%201.20.jar");
+    EXPECT_EQ(e.AssetIndexUrl("pre-1.6"), "http://m.test/indexes/pre-1.6.json");
+}
+
 TEST(EndpointsTest, BuiltInHostsAreSet) {
     const Endpoints e = Endpoints::BuiltIn();
     for (const std::string* value : {&e.mirrorHost, &e.downloadHost, &e.authHost, &e.statsHost,

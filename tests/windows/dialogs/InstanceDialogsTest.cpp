@@ -232,16 +232,16 @@ TEST_F(InstanceDialogsTest, TheMirrorUnreachableLeavesTheLocalListInUse) {
               8);
 }
 
-// A click on a row and "确定", or a double click, pick that row's version while the list
-// is still filling; the add dialog takes it as version and as proposed name.
-TEST_F(InstanceDialogsTest, PickerReturnsTheChosenRowDuringTheFill) {
+// The whole list shows at once; a click on a row and "确定", or a double click, pick that
+// row's version; the add dialog takes it as version and as proposed name.
+TEST_F(InstanceDialogsTest, PickerReturnsTheChosenRow) {
     const std::vector<std::pair<const char*, bool>> ways = {{"click and OK", false},
                                                             {"double click", true}};
     for (const auto& [way, doubleClick] : ways) {
-        bool filling = false;
+        bool whole = false;
         RunAddDialog([&, doubleClick = doubleClick] {
             InPicker([&](CListUI& list) {
-                filling = list.GetCount() < kReleaseCount;
+                whole = list.GetCount() == kReleaseCount;
                 EXPECT_EQ(list.Columns().size(), 3u);
                 // "确定" before any row was clicked does nothing.
                 Click(kPickerTitle, "Btn_OK");
@@ -258,7 +258,7 @@ TEST_F(InstanceDialogsTest, PickerReturnsTheChosenRowDuringTheFill) {
             EXPECT_EQ(TextOf(kAddTitle, "Ed_InstanceName"), ReleaseId(2));
             Click(kAddTitle, "Btn_Cancel");
         });
-        EXPECT_TRUE(filling) << way;
+        EXPECT_TRUE(whole) << way;
     }
 }
 
@@ -349,8 +349,8 @@ TEST_F(InstanceDialogsTest, RefreshWithTheMirrorGoneRefillsTheLocalList) {
             QTest::mouseClick(list.GetRow(0), Qt::LeftButton);
             Click(kPickerTitle, "Btn_Refresh");
             EXPECT_TRUE(IsShown(kPickerTitle));
-            // The refill starts from an empty list with nothing chosen.
-            EXPECT_EQ(list.GetCount(), 0);
+            // The local list shows again, with nothing chosen.
+            EXPECT_EQ(list.GetCount(), kReleaseCount);
             Click(kPickerTitle, "Btn_OK");
             EXPECT_TRUE(IsShown(kPickerTitle));
             WhenReady([&list] { return list.GetCount() >= 2; },
