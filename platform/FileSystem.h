@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 // File and folder primitives. Every path goes through NormalizePath first, so callers may
@@ -51,10 +50,6 @@ void RemoveStaleTemporaryCopies(const std::string& path);
 
 // The names of a folder's entries, sorted; empty when the folder cannot be read.
 std::vector<std::string> ListFolder(const std::string& path);
-
-// The regular files of a folder with their sizes, sorted by name; empty when the folder
-// cannot be read. Links are not followed.
-std::vector<std::pair<std::string, std::uint64_t>> ListFolderFileSizes(const std::string& path);
 
 // Creates the file with its whole content in one step, only when nothing stands at the
 // path: of two processes racing, exactly one succeeds and the other sees its complete

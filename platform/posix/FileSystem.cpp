@@ -1,6 +1,5 @@
 #include "platform/FileSystem.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -247,25 +246,6 @@ std::vector<std::string> ListFolder(const std::string& path) {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::vector<std::pair<std::string, std::uint64_t>> ListFolderFileSizes(const std::string& path) {
-    std::vector<std::pair<std::string, std::uint64_t>> files;
-    DIR* folder = ::opendir(NormalizePath(path).c_str());
-    if (folder == nullptr) {
-        return files;
-    }
-    // Each entry is looked up from the open folder, not through its whole path again.
-    while (const dirent* entry = ::readdir(folder)) {
-        struct stat info {};
-        if (::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode)) {
-            files.emplace_back(entry->d_name, static_cast<std::uint64_t>(info.st_size));
-        }
-    }
-    ::closedir(folder);
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 std::optional<std::string> RealPath(const std::string& path) {
