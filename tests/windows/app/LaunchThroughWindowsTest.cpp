@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <algorithm>
+#include <map>
 #include <thread>
 
 #include <QContextMenuEvent>
@@ -17,8 +19,10 @@
 #include "tests/support/DialogDriving.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/ModernGameMirror.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TinyGameMirror.h"
+#include "ui/CComboUI.h"
 #include "ui/CControlUI.h"
 #include "ui/CListUI.h"
 #include "windows/app/CFrameWnd.h"
@@ -336,6 +340,137 @@ TEST_F(LaunchThroughWindowsTest, TheWholeJourneyFromAnEmptyRegistry) {
     EXPECT_EQ(tiles(), std::vector<std::string>{"AddInstanceBtn"});
     EXPECT_FALSE(platform::PathExists(program_.Path() + "Instance/Creative"));
     EXPECT_EQ(messages_, std::vector<std::string>{"你确定要删除\"Creative\"的所有信息"});
+}
+
+// The same journey with Mojang's version files of today and of the 1.12.2 era, each from
+// the download source the player chose in the settings dialog: the list, the picker's
+// search, the download from that source alone, and a game that got everything it asks for.
+TEST_F(LaunchThroughWindowsTest, ModernAndClassicVersionsFromTheChosenSource) {
+    const ModernGameMirror modern(server_);
+    ASSERT_EQ(modern.Error(), "");
+    {
+        CInstanceList registry(true, program_.Path());
+        registry.Load();
+        ASSERT_TRUE(registry.Remove("Survival"));
+    }
+    CollectMessages();
+    auto frame = Open();
+    const auto& sources = AllDownloadSources();
+    const auto indexOf = [&](DownloadSource source) {
+        return int(std::find(sources.begin(), sources.end(), source) - sources.begin());
+    };
+    const auto storedSource = [&] {
+        CLauncherConfig settings(program_.Path());
+        settings.Load();
+        return settings.GetDownloadSource();
+    };
+
+    struct Step {
+        DownloadSource source;
+        const char* version;
+        const char* instance;
+    };
+    for (const Step& step :
+         {Step{DownloadSource::kOfficial, ModernGameMirror::kModernVersion, "Modern"},
+          Step{DownloadSource::kBmclapi, ModernGameMirror::kClassicVersion, "Classic"}}) {
+        const bool official = step.source == DownloadSource::kOfficial;
+        SCOPED_TRACE(std::string(step.version) + (official ? " official" : " BMCLAPI"));
+
+        // Settings: the source is chosen once the dialog shows the stored one.
+        const int stored = indexOf(storedSource());
+        WhenReady(
+            [stored] {
+                auto* combo = Find<CComboUI>("设置", "CBox_DownloadSource");
+                return combo != nullptr && combo->GetCurSel() == stored;
+            },
+            [&] {
+                Find<CComboUI>("设置", "CBox_DownloadSource")->SelectItem(indexOf(step.source));
+                Click("设置", "Btn_Ok");
+            });
+        QTest::mouseClick(frame->m_PaintManager.FindControl("Btn_Set"), Qt::LeftButton);
+        ASSERT_EQ(storedSource(), step.source);
+
+        // Add: the list comes from that source; the picker's search finds the version.
+        const std::string version = step.version;
+        const std::string listPath =
+            official ? ModernGameMirror::kManifestPath : ModernGameMirror::kBmclapiManifestPath;
+        const std::string otherListPath =
+            official ? ModernGameMirror::kBmclapiManifestPath : ModernGameMirror::kManifestPath;
+        const int listsBefore = server_.GetCount(listPath);
+        const int otherListsBefore = server_.GetCount(otherListPath);
+        WhenReady(
+            [] { return TextOf("添加游戏实例", "Ed_Version") == ModernGameMirror::kModernVersion; },
+            [&] {
+                WhenReady(
+                    [] {
+                        auto* list = Find<CListUI>("选择版本", "List_Version");
+                        return list != nullptr && list->GetCount() == 2;
+                    },
+                    [&] {
+                        WhenReady(
+                            [] {
+                                auto* list = Find<CListUI>("选择版本", "List_Version");
+                                return list != nullptr && list->GetCount() == 1;
+                            },
+                            [&] {
+                                // Once the picker is gone and the dialog shows its choice.
+                                WhenReady(
+                                    [&] {
+                                        return Find<CListUI>("选择版本", "List_Version") ==
+                                                   nullptr &&
+                                               TextOf("添加游戏实例", "Ed_Version") == version;
+                                    },
+                                    [&] {
+                                        Type("添加游戏实例", "Ed_InstanceName", step.instance);
+                                        Click("添加游戏实例", "Btn_OK");
+                                    });
+                                QTest::mouseClick(
+                                    Find<CListUI>("选择版本", "List_Version")->GetRow(0),
+                                    Qt::LeftButton);
+                                Click("选择版本", "Btn_OK");
+                            });
+                        Type("选择版本", "Ed_Search", version);
+                    });
+                Click("添加游戏实例", "Btn_SelectVersion");
+            });
+        QTest::mouseClick(frame->m_PaintManager.FindControl("AddInstanceBtn"), Qt::LeftButton);
+        EXPECT_GT(server_.GetCount(listPath), listsBefore);
+        EXPECT_EQ(server_.GetCount(otherListPath), otherListsBefore);
+        CControlUI* tile = frame->m_PaintManager.FindControl(step.instance);
+        ASSERT_NE(tile, nullptr) << ::testing::PrintToString(messages_);
+        QTest::mouseClick(tile, Qt::LeftButton);
+        EXPECT_EQ(frame->CurrentInstanceVersion(), version);
+
+        std::map<std::string, int> before;
+        for (const auto& file : modern.Files(version)) {
+            before[file.official] = server_.GetCount(file.official);
+            before[file.bmclapi] = server_.GetCount(file.bmclapi);
+        }
+        {
+            WindowWatcher watcher;
+            ASSERT_EQ(Start(*frame), LaunchOutcome::kGameEnded)
+                << ::testing::PrintToString(messages_);
+            EXPECT_EQ(Count(watcher.events, "show VlDownLoadWnd"), 1);
+            EXPECT_EQ(Count(watcher.events, "show VlLogWnd"), 1);
+        }
+        // Every file came from the chosen source; files the other version already brought
+        // are not fetched again, so only the version's own file and jar are sure to come.
+        for (const auto& file : modern.Files(version)) {
+            const std::string& chosen = official ? file.official : file.bmclapi;
+            const std::string& other = official ? file.bmclapi : file.official;
+            EXPECT_EQ(server_.GetCount(other), before[other]) << other;
+            if (file.kind == ModernGameMirror::Kind::kVersionFile ||
+                file.kind == ModernGameMirror::Kind::kClientJar) {
+                EXPECT_EQ(server_.GetCount(chosen) - before[chosen], 1) << chosen;
+            }
+        }
+        LogViewOnceItShows(*frame, ModernGameMirror::kChecksLine);
+        const std::string log =
+            platform::ReadFile(program_.Path() + "Instance/" + step.instance + "/" + kGameOutputLog)
+                .value_or("");
+        EXPECT_NE(log.find(ModernGameMirror::kChecksLine), std::string::npos) << log;
+    }
+    EXPECT_TRUE(messages_.empty()) << ::testing::PrintToString(messages_);
 }
 
 }  // namespace
