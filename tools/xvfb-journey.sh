@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the user's journey through the real windows on a virtual X display (Xvfb): add an
 # instance and pick its version, start it (the download window, the real JVM running the
-# test game, the log window), rename it, start it again, delete it; plus the launch's
-# failure and cancel paths. The same tests as the offscreen suite, but as real X11 windows
+# test game, the log window), rename it, start it again, delete it; a 1.21-style and a
+# 1.12.2-style version added and started from Mojang's layout and from BMCLAPI's; plus the
+# launch's failure and cancel paths. The same tests as the offscreen suite, but as real X11 windows
 # clicked with Qt's own input events. A screenshot of the display is saved while a game runs.
 # Usage: tools/xvfb-journey.sh [build folder] [output folder]
 set -euo pipefail
