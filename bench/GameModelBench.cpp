@@ -188,6 +188,34 @@ public:
     std::string failure;
 };
 
+// Launches the installed version from the program folder root, offline, over and over,
+// timing each from the click to the game process started.
+void TimeLaunches(benchmark::State& state, const std::string& root, const std::string& game,
+                  const std::string& versionId, DownloadSource source, const Endpoints& endpoints) {
+    CLauncherConfig settings(root);
+    settings.Load();
+    settings.SetGamePath(game);
+    settings.SetJavaPath("/bin/true");
+    settings.SetIsShowCmd("false");
+    settings.SetDownloadSource(source);
+    settings.Save();
+    StartTimer timer;
+    LaunchData data;
+    for (auto _ : state) {
+        const auto click = std::chrono::steady_clock::now();
+        LaunchProcedure launch(timer, timer.cancel, {"Survival", versionId}, data,
+                               {root, endpoints, HostOs::Current(), RetryPolicy{},
+                                DefaultJavaRoots(root)});
+        if (launch.Run() != LaunchOutcome::kGameEnded) {
+            state.SkipWithError(timer.failure.c_str());
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(timer.started - click).count());
+    }
+    state.counters["assets"] = double(data.assetObjects.size());
+    state.counters["libraries"] = double(data.versionDescriptor.libraries.size());
+}
+
 // The whole launch of the installed version, offline, with the mirror on the loopback
 // holding the same two JSON files (the refreshes, beside the launch, ask and keep the
 // local copies) and the usage request answered there too.
@@ -200,28 +228,8 @@ void FromClickToGameStarted(benchmark::State& state) {
                                        : std::string(file);
         server.Mirror().Write(served, platform::ReadFile(version.game + file).value_or(""));
     }
-    CLauncherConfig settings(version.root);
-    settings.Load();
-    settings.SetGamePath(version.game);
-    settings.SetJavaPath("/bin/true");
-    settings.SetIsShowCmd("false");
-    settings.SetDownloadSource(DownloadSource::kMirror);
-    settings.Save();
-    StartTimer timer;
-    LaunchData data;
-    for (auto _ : state) {
-        const auto click = std::chrono::steady_clock::now();
-        LaunchProcedure launch(timer, timer.cancel, {"Survival", "1.7.10"}, data,
-                               {version.root, server.MakeEndpoints(), version.host, RetryPolicy{},
-                                DefaultJavaRoots(version.root)});
-        if (launch.Run() != LaunchOutcome::kGameEnded) {
-            state.SkipWithError(timer.failure.c_str());
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(timer.started - click).count());
-    }
-    state.counters["assets"] = double(data.assetObjects.size());
-    state.counters["libraries"] = double(data.versionDescriptor.libraries.size());
+    TimeLaunches(state, version.root, version.game, "1.7.10", DownloadSource::kMirror,
+                 server.MakeEndpoints());
 }
 BENCHMARK(FromClickToGameStarted)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -258,7 +266,6 @@ BENCHMARK(ReadVersionFile121)->Unit(benchmark::kMicrosecond);
 struct InstalledModernVersion {
     std::string root;
     std::string game;
-    HostOs host = HostOs::Current();
 
     static Json::Value Download(const std::string& path, const std::string& content) {
         WriteFile(path, content);
@@ -312,29 +319,9 @@ struct InstalledModernVersion {
 // asked: every file is in place and holds what its version file says).
 void FromClickToGameStarted121(benchmark::State& state) {
     static InstalledModernVersion version;
-    CLauncherConfig settings(version.root);
-    settings.Load();
-    settings.SetGamePath(version.game);
-    settings.SetJavaPath("/bin/true");
-    settings.SetIsShowCmd("false");
-    settings.SetDownloadSource(DownloadSource::kOfficial);
-    settings.Save();
-    LoopbackServer server;
-    StartTimer timer;
-    LaunchData data;
-    for (auto _ : state) {
-        const auto click = std::chrono::steady_clock::now();
-        LaunchProcedure launch(timer, timer.cancel, {"Survival", "1.21.11"}, data,
-                               {version.root, server.MakeEndpoints(), version.host, RetryPolicy{},
-                                DefaultJavaRoots(version.root)});
-        if (launch.Run() != LaunchOutcome::kGameEnded) {
-            state.SkipWithError(timer.failure.c_str());
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(timer.started - click).count());
-    }
-    state.counters["assets"] = double(data.assetObjects.size());
-    state.counters["libraries"] = double(data.versionDescriptor.libraries.size());
+    const LoopbackServer server;
+    TimeLaunches(state, version.root, version.game, "1.21.11", DownloadSource::kOfficial,
+                 server.MakeEndpoints());
 }
 BENCHMARK(FromClickToGameStarted121)->UseManualTime()->Unit(benchmark::kMillisecond);
 
