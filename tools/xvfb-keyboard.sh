@@ -157,6 +157,8 @@ journey() {  # journey <name> <screen> [scale]
     cp "$launcher" "$program/"
     printf '%s\n' "$version_list" >"$program/.minecraft/versions/versions.json"
     local ini="$program/VlCfg.ini"
+    # That list is in the layout of the build's own mirror, the source this journey uses.
+    printf '[VlCfg]\nDownloadSource=mirror\n' >"$ini"
 
     start_xvfb "$screen"
     journey_pids+=("$started_pid")
@@ -203,6 +205,7 @@ journey() {  # journey <name> <screen> [scale]
     xdotool key Tab Tab space
     wait_window '^选择版本$' >/dev/null || { failures=$((failures + 1)); return; }
     picture picker-open
+    # The picker shows releases at first: the second row is 1.7.9.
     xdotool key Down Down
     picture picker-chosen
     xdotool key Return
@@ -212,8 +215,8 @@ journey() {  # journey <name> <screen> [scale]
     xdotool key Tab space
     gone '^添加游戏实例$' || true
     picture added
-    check "add: instance KbWorld 14w02a" test \
-        "$(ini_value "$ini" VlInstance1 InstanceName) $(ini_value "$ini" VlInstance1 InstanceVersion)" = "KbWorld 14w02a"
+    check "add: instance KbWorld 1.7.9" test \
+        "$(ini_value "$ini" VlInstance1 InstanceName) $(ini_value "$ini" VlInstance1 InstanceVersion)" = "KbWorld 1.7.9"
 
     # Start: the focus went back to the first page tab; "启动游戏" is the last stop.
     xdotool windowfocus --sync "$main"
