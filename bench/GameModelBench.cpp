@@ -45,6 +45,25 @@ void WriteFile(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
 }
 
+// A fresh temporary folder for a program folder, ending with "/".
+std::string MakeBenchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vorlane-bench-XXXXXX").string();
+    return std::string(::mkdtemp(pattern.data())) + "/";
+}
+
+// Writes kAssetObjects one-byte objects into the game folder and returns their index.
+Json::Value WriteAssetObjects(const std::string& game) {
+    Json::Value index;
+    for (int i = 0; i < kAssetObjects; ++i) {
+        Json::Value object;
+        object["hash"] = Hash(i);
+        object["size"] = 1;
+        index["objects"]["minecraft/sounds/step/" + std::to_string(i) + ".ogg"] = object;
+        WriteFile(game + "assets/objects/" + Hash(i).substr(0, 2) + "/" + Hash(i), "a");
+    }
+    return index;
+}
+
 // A game folder with one fully installed version "1.7.10": descriptor, index, every
 // library, the client jar and every asset object.
 struct InstalledVersion {
@@ -55,18 +74,10 @@ struct InstalledVersion {
     HostOs host = HostOs::Current();
 
     InstalledVersion() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vorlane-bench-XXXXXX").string();
-        root = std::string(::mkdtemp(pattern.data())) + "/";
+        root = MakeBenchFolder();
         game = root + ".minecraft/";
 
-        Json::Value index;
-        for (int i = 0; i < kAssetObjects; ++i) {
-            Json::Value object;
-            object["hash"] = Hash(i);
-            object["size"] = 1;
-            index["objects"]["minecraft/sounds/step/" + std::to_string(i) + ".ogg"] = object;
-            WriteFile(game + "assets/objects/" + Hash(i).substr(0, 2) + "/" + Hash(i), "a");
-        }
+        const Json::Value index = WriteAssetObjects(game);
         WriteFile(game + "assets/indexes/1.7.10.json", Json::FastWriter().write(index));
 
         Json::Value version;
@@ -277,20 +288,12 @@ struct InstalledModernVersion {
     }
 
     InstalledModernVersion() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vorlane-bench-XXXXXX").string();
-        root = std::string(::mkdtemp(pattern.data())) + "/";
+        root = MakeBenchFolder();
         game = root + ".minecraft/";
         Json::Value version;
         Json::Reader().parse(RealFile("1.21.11.json"), version);
         const std::string id = version["id"].asString();
-        Json::Value index;
-        for (int i = 0; i < kAssetObjects; ++i) {
-            Json::Value object;
-            object["hash"] = Hash(i);
-            object["size"] = 1;
-            index["objects"]["minecraft/sounds/step/" + std::to_string(i) + ".ogg"] = object;
-            WriteFile(game + "assets/objects/" + Hash(i).substr(0, 2) + "/" + Hash(i), "a");
-        }
+        const Json::Value index = WriteAssetObjects(game);
         const std::string indexId = version["assetIndex"]["id"].asString();
         Json::Value indexFile =
             Download(game + "assets/indexes/" + indexId + ".json", Json::FastWriter().write(index));

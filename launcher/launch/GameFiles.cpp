@@ -305,18 +305,6 @@ bool FetchPublishedFile(const std::string& localPath, const std::vector<std::str
     }
 }
 
-std::optional<ManifestVersion> ListedVersion(const std::string& manifestPath,
-                                             const std::string& versionId) {
-    VersionManifest manifest;
-    LoadVersionManifest(manifestPath, manifest);
-    for (ManifestVersion& version : manifest.versions) {
-        if (version.id == versionId) {
-            return std::move(version);
-        }
-    }
-    return std::nullopt;
-}
-
 bool ExtractNatives(const std::vector<LibraryFile>& files, const std::string& folder,
                     std::string& failure, const std::atomic<int>* cancel) {
     std::string stamp;

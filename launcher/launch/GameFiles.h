@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,7 +8,6 @@
 #include "launcher/launch/Libraries.h"
 #include "launcher/meta/AssetIndex.h"
 #include "launcher/meta/VersionDescriptor.h"
-#include "launcher/meta/VersionManifest.h"
 #include "launcher/net/DownloadEntry.h"
 #include "launcher/net/DownloadSource.h"
 #include "launcher/net/Endpoints.h"
@@ -42,11 +40,6 @@ bool RefreshAssetIndexFile(const std::string& gamePath, const std::string& index
 bool FetchPublishedFile(const std::string& localPath, const std::vector<std::string>& urls,
                         const std::string& sha1, std::int64_t size, const TransferLimit& limit,
                         const RetryPolicy& retry = {}, const std::atomic<int>* cancel = nullptr);
-
-// The version list entry of a version in the local copy of Mojang's list (as BMCLAPI
-// serves it too), or nothing.
-std::optional<ManifestVersion> ListedVersion(const std::string& manifestPath,
-                                             const std::string& versionId);
 
 // What a launch still needs: missing or changed libraries, then the client jar and its
 // log configuration, then the asset objects (or, from the build's own mirror, its archive

@@ -129,6 +129,46 @@ std::string MavenPath(const std::string& name, const std::string& classifier) {
            maven.version + "/" + file + "." + maven.extension;
 }
 
+namespace {
+
+// The file of one library for the classifier (empty: its plain jar; else its natives),
+// with the addresses the source gives it.
+LibraryFile FileOf(const LibraryEntry& library, const std::string& classifier,
+                   const std::string& gameFolder, const HostOs& host, DownloadSource source,
+                   const Endpoints& endpoints) {
+    LibraryFile file;
+    FileDownload download = library.artifact;
+    if (!classifier.empty()) {
+        const auto listed = library.classifiers.find(classifier);
+        download = listed != library.classifiers.end() ? listed->second : FileDownload{};
+        file.native = true;
+        file.extractExclude = library.extractExclude;
+    }
+    if (source == DownloadSource::kMirror) {
+        file.localPath = LibraryLocalPath(gameFolder, library.name, classifier, host);
+        file.urls = {LibraryUrl(library.name, classifier, endpoints, host)};
+    } else {
+        const std::string relative =
+            download.path.empty() ? MavenPath(library.name, classifier) : download.path;
+        file.localPath = gameFolder + "/libraries/" + relative;
+        if (!download.url.empty()) {
+            file.urls = CandidateUrls(download.url, source, endpoints);
+        } else if (!download.present && !(library.hasUrl && library.url.empty())) {
+            // No "downloads": the file is in the maven repository the library names, or in
+            // Mojang's.
+            const std::string base =
+                library.hasUrl ? WithSlash(library.url) : WithSlash(endpoints.sources.libraries);
+            file.urls = CandidateUrls(base + relative, source, endpoints);
+        }
+    }
+    file.sha1 = download.sha1;
+    file.size = download.size;
+    file.fileName = FileNameOf(file.localPath);
+    return file;
+}
+
+}  // namespace
+
 std::vector<LibraryFile> ResolveLibraries(const VersionDescriptor& descriptor,
                                           const std::string& gameFolder, const HostOs& host,
                                           DownloadSource source, const Endpoints& endpoints) {
@@ -142,43 +182,9 @@ std::vector<LibraryFile> ResolveLibraries(const VersionDescriptor& descriptor,
         if (!classifier.empty() && library.artifact.present && source != DownloadSource::kMirror) {
             // A library that names both its jar and its natives (1.12.2's lwjgl-platform)
             // needs both: the jar goes on the class path.
-            LibraryEntry plain = library;
-            plain.nativesLinux = plain.nativesWindows = plain.nativesOsx = "";
-            VersionDescriptor single;
-            single.libraries = {plain};
-            const std::vector<LibraryFile> jar =
-                ResolveLibraries(single, gameFolder, host, source, endpoints);
-            files.insert(files.end(), jar.begin(), jar.end());
+            files.push_back(FileOf(library, "", gameFolder, host, source, endpoints));
         }
-        LibraryFile file;
-        FileDownload download = library.artifact;
-        if (!classifier.empty()) {
-            const auto listed = library.classifiers.find(classifier);
-            download = listed != library.classifiers.end() ? listed->second : FileDownload{};
-            file.native = true;
-            file.extractExclude = library.extractExclude;
-        }
-        if (source == DownloadSource::kMirror) {
-            file.localPath = LibraryLocalPath(gameFolder, library.name, classifier, host);
-            file.urls = {LibraryUrl(library.name, classifier, endpoints, host)};
-        } else {
-            const std::string relative =
-                download.path.empty() ? MavenPath(library.name, classifier) : download.path;
-            file.localPath = gameFolder + "/libraries/" + relative;
-            if (!download.url.empty()) {
-                file.urls = CandidateUrls(download.url, source, endpoints);
-            } else if (!download.present && !(library.hasUrl && library.url.empty())) {
-                // No "downloads": the file is in the maven repository the library names,
-                // or in Mojang's.
-                const std::string base =
-                    library.hasUrl ? WithSlash(library.url) : WithSlash(endpoints.sources.libraries);
-                file.urls = CandidateUrls(base + relative, source, endpoints);
-            }
-        }
-        file.sha1 = download.sha1;
-        file.size = download.size;
-        file.fileName = FileNameOf(file.localPath);
-        files.push_back(std::move(file));
+        files.push_back(FileOf(library, classifier, gameFolder, host, source, endpoints));
     }
     return files;
 }

@@ -36,3 +36,15 @@ bool IsVersionList(const std::string& path) {
     LoadVersionManifest(path, manifest);
     return !manifest.versions.empty();
 }
+
+std::optional<ManifestVersion> ListedVersion(const std::string& manifestPath,
+                                             const std::string& versionId) {
+    VersionManifest manifest;
+    LoadVersionManifest(manifestPath, manifest);
+    for (ManifestVersion& version : manifest.versions) {
+        if (version.id == versionId) {
+            return std::move(version);
+        }
+    }
+    return std::nullopt;
+}

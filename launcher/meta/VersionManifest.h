@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,3 +29,7 @@ void LoadVersionManifest(const std::string& path, VersionManifest& manifest);
 // True when the file reads as a version list naming at least one version: a real list is
 // never empty, while a captive portal's page or an empty object would read as one.
 bool IsVersionList(const std::string& path);
+
+// The entry of a version in the version list file at path, or nothing.
+std::optional<ManifestVersion> ListedVersion(const std::string& manifestPath,
+                                             const std::string& versionId);

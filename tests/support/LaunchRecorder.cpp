@@ -141,3 +141,12 @@ void LaunchRecorder::Clear() {
     crashes_.clear();
     output_.clear();
 }
+
+std::size_t LaunchRecorder::DownloadedFiles() const {
+    for (const std::string& event : Events()) {
+        if (event.starts_with("download ") && !event.starts_with("download ended")) {
+            return std::stoul(event.substr(std::string("download ").size()));
+        }
+    }
+    return 0;
+}

@@ -22,6 +22,8 @@ public:
     std::vector<std::string> Messages() const;
     // The crashes reported, in order.
     std::vector<CrashDiagnosis> Crashes() const;
+    // How many files the launch's download fetched, from its DownloadStarted; 0 without one.
+    std::size_t DownloadedFiles() const;
     // Events without the step reports.
     std::vector<std::string> Shown() const;
     void Clear();

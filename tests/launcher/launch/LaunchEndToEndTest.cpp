@@ -17,16 +17,6 @@
 
 namespace {
 
-// How many files the launch's download fetched, from its DownloadStarted; 0 without one.
-std::size_t Downloaded(const LaunchRecorder& recorder) {
-    for (const std::string& event : recorder.Events()) {
-        if (event.starts_with("download ") && !event.starts_with("download ended")) {
-            return std::stoul(event.substr(std::string("download ").size()));
-        }
-    }
-    return 0;
-}
-
 int Count(const LaunchRecorder& recorder, const std::string& prefix) {
     int count = 0;
     for (const std::string& event : recorder.Events()) {
@@ -64,7 +54,7 @@ protected:
 TEST_F(LaunchEndToEndTest, FetchesEverythingAndTheRealJvmRunsTheGame) {
     ASSERT_EQ(Launch(), LaunchOutcome::kGameEnded)
         << ::testing::PrintToString(recorder_.Messages());
-    EXPECT_EQ(Downloaded(recorder_), TinyGameMirror::kFileCount);
+    EXPECT_EQ(recorder_.DownloadedFiles(), TinyGameMirror::kFileCount);
     EXPECT_EQ(Count(recorder_, "started"), 1);
     EXPECT_EQ(Count(recorder_, "ended"), 1);
     EXPECT_TRUE(recorder_.Crashes().empty()) << "a normal quit";
@@ -86,7 +76,7 @@ TEST_F(LaunchEndToEndTest, FetchesEverythingAndTheRealJvmRunsTheGame) {
         "selectedProfile":{"id":"0123abcd","name":"Notch"}})");
     ASSERT_EQ(Launch(), LaunchOutcome::kGameEnded)
         << ::testing::PrintToString(recorder_.Messages());
-    EXPECT_EQ(Downloaded(recorder_), 0u);
+    EXPECT_EQ(recorder_.DownloadedFiles(), 0u);
     EXPECT_NE(recorder_.Output().find("Setting user: Notch, session: token:********\n" + checks),
               std::string::npos)
         << recorder_.Output();
@@ -133,7 +123,7 @@ TEST_F(LaunchEndToEndTest, TheDemoMirrorLaunchesItsGame) {
     ::unsetenv("WAYLAND_DISPLAY");
     ASSERT_EQ(Launch("demo-1.2"), LaunchOutcome::kGameEnded)
         << ::testing::PrintToString(recorder_.Messages());
-    EXPECT_EQ(Downloaded(recorder_), 6u);  // two libraries, the client jar, three objects
+    EXPECT_EQ(recorder_.DownloadedFiles(), 6u);  // two libraries, the client jar, three objects
     for (const char* line : {"Hello from the demo library, Player\n", "version demo-1.2\n",
                              " (working folder)\n", "index demo found\n",
                              "natives found, library on the class path\n"}) {

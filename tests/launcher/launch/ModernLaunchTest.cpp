@@ -42,15 +42,6 @@ protected:
         return launch.Run();
     }
 
-    std::size_t Downloaded() const {
-        for (const std::string& event : recorder_.Events()) {
-            if (event.starts_with("download ") && !event.starts_with("download ended")) {
-                return std::stoul(event.substr(std::string("download ").size()));
-            }
-        }
-        return 0;
-    }
-
     const ModernGameMirror::ServedFile& First(const std::string& version, Kind kind) const {
         for (const auto& file : mirror_.Files(version)) {
             if (file.kind == kind) {
@@ -100,7 +91,7 @@ TEST_F(ModernLaunchTest, EachEraStartsFromEitherSourceWithEverythingItAsksFor) {
             }
             // The version is installed: the next start fetches nothing.
             ASSERT_EQ(Launch(version), LaunchOutcome::kGameEnded);
-            EXPECT_EQ(Downloaded(), 0u);
+            EXPECT_EQ(recorder_.DownloadedFiles(), 0u);
         }
     }
 }
@@ -129,7 +120,7 @@ TEST_F(ModernLaunchTest, AutomaticFallsBackToBmclapiAndFilesAreCheckedByContent)
         ASSERT_TRUE(platform::WriteFileAtomic(path, std::string(config.size, 'x'), 0644));
     }
     ASSERT_EQ(Launch(version), LaunchOutcome::kGameEnded);
-    EXPECT_EQ(Downloaded(), 1u);
+    EXPECT_EQ(recorder_.DownloadedFiles(), 1u);
     EXPECT_NE(recorder_.Output().find(ModernGameMirror::kChecksLine), std::string::npos);
 }
 
