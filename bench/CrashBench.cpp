@@ -56,7 +56,7 @@ void PlainReadOf50MBLog(benchmark::State& state) {
 BENCHMARK(PlainReadOf50MBLog)->Unit(benchmark::kMillisecond);
 
 void CrashAnalysisOf50MBLog(benchmark::State& state) {
-    const GameSetup setup{Instance().Path(), Instance().Path(), "1.20.1", ""};
+    const GameSetup setup{Instance().Path(), Instance().Path(), "1.20.1", "", ""};
     const long peakBefore = ProcessStatusValue("VmHWM:");
     bool named = true;
     for (auto _ : state) {

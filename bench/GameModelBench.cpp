@@ -353,7 +353,7 @@ void GameOutputOfOneGigabyte(benchmark::State& state) {
     MakeDirectories(folder);
     const GameRun run{"/bin/sh -c \"yes '[12:00:00] [Client thread/INFO]: Setting user: Steve' | "
                       "head -c 1073741824\"",
-                      folder, true, "0123456789abcdef"};
+                      folder, true, "0123456789abcdef", ""};
     LogKeeper keeper;
     for (auto _ : state) {
         RunGameProcess(run, keeper);

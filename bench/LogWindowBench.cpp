@@ -76,7 +76,7 @@ void GameOutputThroughTheLogWindow(benchmark::State& state) {
         QEventLoop loop;
         LogReceiver receiver(log, loop);
         const GameRun run{"\"" + self + "\" --print " + std::to_string(kOutputBytes),
-                          instance.Path(), true, "secret-token"};
+                          instance.Path(), true, "secret-token", ""};
         std::thread launch([&] { RunGameProcess(run, receiver); });
         loop.exec();
         launch.join();

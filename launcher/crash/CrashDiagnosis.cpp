@@ -84,8 +84,7 @@ std::optional<CrashDiagnosis> DiagnoseGameEnd(const GameEnd& end, const GameSetu
     diagnosis.instanceFolder = folder;
     diagnosis.launcherLog = platform::NormalizePath(setup.programFolder + "/log/log.log");
     diagnosis.versionId = setup.versionId;
-    diagnosis.javaPath =
-        settings.JavaPath() + (settings.JavaVer().empty() ? "" : " (" + settings.JavaVer() + ")");
+    diagnosis.javaPath = setup.java;
     diagnosis.memoryText = fixedMemory ? "最小 " + settings.JVMMemoryMin() + " MB，最大 " +
                                              settings.JVMMemoryMax() + " MB"
                                        : "自动分配";

@@ -21,6 +21,7 @@ struct GameSetup {
     std::string programFolder;   // the launcher's folder: its settings and its log
     std::string versionId;
     std::string accessToken;  // masked in every export; may be empty
+    std::string java;         // the Java that ran the game, with its version where known
 };
 
 // Why the game crashed and everything the crash window shows and exports. The secrets

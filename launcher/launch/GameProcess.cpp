@@ -103,6 +103,7 @@ std::optional<GameEnd> RunGameProcess(const GameRun& run, LaunchListener& listen
     }
     const OutputFile file = OpenOutputLog(run.workingFolder);
     listener.OnLaunchEvent(launch_events::GameStarted{run.showLog});
+    Deliver(run.firstLine, file.get(), run.showLog, listener);
     SecretMask mask(run.accessToken);
     std::string chunk;
     while (game->ReadOutput(chunk)) {

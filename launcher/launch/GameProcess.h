@@ -16,6 +16,7 @@ struct GameRun {
     std::string workingFolder;  // the instance folder, already created
     bool showLog = false;       // "IsShowCmd" is "true"
     std::string accessToken;    // hidden wherever the game prints it; may be empty
+    std::string firstLine;      // told before the game's output: which Java runs it
 };
 
 // How a game ended: its exit code (128 + the signal number when a signal ended it) and

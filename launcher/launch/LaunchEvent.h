@@ -15,6 +15,7 @@ enum class Severity { kInformation, kWarning, kError };
 // when the stored password can no longer be read).
 enum class LaunchOutcome {
     kNoJava,
+    kJavaDownloadOffered,
     kNoInstance,
     kLoginFailed,
     kStoredPasswordLost,
@@ -42,9 +43,10 @@ enum class LaunchStep {
 };
 
 // What a launch reports, as plain values. A launch reports in this order: steps, then at
-// most one download (started, its progress, ended), then either one message (or that no
-// Java is registered) or the game (started, output, ended, and crashed when it did), and
-// always Ended last.
+// most two downloads (started, its progress, ended: a Java runtime the user agreed to
+// fetch, then the game's files), then either one message (or that no Java is registered,
+// or that one can be fetched) or the game (started, output, ended, and crashed when it
+// did), and always Ended last.
 namespace launch_events {
 
 struct StepStarted {
@@ -92,6 +94,12 @@ struct DownloadEnded {
 };
 // No Java runtime is registered: the window offers to install one.
 struct JavaMissing {};
+// No installed Java fits the version, and Mojang publishes one that does: the window asks
+// whether to fetch it, and starts the launch again with the user's consent.
+struct JavaDownloadOffered {
+    int major;
+    std::string component;
+};
 // A message box for the user, OK only.
 struct UserMessage {
     std::string text;
@@ -127,6 +135,7 @@ using LaunchEvent =
                  launch_events::DownloadProgress, launch_events::DownloadBytes,
                  launch_events::DownloadSpeed, launch_events::DownloadRetrying,
                  launch_events::DownloadEnded, launch_events::JavaMissing,
+                 launch_events::JavaDownloadOffered,
                  launch_events::UserMessage, launch_events::GameStarted, launch_events::GameOutput,
                  launch_events::GameEnded, launch_events::GameCrashed, launch_events::Ended>;
 

@@ -9,10 +9,14 @@
 #include "launcher/launch/GameFiles.h"
 #include "launcher/launch/GameProcess.h"
 #include "launcher/launch/Libraries.h"
+#include "launcher/java/JavaFactsCache.h"
+#include "launcher/java/JavaSelection.h"
+#include "launcher/java/RuntimeInstall.h"
 #include "launcher/launch/ReportedDownload.h"
 #include "launcher/meta/VersionListFetch.h"
 #include "launcher/meta/VersionManifest.h"
 #include "launcher/net/DownloadReceiver.h"
+#include "launcher/net/HttpTransfer.h"
 #include "launcher/store/InstanceFolders.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -69,6 +73,7 @@ LaunchOutcome LaunchProcedure::RunSteps() {
         {std::nullopt, &LaunchProcedure::CountLaunch},
         {LaunchStep::kLogIn, &LaunchProcedure::LogIn},
         {LaunchStep::kLoadVersion, &LaunchProcedure::LoadVersion},
+        {std::nullopt, &LaunchProcedure::ChooseJavaRuntime},
         {LaunchStep::kLoadAssets, &LaunchProcedure::LoadAssets},
         {LaunchStep::kListMissingFiles, &LaunchProcedure::ListMissingFiles},
         {LaunchStep::kDownload, &LaunchProcedure::DownloadMissingFiles},
@@ -93,6 +98,11 @@ LaunchOutcome LaunchProcedure::RunSteps() {
 }
 
 std::optional<LaunchOutcome> LaunchProcedure::CheckJava() {
+    // An automatic choice is made once the version's needs are known, and can fetch a
+    // runtime; a Java the player chose needs one registered, as it always did.
+    if (LoadSettings().IsJavaAutomatic()) {
+        return std::nullopt;
+    }
     std::string path;
     std::string version;
     if (FindJava(path, version, environment_.javaRoots)) {
@@ -211,6 +221,108 @@ std::optional<LaunchOutcome> LaunchProcedure::LoadVersion() {
     return std::nullopt;
 }
 
+std::optional<LaunchOutcome> LaunchProcedure::ChooseJavaRuntime() {
+    const CLauncherConfig settings = LoadSettings();
+    if (!settings.IsJavaAutomatic()) {
+        javaPath_ = settings.JavaPath();
+        javaVersion_ = settings.JavaVer();
+        return std::nullopt;
+    }
+    const int required = RequiredJavaMajor(data_.versionDescriptor);
+    JavaFactsCache facts(environment_.programFolder);
+    const std::vector<JavaCandidate> installed = ListJavaWithFacts(environment_.javaRoots, facts);
+    if (const std::optional<JavaCandidate> chosen = ChooseJava(installed, required)) {
+        javaPath_ = chosen->path;
+        javaVersion_ = chosen->version;
+        return std::nullopt;
+    }
+    const std::string component = RuntimeComponentFor(data_.versionDescriptor);
+    if (!IsSafeComponentName(component) || RuntimePlatform(environment_.host).empty()) {
+        const std::string text = "这个版本需要 Java " + std::to_string(required) +
+                                 ", 但本机没有合适的 Java, Mojang 也没有为这台电脑提供 (" +
+                                 environment_.host.name + " " + environment_.host.arch +
+                                 ")。\n请自行安装 Java " + std::to_string(required) +
+                                 ", 然后在设置中选择它, 或保留 “自动选择”。";
+        return Fail(LaunchOutcome::kNoJava, text, Severity::kWarning);
+    }
+    if (!selection_.fetchJava) {
+        Report(launch_events::JavaDownloadOffered{required, component});
+        return LaunchOutcome::kJavaDownloadOffered;
+    }
+    return InstallJavaRuntime(required, component);
+}
+
+std::optional<LaunchOutcome> LaunchProcedure::InstallJavaRuntime(int major,
+                                                                 const std::string& component) {
+    const Endpoints& endpoints = environment_.endpoints;
+    const std::string wanted = "Java " + std::to_string(major) + " (" + component + ")";
+    std::string index;
+    for (const std::string& url : CandidateUrls(endpoints.JavaRuntimeIndexUrl(), source_, endpoints)) {
+        if (FetchToBuffer(index, transfer_limits::kJavaRuntimeIndex.maxBytes, url,
+                          transfer_limits::kJavaRuntimeIndex.totalTime, &cancel_.Flag())) {
+            break;
+        }
+        index.clear();
+    }
+    if (cancel_.IsCancelled()) {
+        return LaunchOutcome::kCancelled;
+    }
+    if (index.empty()) {
+        return Fail(LaunchOutcome::kNoJava,
+                    std::string(kJavaInstallFailed) + "无法获取 Mojang 的 Java 运行环境列表。\n" +
+                        kJavaInstallAdvice,
+                    Severity::kError);
+    }
+    const std::string platform = RuntimePlatform(environment_.host);
+    const std::optional<RuntimeManifestRef> ref = FindRuntimeManifest(index, platform, component);
+    if (!ref) {
+        return Fail(LaunchOutcome::kNoJava,
+                    "Mojang 没有为这台电脑 (" + platform + ") 提供 " + wanted +
+                        "。\n请自行安装 Java " + std::to_string(major) + ", 然后在设置中选择它。",
+                    Severity::kWarning);
+    }
+    RuntimeInstall install(OwnRuntimeFolder(environment_.programFolder), component);
+    if (!FetchPublishedFile(install.ManifestPath(), CandidateUrls(ref->url, source_, endpoints),
+                            ref->sha1, ref->size, transfer_limits::kJavaRuntimeIndex,
+                            environment_.retry, &cancel_.Flag())) {
+        if (cancel_.IsCancelled()) {
+            return LaunchOutcome::kCancelled;
+        }
+        return Fail(LaunchOutcome::kNoJava,
+                    std::string(kJavaInstallFailed) + wanted + " 的文件清单无法下载。\n" +
+                        kJavaInstallAdvice,
+                    Severity::kError);
+    }
+    std::string failure;
+    const auto files =
+        ParseRuntimeManifest(ReadWholeFile(install.ManifestPath()).value_or(""), failure);
+    if (!files) {
+        return Fail(LaunchOutcome::kNoJava, std::string(kJavaInstallFailed) + wanted + ": " + failure,
+                    Severity::kError);
+    }
+    const DownloadList missing = install.MissingFiles(*files, source_, endpoints);
+    if (!missing.empty()) {
+        const launch_events::DownloadEnded end =
+            RunReportedDownload(missing, listener_, cancel_, environment_.retry);
+        if (end.result == kDownloadIncomplete) {
+            return Fail(LaunchOutcome::kFilesStillMissing, FailedFilesText(end.failed),
+                        Severity::kError);
+        }
+        if (end.result != kDownloadComplete) {
+            return LaunchOutcome::kCancelledInDownload;
+        }
+    }
+    if (!install.Finish(*files, failure)) {
+        return Fail(LaunchOutcome::kNoJava,
+                    std::string(kJavaInstallFailed) + wanted + ": " + failure + "\n" +
+                        kJavaInstallAdvice,
+                    Severity::kError);
+    }
+    javaPath_ = install.JavaPath();
+    javaVersion_ = ref->versionName;
+    return std::nullopt;
+}
+
 std::optional<LaunchOutcome> LaunchProcedure::LoadAssets() {
     const VersionDescriptor& descriptor = data_.versionDescriptor;
     data_.assetIndexName = descriptor.AssetIndexName();
@@ -295,7 +407,7 @@ std::optional<LaunchOutcome> LaunchProcedure::BuildGameCommand() {
     gamePath_ = settings.GamePath();
     LaunchArguments arguments;
     arguments.descriptor = data_.versionDescriptor;
-    arguments.javaPath = settings.JavaPath();
+    arguments.javaPath = javaPath_;
     arguments.gameFolder = gamePath_;
     arguments.instanceName = selection_.instanceName;
     if (settings.IsGenuine() == "true") {
@@ -367,14 +479,16 @@ std::optional<LaunchOutcome> LaunchProcedure::PlaceGameFiles() {
 }
 
 std::optional<LaunchOutcome> LaunchProcedure::RunGame() {
-    const GameRun run{commandLine_, workingFolder_, showLog_, accessToken_};
+    const std::string java = javaVersion_.empty() ? javaPath_ : "Java " + javaVersion_ + " (" + javaPath_ + ")";
+    const GameRun run{commandLine_, workingFolder_, showLog_, accessToken_,
+                      "使用 " + java + " 启动游戏\n"};
     const std::optional<GameEnd> end = RunGameProcess(run, listener_);
     if (!end) {
         return LaunchOutcome::kGameNotStarted;
     }
     // The files the game left behind are read here, on the launch thread, after its end.
     const GameSetup setup{workingFolder_, environment_.programFolder, selection_.instanceVersion,
-                          accessToken_};
+                          accessToken_, java};
     if (std::optional<CrashDiagnosis> crash = DiagnoseGameEnd(*end, setup)) {
         Report(launch_events::GameCrashed{std::move(*crash)});
     }

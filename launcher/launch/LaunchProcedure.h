@@ -31,11 +31,20 @@ inline constexpr const char* kDownloadIncompleteText = "以下文件下载失败
 inline constexpr const char* kDownloadIncompleteAdvice =
     "请检查网络连接后再次启动游戏，已下载的文件不会重新下载。";
 inline constexpr const char* kInstanceNameUnsafeText = "实例名称无效,无法创建实例文件夹:";
+// Asked before a Java runtime is fetched (%d: the Java release the version needs).
+inline constexpr const char* kJavaDownloadQuestion =
+    "需要 Java %d, 是否下载?\n将从 Mojang 下载它的 Java 运行环境, 放在启动器的 runtime 文件夹里。";
+inline constexpr const char* kJavaInstallFailed = "Java 运行环境安装失败: ";
+inline constexpr const char* kJavaInstallAdvice =
+    "请检查网络连接后再次启动游戏, 已下载的文件不会重新下载; 也可以自行安装 Java, "
+    "然后在设置中选择它。";
 
 // The instance the user selected; an empty version means none.
 struct LaunchSelection {
     std::string instanceName;
     std::string instanceVersion;
+    // The user agreed to fetch the Java runtime the version needs when none installed fits.
+    bool fetchJava = false;
 };
 
 // What a launch works on; each launch overwrites what the last one left.
@@ -82,6 +91,7 @@ private:
     std::optional<LaunchOutcome> CountLaunch();
     std::optional<LaunchOutcome> LogIn();
     std::optional<LaunchOutcome> LoadVersion();
+    std::optional<LaunchOutcome> ChooseJavaRuntime();
     std::optional<LaunchOutcome> LoadAssets();
     std::optional<LaunchOutcome> ListMissingFiles();
     std::optional<LaunchOutcome> DownloadMissingFiles();
@@ -98,6 +108,9 @@ private:
     // folder and holds what the list says; the reason for the user when it is not.
     std::optional<std::string> FetchListedVersionFile(const std::string& id);
     std::optional<LaunchOutcome> LoadPublishedVersion();
+    // Fetches and installs Mojang's runtime for the version; its java, or the end of the
+    // launch.
+    std::optional<LaunchOutcome> InstallJavaRuntime(int major, const std::string& component);
     // Waits for the work left running beside the launch.
     void JoinBackgroundWork();
 
@@ -110,6 +123,9 @@ private:
     std::string gamePath_;
     DownloadSource source_ = DownloadSource::kAutomatic;
     std::string commandLine_;
+    // The Java this launch runs the game with, and its version as far as known.
+    std::string javaPath_;
+    std::string javaVersion_;
     std::string accessToken_;
     std::string workingFolder_;
     bool showLog_ = false;

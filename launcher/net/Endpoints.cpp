@@ -41,6 +41,10 @@ std::vector<std::string> Endpoints::VersionManifestUrls(DownloadSource source) c
 std::string Endpoints::OfficialVersionManifestUrl() const {
     return sources.meta + "/mc/game/version_manifest_v2.json";
 }
+std::string Endpoints::JavaRuntimeIndexUrl() const {
+    return sources.meta +
+           "/v1/products/java-runtime/2ec0cc96c44e5a76b9c8b7c39df7210883d12871/all.json";
+}
 std::string Endpoints::VersionDescriptorUrl(const std::string& versionId) const {
     // Ids may hold blanks and other characters a URL must not.
     const std::string id = PercentEncode(versionId);

@@ -48,6 +48,8 @@ struct Endpoints {
     std::vector<std::string> VersionManifestUrls(DownloadSource source) const;
     // Mojang's list of versions; BMCLAPI serves it under the same path.
     std::string OfficialVersionManifestUrl() const;
+    // Mojang's index of the Java runtimes it publishes for each system.
+    std::string JavaRuntimeIndexUrl() const;
     std::string VersionDescriptorUrl(const std::string& versionId) const;
     std::string ClientJarUrl(const std::string& versionId) const;
     std::string AssetIndexUrl(const std::string& indexId) const;

@@ -33,6 +33,8 @@ inline constexpr TransferLimit kVersionList{16 * kMiB, std::chrono::minutes(2)};
 inline constexpr TransferLimit kVersionFile{8 * kMiB, std::chrono::minutes(2)};
 // The asset index of 1.21 is 0.53 MB, the largest so far.
 inline constexpr TransferLimit kAssetIndex{32 * kMiB, std::chrono::minutes(2)};
+// Mojang's index of Java runtimes is about 0.1 MB, a runtime's file manifest about 0.2 MB.
+inline constexpr TransferLimit kJavaRuntimeIndex{8 * kMiB, std::chrono::minutes(2)};
 // A mod's icon is a small picture of a few kB.
 inline constexpr TransferLimit kIcon{2 * kMiB, std::chrono::minutes(1)};
 // Game files whose version file declares no size (the client jar, 31 MB in 1.21, and the

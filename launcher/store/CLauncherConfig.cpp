@@ -2,7 +2,7 @@
 
 #include "launcher/account/ProtectedText.h"
 #include "launcher/account/TextCodec.h"
-#include "launcher/java/JavaDiscovery.h"
+#include "launcher/java/JavaSelection.h"
 #include "platform/Profile.h"
 
 namespace {
@@ -34,17 +34,17 @@ void CLauncherConfig::Load() {
     jvmMemoryMax_ = read("JVMMemoryMax", "1024");
     launchParameters_ = read("LaunchParameters", "");
     javaVer_ = read("JavaVer", "");
+    // Without a Java the player chose, each launch takes the one its version needs.
     if (javaPath_.empty()) {
-        std::string path;
-        std::string version;
-        if (FindJava(path, version, DefaultJavaRoots(programFolder_))) {
-            javaPath_ = JavaExecutableFromIcon(path);
-            javaVer_ += version;
-        }
+        javaPath_ = kAutomaticJava;
     }
     isAutoMallocMemory_ = read("IsAutoMallocMemory", "true");
     isShowCmd_ = read("IsShowCmd", "false");
     downloadSource_ = DownloadSourceFromSetting(read("DownloadSource", ""));
+}
+
+bool CLauncherConfig::IsJavaAutomatic() const {
+    return javaPath_ == kAutomaticJava;
 }
 
 bool CLauncherConfig::Save() const {

@@ -28,7 +28,9 @@ public:
     std::string UserName() const { return userName_; }
     std::string PWD() const { return pwd_; }
     std::string IsGenuine() const { return isGenuine_; }
+    // A java executable, or kAutomaticJava: each launch chooses by the version's needs.
     std::string JavaPath() const { return javaPath_; }
+    bool IsJavaAutomatic() const;
     std::string GamePath() const { return gamePath_; }
     std::string JVMMemoryMin() const { return jvmMemoryMin_; }
     std::string JVMMemoryMax() const { return jvmMemoryMax_; }

@@ -3,6 +3,7 @@
 #include "common/FileUtil.h"
 #include "launcher/account/Authentication.h"
 #include "launcher/account/ProtectedText.h"
+#include "launcher/java/JavaSelection.h"
 #include "launcher/store/CLauncherConfig.h"
 
 namespace {
@@ -67,10 +68,24 @@ std::string DefaultGamePath(const std::string& programFolder) {
 
 std::vector<JavaCandidate> JavaChoices(std::vector<JavaCandidate> found,
                                        const std::string& storedPath) {
+    found.insert(found.begin(), JavaCandidate{kAutomaticJava, "", 0, ""});
     if (!storedPath.empty() && !SelectedJava(found, storedPath)) {
-        found.push_back({storedPath, ""});
+        found.push_back({storedPath, "", 0, ""});
     }
     return found;
+}
+
+std::string JavaChoiceLabel(const JavaCandidate& choice) {
+    if (choice.path == kAutomaticJava) {
+        return kAutomaticJavaLabel;
+    }
+    if (choice.version.empty()) {
+        return choice.path;
+    }
+    const std::string bits = choice.architecture.empty()       ? ""
+                             : Is64BitJava(choice.architecture) ? ", 64 位"
+                                                                : ", 32 位";
+    return "Java " + choice.version + bits + "  " + choice.path;
 }
 
 std::optional<std::size_t> SelectedJava(const std::vector<JavaCandidate>& choices,

@@ -49,10 +49,16 @@ std::string GamePathInFolder(const std::string& chosenFolder);
 // The default game folder: ".minecraft/" in the launcher's own folder.
 std::string DefaultGamePath(const std::string& programFolder = GetProgramFolder());
 
-// The runtimes the Java list offers: those found, then the stored path with an empty
-// version when discovery does not find it (exact comparison), so it stays selectable.
+inline constexpr const char* kAutomaticJavaLabel = "自动选择 (每个游戏版本使用它需要的 Java)";
+
+// The runtimes the Java list offers: the automatic choice (path kAutomaticJava), those
+// found, then the stored path with an empty version when discovery does not find it (exact
+// comparison), so it stays selectable.
 std::vector<JavaCandidate> JavaChoices(std::vector<JavaCandidate> found,
                                        const std::string& storedPath);
+// How the list shows a choice: its version and word size before its path, so runtimes
+// that differ only deep in their folder names are told apart.
+std::string JavaChoiceLabel(const JavaCandidate& choice);
 // The index of the first choice whose path is the stored one.
 std::optional<std::size_t> SelectedJava(const std::vector<JavaCandidate>& choices,
                                         const std::string& storedPath);

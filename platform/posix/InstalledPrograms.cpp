@@ -6,9 +6,7 @@
 #include "platform/FileSystem.h"
 
 namespace platform {
-namespace {
 
-// The value of KEY="value" in a runtime's release file.
 std::string ReleaseValue(const std::string& release, std::string_view key) {
     std::size_t start = 0;
     while (start < release.size()) {
@@ -32,6 +30,8 @@ std::string ReleaseValue(const std::string& release, std::string_view key) {
     return {};
 }
 
+namespace {
+
 void AddRuntime(const std::string& folder, std::set<std::string>& seen,
                 std::vector<UninstallRecord>& records) {
     const auto java = RealPath(folder + "/bin/java");
@@ -45,6 +45,7 @@ void AddRuntime(const std::string& folder, std::set<std::string>& seen,
     record.displayName = "Java " + record.displayVersion;
     record.installLocation = RealPath(folder).value_or(folder);
     record.publisher = ReleaseValue(release, "IMPLEMENTOR");
+    record.architecture = ReleaseValue(release, "OS_ARCH");
     records.push_back(std::move(record));
 }
 
@@ -56,10 +57,11 @@ std::vector<UninstallRecord> ListInstalledJavaRuntimes(const std::vector<std::st
     for (const std::string& root : roots) {
         if (PathExists(root + "/bin/java")) {
             AddRuntime(root, seen, records);
-            continue;
         }
         for (const std::string& name : ListFolder(root)) {
-            AddRuntime(root + "/" + name, seen, records);
+            if (name.front() != '.') {
+                AddRuntime(root + "/" + name, seen, records);
+            }
         }
     }
     return records;

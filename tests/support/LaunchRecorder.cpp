@@ -74,6 +74,10 @@ void LaunchRecorder::OnLaunchEvent(LaunchEvent event) {
                     events_.push_back(text);
                 },
                 [&](const ev::JavaMissing&) { events_.push_back("no java"); },
+                [&](const ev::JavaDownloadOffered& offer) {
+                    events_.push_back("offer java " + std::to_string(offer.major) + " " +
+                                      offer.component);
+                },
                 [&](const ev::UserMessage& message) {
                     events_.push_back(std::string("message ") + SeverityName(message.severity) +
                                       " " + message.text);

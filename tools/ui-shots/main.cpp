@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <span>
 
 #include "common/FileUtil.h"
 #include "launcher/net/DownloadReceiver.h"
@@ -38,6 +39,7 @@
 #include "windows/dialogs/CLogWnd.h"
 #include "windows/dialogs/CMessageDialog.h"
 #include "windows/dialogs/CRenameInsWnd.h"
+#include "launcher/launch/LaunchProcedure.h"
 #include "windows/dialogs/CSetWnd.h"
 #include "windows/dialogs/CVersionWnd.h"
 
@@ -505,14 +507,25 @@ int main(int argc, char** argv) {
          "undone.",
          true},
     };
+    std::string javaQuestion = kJavaDownloadQuestion;
+    javaQuestion.replace(javaQuestion.find("%d"), 2, "21");
+    const std::string javaFailed = std::string(kJavaInstallFailed) +
+                                   "Java 21 (java-runtime-delta): 文件清单中的链接指向运行环境之外: "
+                                   "legal/java.base/LICENSE\n" + kJavaInstallAdvice;
+    const Shot javaShots[] = {
+        {"message-java-download", MB_ICONQUESTION, javaQuestion.c_str(), true},
+        {"message-java-install-failed", MB_ICONHAND, javaFailed.c_str(), false},
+    };
     QString path;
     SetMessageDialogObserver([&path](CMessageDialog& dialog) {
         Save(dialog.Widget(), path);
         dialog.Close(1);
     });
-    for (const Shot& shot : shots) {
-        path = folder + "/" + shot.file + ".png";
-        ShowMessageDialog(nullptr, shot.text, shot.icon, "提示", shot.cancel);
+    for (const auto& list : {std::span<const Shot>(shots), std::span<const Shot>(javaShots)}) {
+        for (const Shot& shot : list) {
+            path = folder + "/" + shot.file + ".png";
+            ShowMessageDialog(nullptr, shot.text, shot.icon, "提示", shot.cancel);
+        }
     }
 
     MainWindowShots(folder);

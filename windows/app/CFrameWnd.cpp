@@ -329,13 +329,13 @@ void CFrameWnd::ShowModsOfCurrentInstance() {
     PostMessage(*this, WM_MOD_REFRESH);
 }
 
-void CFrameWnd::StartGame() {
+void CFrameWnd::StartGame(bool fetchJava) {
     // The last launch's game still runs (its thread has not reported its end).
     if (launchRunner_.IsRunning()) {
         return;
     }
     loadingWnd_.BeginBusy([this] { launchRunner_.Cancel(); });
-    launchRunner_.Start(*presenter_, {currentInstanceName_, currentInstanceVersion_},
+    launchRunner_.Start(*presenter_, {currentInstanceName_, currentInstanceVersion_, fetchJava},
                         {environment_.programFolder, environment_.endpoints, environment_.host,
                          RetryPolicy{}, environment_.javaRoots});
 }
@@ -380,6 +380,7 @@ void CFrameWnd::PresentLaunchEvent(const LaunchEvent& event) {
                        WindowUpdaterHost updaterHost(this);
                        OfferJavaInstall(updaterHost, environment_.programFolder);
                    },
+                   [this](const ev::JavaDownloadOffered& offer) { offeredJava_ = offer.major; },
                    [this](const ev::UserMessage& message) {
                        ShowMessageDialog(this, message.text, MessageIconFor(message.severity),
                                          "提示", false);
@@ -408,11 +409,22 @@ void CFrameWnd::PresentLaunchEvent(const LaunchEvent& event) {
                        if (launchEnded_) {
                            launchEnded_(ended.outcome);
                        }
+                       if (ended.outcome == LaunchOutcome::kJavaDownloadOffered && offeredJava_) {
+                           AskToFetchJava(*std::exchange(offeredJava_, std::nullopt));
+                       }
                    },
                    // The download's progress went to its window; the output to the log.
                    [](const auto&) {},
                },
                event);
+}
+
+void CFrameWnd::AskToFetchJava(int major) {
+    std::string question = kJavaDownloadQuestion;
+    question.replace(question.find("%d"), 2, std::to_string(major));
+    if (ShowMessageDialog(this, question, MB_ICONQUESTION, "提示", true) == 1) {
+        StartGame(true);
+    }
 }
 
 void CFrameWnd::RunDownloadWindow() {

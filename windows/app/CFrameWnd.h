@@ -60,8 +60,9 @@ public:
     void Notify(TNotifyUI& msg) override;
 
     // Starts the current instance's launch on the launch thread and returns at once; the
-    // busy indicator shows (Escape cancels) until the launch shows something.
-    void StartGame();
+    // busy indicator shows (Escape cancels) until the launch shows something. With fetchJava
+    // the launch may fetch the Java runtime its version needs (the user agreed).
+    void StartGame(bool fetchJava = false);
     void RefreshLoginStatus(const CLauncherConfig& settings);
     // Before Create: once the window is up, selects that instance and starts it as the
     // start button would (a desktop shortcut's "--launch").
@@ -111,6 +112,9 @@ private:
     void OnLaunchEvent(LaunchEvent event);
     void PresentLaunchEvent(const LaunchEvent& event);
     void RunDownloadWindow();
+    // Asks whether to fetch Mojang's runtime of that Java release, and starts the launch
+    // again to fetch it when the user agrees.
+    void AskToFetchJava(int major);
     void OfferUpdate(const std::string& version);
     // Replaces the crash window of an earlier crash.
     void ShowCrashWindow(CrashDiagnosis diagnosis);
@@ -142,6 +146,8 @@ private:
     // Events that came while an earlier one showed a modal window.
     std::deque<LaunchEvent> heldLaunchEvents_;
     bool presentingLaunchEvent_ = false;
+    // The Java release the last launch offered to fetch; asked about once that launch ended.
+    std::optional<int> offeredJava_;
     CDownLoadWnd* downloadWnd_ = nullptr;
     std::function<void(LaunchOutcome)> launchEnded_;
     std::function<void(CDownLoadWnd&)> downloadWindowShown_;

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "launcher/account/Authentication.h"
+#include "launcher/java/JavaFactsCache.h"
+#include "launcher/java/JavaSelection.h"
 #include "launcher/store/CLauncherConfig.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -19,6 +21,16 @@ namespace {
 
 // A notice to show once the dialog is up; private to this window.
 constexpr unsigned kShowNotice = 0x400 + 151;
+// The runtimes as a close look at each found them (payload: std::vector<JavaCandidate>).
+constexpr unsigned kJavaListed = 0x400 + 152;
+
+bool SameRuntimes(const std::vector<JavaCandidate>& a, const std::vector<JavaCandidate>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const JavaCandidate& x, const JavaCandidate& y) {
+                          return x.path == y.path && x.version == y.version &&
+                                 x.architecture == y.architecture;
+                      });
+}
 
 // Runtimes on Linux are executables named "java"; only those are offered.
 std::optional<std::string> ChooseJavaWithQt(CWindowWnd& owner) {
@@ -97,11 +109,48 @@ void CSetWnd::FillJavaList(const std::string& keptPath) {
     ShowJavaList(std::move(found), keptPath);
 }
 
+CSetWnd::~CSetWnd() {
+    if (javaLister_.joinable()) {
+        javaLister_.join();
+    }
+}
+
 void CSetWnd::ShowJavaList(std::vector<JavaCandidate> found, const std::string& keptPath) {
     javaCombo_->RemoveAll();
+    shownRuntimes_ = found;
     javaList_ = JavaChoices(std::move(found), keptPath);
     for (const JavaCandidate& java : javaList_) {
-        javaCombo_->AddItem(java.path);
+        javaCombo_->AddItem(JavaChoiceLabel(java));
+    }
+}
+
+std::string CSetWnd::ChosenJavaPath() const {
+    const int index = javaCombo_->GetCurSel();
+    if (index < 0 || std::size_t(index) >= javaList_.size()) {
+        return {};
+    }
+    return javaList_[std::size_t(index)].path;
+}
+
+void CSetWnd::ListJavaInTheBackground() {
+    if (javaLister_.joinable()) {
+        return;
+    }
+    javaLister_ = std::thread([this, roots = javaRoots_, folder = programFolder_] {
+        JavaFactsCache facts(folder);
+        PostMessage(*this, kJavaListed, 0, MakePayload(ListJavaWithFacts(roots, facts)));
+    });
+}
+
+void CSetWnd::ShowListedJava(std::vector<JavaCandidate> found) {
+    // The usual case: every runtime has a release file, and the list stays as it is.
+    if (SameRuntimes(found, shownRuntimes_)) {
+        return;
+    }
+    const std::string chosen = ChosenJavaPath();
+    ShowJavaList(std::move(found), chosen);
+    if (const auto index = SelectedJava(javaList_, chosen)) {
+        SelectJava(*index);
     }
 }
 
@@ -124,7 +173,7 @@ void CSetWnd::Notify(TNotifyUI& msg) {
         const auto index = std::size_t(msg.wParam);
         if (msg.wParam >= 0 && index < javaList_.size()) {
             javaVersionLabel_->SetText(javaList_[index].version);
-            javaCombo_->setToolTip(QString::fromStdString(javaList_[index].path));
+            javaCombo_->setToolTip(QString::fromStdString(JavaChoiceLabel(javaList_[index])));
         }
     } else if (msg.sType == "click") {
         if (name == "Btn_Close") {
@@ -152,6 +201,13 @@ void CSetWnd::OnSystemClose() {
 }
 
 std::intptr_t CSetWnd::HandleMessage(UiMessage& message, bool& handled) {
+    if (message.id == kJavaListed) {
+        handled = true;
+        if (auto* found = message.PayloadAs<std::vector<JavaCandidate>>()) {
+            ShowListedJava(std::move(*found));
+        }
+        return 0;
+    }
     if (message.id == kShowNotice) {
         handled = true;
         // Not once the dialog has closed: the notice was about what it showed.
@@ -190,11 +246,13 @@ void CSetWnd::ShowStoredSettings() {
     if (!notice.empty()) {
         PostMessage(*this, kShowNotice, 0, MakePayload(notice));
     }
+    // Runtimes without a release file are asked for their version, which starts them.
+    ListJavaInTheBackground();
 }
 
 void CSetWnd::SelectJava(std::size_t index) {
     javaCombo_->SelectItem(int(index));
-    javaCombo_->setToolTip(QString::fromStdString(javaList_[index].path));
+    javaCombo_->setToolTip(QString::fromStdString(JavaChoiceLabel(javaList_[index])));
 }
 
 void CSetWnd::BrowseForJava() {
@@ -203,7 +261,7 @@ void CSetWnd::BrowseForJava() {
     if (!path) {
         return;
     }
-    javaList_.push_back({*path, ""});
+    javaList_.push_back({*path, "", 0, ""});
     javaCombo_->AddItem(*path);
     SelectJava(javaList_.size() - 1);
     javaVersionLabel_->SetText("");
@@ -220,26 +278,25 @@ void CSetWnd::BrowseForGameFolder() {
 // Looks for runtimes again and tests the one the player chose; only with none chosen does
 // it take the first one found.
 void CSetWnd::TestJava() {
-    const std::string chosen = javaCombo_->GetText();
+    const std::string chosen = ChosenJavaPath();
     // The runtimes are looked for again on disk, behind the busy indicator.
     std::vector<JavaCandidate> found;
     std::string chosenVersion;
     bool chosenExists = false;
     busy_ = true;
     loading_.RunWhileBusy([&](const std::atomic<int>&) {
-        ListJava(found, javaRoots_);
-        if (!chosen.empty()) {
+        JavaFactsCache facts(programFolder_);
+        found = ListJavaWithFacts(javaRoots_, facts);
+        if (!chosen.empty() && chosen != kAutomaticJava) {
             chosenVersion = RuntimeVersion(chosen);
             chosenExists = platform::PathExists(chosen);
         }
     });
     busy_ = false;
     ShowJavaList(std::move(found), chosen);
-    if (chosen.empty()) {
-        if (!javaList_.empty()) {
-            SelectJava(0);
-        }
-        javaVersionLabel_->SetText(javaList_.empty() ? std::string() : javaList_.front().version);
+    if (chosen.empty() || chosen == kAutomaticJava) {
+        SelectJava(0);
+        javaVersionLabel_->SetText("");
         return;
     }
     const std::size_t index = SelectedJava(javaList_, chosen).value_or(0);
@@ -262,7 +319,7 @@ SettingsForm CSetWnd::ReadControls() const {
     form.userName = userNameEdit_->GetText();
     form.password = passwordEdit_->GetText();
     form.isGenuine = genuineBox_->IsSelected();
-    form.javaPath = javaCombo_->GetText();
+    form.javaPath = ChosenJavaPath();
     form.javaVersion = javaVersionLabel_->GetText();
     form.gamePath = gamePathEdit_->GetText();
     form.jvmMemoryMin = memoryMinEdit_->GetText();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "launcher/java/JavaDiscovery.h"
@@ -35,6 +36,8 @@ public:
           endpoints_(std::move(endpoints)),
           javaRoots_(std::move(javaRoots)) {}
 
+    ~CSetWnd() override;
+
     QString GetWindowClassName() const override { return "VlSetWnd"; }
     QString GetSkinFile() const override { return "xmls\\SetWnd_dlg.xml"; }
     void Notify(TNotifyUI& msg) override;
@@ -57,6 +60,13 @@ private:
     void FillJavaList(const std::string& keptPath);
     void ShowJavaList(std::vector<JavaCandidate> found, const std::string& keptPath);
     void ShowStoredSettings();
+    // Lists the runtimes on a worker, asking those without a release file for their
+    // version, and shows what it found (keeping the choice) once it differs from the list.
+    void ListJavaInTheBackground();
+    void ShowListedJava(std::vector<JavaCandidate> found);
+    // The path of the runtime chosen in the list (kAutomaticJava for the automatic choice);
+    // empty when none is.
+    std::string ChosenJavaPath() const;
     void BrowseForJava();
     void BrowseForGameFolder();
     void TestJava();
@@ -71,6 +81,10 @@ private:
     const std::string programFolder_;
     const Endpoints endpoints_;
     const std::vector<std::string> javaRoots_;
+    // The runtimes the list shows, as discovery found them.
+    std::vector<JavaCandidate> shownRuntimes_;
+    // Looks at each runtime closely once the dialog is up; joined when the dialog goes.
+    std::thread javaLister_;
     CEditUI* userNameEdit_ = nullptr;
     CEditUI* passwordEdit_ = nullptr;
     CCheckBoxUI* genuineBox_ = nullptr;

@@ -38,6 +38,8 @@ public class Main {
         System.out.println("game checks: natives=" + natives + " library=true assets=" + assets
                 + " gameDir=" + folder);
         System.out.println(modernChecks(assetsDir, index));
+        System.out.println("java: " + System.getProperty("java.version") + " in "
+                + System.getProperty("java.home"));
         crashIfAsked();
     }
 

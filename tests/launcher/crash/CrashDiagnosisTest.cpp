@@ -29,7 +29,8 @@ protected:
     }
 
     GameSetup Setup() const {
-        return {instance_.Path(), program_.Path(), "1.20.1", "token-0123456789abcdef"};
+        return {instance_.Path(), program_.Path(), "1.20.1", "token-0123456789abcdef",
+                "Java 21.0.7 (/opt/runtime/java-runtime-delta/bin/java)"};
     }
     // A game that started now; files written before it are older than its start.
     static GameEnd EndedWith(int exitCode) {
@@ -68,6 +69,8 @@ TEST_F(CrashDiagnosisTest, EachSignOfACrashIsSeen) {
         EXPECT_EQ(crash->explanation.cause, CrashCause::kOutOfMemory);
         EXPECT_NE(crash->explanation.explanation.find("1024 MB"), std::string::npos);
         EXPECT_EQ(crash->memoryText, "最小 512 MB，最大 1024 MB");
+        // The Java that ran the game, which an automatic choice made per version.
+        EXPECT_EQ(crash->javaPath, "Java 21.0.7 (/opt/runtime/java-runtime-delta/bin/java)");
     }
     Age(report);
     const std::string jvmError =

@@ -4,6 +4,7 @@
 #include "launcher/account/ProtectedText.h"
 #include "launcher/account/TextCodec.h"
 #include "launcher/java/JavaDiscovery.h"
+#include "launcher/java/JavaSelection.h"
 #include "launcher/store/CLauncherConfig.h"
 #include "platform/DataProtection.h"
 #include "platform/FileSystem.h"
@@ -32,17 +33,18 @@ protected:
 };
 
 TEST_F(CLauncherConfigTest, DefaultsWithoutAFileAndLoadingCreatesNothing) {
-    std::string javaPath;
-    std::string javaVersion;
-    const bool found = FindJava(javaPath, javaVersion, DefaultJavaRoots(folder_.Path()));
-
+    folder_.Write("runtime/bin/java", "#!");
+    folder_.Write("runtime/release", "JAVA_VERSION=\"8.0\"\n");
     const CLauncherConfig config = Loaded();
     EXPECT_EQ(config.File(), folder_.Path() + "VlCfg.ini");
     EXPECT_EQ(config.UserName(), "Player");
     EXPECT_EQ(config.PWD(), "");
     EXPECT_EQ(config.IsGenuine(), "false");
-    EXPECT_EQ(config.JavaPath(), found ? javaPath : "");
-    EXPECT_EQ(config.JavaVer(), found ? javaVersion : "");
+    // A runtime in the launcher's folder does not make itself the choice: each launch
+    // chooses by what its version needs.
+    EXPECT_EQ(config.JavaPath(), kAutomaticJava);
+    EXPECT_TRUE(config.IsJavaAutomatic());
+    EXPECT_EQ(config.JavaVer(), "");
     EXPECT_EQ(config.GamePath(), folder_.Path() + ".minecraft/");
     EXPECT_EQ(config.JVMMemoryMin(), "512");
     EXPECT_EQ(config.JVMMemoryMax(), "1024");
@@ -68,23 +70,17 @@ TEST_F(CLauncherConfigTest, UserNameThatDecodesToNothingIsPlayer) {
     EXPECT_EQ(Loaded().UserName(), "\xE7\x8E\xA9\xE5\xAE\xB6");
 }
 
-TEST_F(CLauncherConfigTest, StoredJavaPathIsUsedUnchanged) {
+TEST_F(CLauncherConfigTest, StoredJavaPathIsUsedUnchangedAndAutomaticIsKept) {
     WriteSettings("JavaPath=C:\\\\Java\\\\bin\\\\javaws.exe\nJavaVer=kept\n");
-    const CLauncherConfig config = Loaded();
+    CLauncherConfig config = Loaded();
     EXPECT_EQ(config.JavaPath(), "C:\\\\Java\\\\bin\\\\javaws.exe");
+    EXPECT_FALSE(config.IsJavaAutomatic());
     EXPECT_EQ(config.JavaVer(), "kept");
-}
 
-TEST_F(CLauncherConfigTest, DiscoveredJavaVersionIsAppendedToTheStoredText) {
-    folder_.Write("runtime/bin/java", "#!");
-    folder_.Write("runtime/release", "JAVA_VERSION=\"8.0\"\n");
-    WriteSettings("JavaVer=Java \n");
-    std::string javaPath;
-    std::string javaVersion;
-    ASSERT_TRUE(FindJava(javaPath, javaVersion, DefaultJavaRoots(folder_.Path())));
-    const CLauncherConfig config = Loaded();
-    EXPECT_EQ(config.JavaPath(), javaPath);
-    EXPECT_EQ(config.JavaVer(), "Java" + javaVersion);  // the stored text was trimmed
+    config.SetJavaPath(kAutomaticJava);
+    ASSERT_TRUE(config.Save());
+    EXPECT_EQ(Stored("JavaPath"), "auto");
+    EXPECT_TRUE(Loaded().IsJavaAutomatic());
 }
 
 TEST_F(CLauncherConfigTest, OnlyExactTrueAndFalseAreKeptAsStored) {

@@ -4,6 +4,7 @@
 
 #include "launcher/account/Authentication.h"
 #include "launcher/store/CLauncherConfig.h"
+#include "launcher/java/JavaSelection.h"
 #include "launcher/store/SettingsForm.h"
 #include "platform/DataProtection.h"
 #include "platform/FileSystem.h"
@@ -96,26 +97,34 @@ TEST(SettingsFormRulesTest, GameFolderChoices) {
 }
 
 TEST(SettingsFormRulesTest, AStoredJavaThatDiscoveryMissesStaysSelectable) {
-    const std::vector<JavaCandidate> found = {{"/jvm/a/bin/java", "17"}, {"/jvm/b/bin/java", "21"}};
+    const std::vector<JavaCandidate> found = {{"/jvm/a/bin/java", "17", 17, "amd64"},
+                                              {"/jvm/b/bin/java", "21", 21, ""}};
     struct Case {
         std::string stored;
         std::size_t count;
         std::optional<std::size_t> selected;
     };
     const std::vector<Case> cases = {
-        {"/jvm/b/bin/java", 2, 1},
-        {"/opt/java/bin/java", 3, 2},
-        {"/JVM/a/bin/java", 3, 2},  // compared exactly
-        {"", 2, std::nullopt},
+        {"/jvm/b/bin/java", 3, 2},
+        {"/opt/java/bin/java", 4, 3},
+        {"/JVM/a/bin/java", 4, 3},  // compared exactly
+        {"", 3, std::nullopt},
+        {kAutomaticJava, 3, 0},
     };
     for (const Case& c : cases) {
         const std::vector<JavaCandidate> choices = JavaChoices(found, c.stored);
         EXPECT_EQ(choices.size(), c.count) << c.stored;
         EXPECT_EQ(SelectedJava(choices, c.stored), c.selected) << c.stored;
-        if (c.count == 3) {
+        EXPECT_EQ(choices.front().path, kAutomaticJava);
+        if (c.count == 4) {
             EXPECT_EQ(choices.back().version, "");
         }
     }
+    const std::vector<JavaCandidate> choices = JavaChoices(found, "/opt/java/bin/java");
+    EXPECT_EQ(JavaChoiceLabel(choices[0]), kAutomaticJavaLabel);
+    EXPECT_EQ(JavaChoiceLabel(choices[1]), "Java 17, 64 位  /jvm/a/bin/java");
+    EXPECT_EQ(JavaChoiceLabel(choices[2]), "Java 21  /jvm/b/bin/java");
+    EXPECT_EQ(JavaChoiceLabel(choices[3]), "/opt/java/bin/java");
 }
 
 }  // namespace

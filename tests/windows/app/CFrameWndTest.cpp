@@ -388,6 +388,8 @@ TEST_F(CFrameWndTest, TabReachesTheTilesBeforeTheStartButtonAndEnterPresses) {
 // button would start it; a name that is gone is told, and nothing starts.
 TEST_F(CFrameWndTest, TheCommandLinesInstanceStartsOnceTheWindowIsUp) {
     Register({{"Alpha", "1.7.10"}, {"Beta", "1.12.2"}});
+    // A Java the player chose needs one registered; none is.
+    Set(&CLauncherConfig::SetJavaPath, "/opt/chosen/bin/java");
     const TempFolder noJava;
     struct Case {
         std::string name;
@@ -461,6 +463,7 @@ TEST_F(CFrameWndTest, ACloseRequestFromOutsideEndsTheModalLoop) {
 
 TEST_F(CFrameWndTest, StartWithoutJavaOffersTheInstallerAndLaunchesNothing) {
     Register({{"Alpha", "1.7.10"}});
+    Set(&CLauncherConfig::SetJavaPath, "/opt/chosen/bin/java");
     const TempFolder noJava;
     auto frame = Open({noJava.Path()});
     std::vector<std::string> asked;

@@ -12,6 +12,7 @@
 
 #include <QContextMenuEvent>
 #include "common/CurlHandle.h"
+#include "launcher/java/JavaSelection.h"
 #include "launcher/launch/GameProcess.h"
 #include "launcher/net/ZipExtractor.h"
 #include "launcher/store/CInstanceList.h"
@@ -20,6 +21,7 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/ModernGameMirror.h"
+#include "tests/support/RuntimeMirror.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TinyGameMirror.h"
 #include "ui/CComboUI.h"
@@ -67,9 +69,9 @@ protected:
         SetTrustedCertificates("");
     }
 
-    std::unique_ptr<CFrameWnd> Open() {
+    std::unique_ptr<CFrameWnd> Open(std::vector<std::string> javaRoots = {"/usr/lib/jvm"}) {
         auto frame = std::make_unique<CFrameWnd>(FrameEnvironment{
-            program_.Path(), server_.MakeEndpoints(), {"/usr/lib/jvm"}, HostOs::Linux(64)});
+            program_.Path(), server_.MakeEndpoints(), std::move(javaRoots), HostOs::Linux(64)});
         EXPECT_TRUE(frame->Create(nullptr, "Vorlane"));
         frame->ShowWindow();
         QApplication::processEvents();
@@ -471,6 +473,64 @@ TEST_F(LaunchThroughWindowsTest, ModernAndClassicVersionsFromTheChosenSource) {
         EXPECT_NE(log.find(ModernGameMirror::kChecksLine), std::string::npos) << log;
     }
     EXPECT_TRUE(messages_.empty()) << ::testing::PrintToString(messages_);
+}
+
+// A version that needs a Java the machine lacks: the launcher asks, fetches Mojang's runtime
+// (this machine's Java 17, served as the runtime the version names) and the game runs on it.
+TEST_F(LaunchThroughWindowsTest, AMissingJavaIsFetchedOnceThePlayerAgrees) {
+    const ModernGameMirror modern(server_);
+    ASSERT_EQ(modern.Error(), "");
+    RuntimeMirror runtime(server_);
+    runtime.AddFolder("/usr/lib/jvm/java-17-openjdk-amd64", {"bin", "conf", "legal", "lib", "release"});
+    runtime.Publish("linux", "java-runtime-delta", "21.0.7");
+    {
+        CInstanceList registry(true, program_.Path());
+        registry.Load();
+        registry.Add({"Modern", ModernGameMirror::kModernVersion});
+        CLauncherConfig settings(program_.Path());
+        settings.Load();
+        settings.SetJavaPath(kAutomaticJava);
+        settings.SetDownloadSource(DownloadSource::kOfficial);
+        ASSERT_TRUE(settings.Save());
+    }
+    CollectMessages();
+    auto frame = Open({"/usr/lib/jvm/java-17-openjdk-amd64", OwnRuntimeFolder(program_.Path())});
+    QTest::mouseClick(frame->m_PaintManager.FindControl("Modern"), Qt::LeftButton);
+    ASSERT_EQ(frame->CurrentInstanceVersion(), ModernGameMirror::kModernVersion);
+
+    // Declined: nothing is fetched and nothing starts.
+    SetMessageDialogObserver([this](CMessageDialog& box) {
+        messages_.push_back(box.m_PaintManager.FindControl("text")->GetText());
+        box.Close(2);
+    });
+    EXPECT_EQ(Start(*frame), LaunchOutcome::kJavaDownloadOffered);
+    ASSERT_TRUE(WaitFor([&] { return messages_.size() == 1; }));
+    EXPECT_EQ(messages_[0].substr(0, messages_[0].find('\n')), "需要 Java 21, 是否下载?");
+    EXPECT_FALSE(platform::PathExists(OwnRuntimeFolder(program_.Path())));
+    EXPECT_TRUE(frame->LoadingWnd().IsIdle());
+
+    // Agreed: the launch starts again and fetches the runtime first.
+    messages_.clear();
+    CollectMessages();
+    std::vector<LaunchOutcome> outcomes;
+    frame->SetLaunchEndedObserver([&](LaunchOutcome ended) { outcomes.push_back(ended); });
+    WindowWatcher watcher;
+    QTest::mouseClick(frame->m_PaintManager.FindControl("Btn_StartGame"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return outcomes.size() == 2; })) << ::testing::PrintToString(messages_);
+    frame->SetLaunchEndedObserver(nullptr);
+    EXPECT_EQ(outcomes, (std::vector<LaunchOutcome>{LaunchOutcome::kJavaDownloadOffered,
+                                                     LaunchOutcome::kGameEnded}));
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].substr(0, messages_[0].find('\n')), "需要 Java 21, 是否下载?");
+    // The runtime's download, then the game's.
+    EXPECT_EQ(Count(watcher.events, "show VlDownLoadWnd"), 2);
+    const std::string view = LogViewOnceItShows(*frame, ModernGameMirror::kChecksLine);
+    EXPECT_EQ(view.rfind("使用 Java 21.0.7 (" + OwnRuntimeFolder(program_.Path()) +
+                             "java-runtime-delta/bin/java) 启动游戏",
+                         0),
+              0u)
+        << view;
+    EXPECT_NE(view.find("java: 17."), std::string::npos) << view;
 }
 
 }  // namespace

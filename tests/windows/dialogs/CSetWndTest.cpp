@@ -11,8 +11,10 @@
 #include "common/CurlHandle.h"
 #include "launcher/account/AccountStore.h"
 #include "launcher/account/Authentication.h"
+#include "launcher/java/JavaSelection.h"
 #include "platform/DataProtection.h"
 #include "platform/FileSystem.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
 #include "ui/CCheckBoxUI.h"
@@ -115,11 +117,13 @@ TEST_F(CSetWndTest, OpensWithTheStoredSettings) {
         EXPECT_EQ(Text(dialog, "Ed_Pwd"), "secret");
         EXPECT_FALSE(Control<CCheckBoxUI>(dialog, "CB_IsGenuine")->IsSelected());
         EXPECT_FALSE(Control<CEditUI>(dialog, "Ed_Pwd")->isEnabled());
+        // The automatic choice first, then each runtime with its version before its path.
         auto* combo = Control<CComboUI>(dialog, "CBox_JavaPath");
-        EXPECT_EQ(combo->GetCount(), 2);
-        EXPECT_EQ(combo->GetCurSel(), 1);
-        EXPECT_EQ(combo->GetText(), Java("jdk-b"));
-        EXPECT_EQ(combo->toolTip().toStdString(), Java("jdk-b"));
+        EXPECT_EQ(combo->GetCount(), 3);
+        EXPECT_EQ(combo->GetCurSel(), 2);
+        EXPECT_EQ(combo->GetText(), "Java 21  " + Java("jdk-b"));
+        EXPECT_EQ(combo->toolTip().toStdString(), "Java 21  " + Java("jdk-b"));
+        EXPECT_EQ(dialog.JavaList().front().path, kAutomaticJava);
         EXPECT_EQ(Text(dialog, "LB_JavaVer"), "21 (stored)") << "the stored text wins";
         EXPECT_EQ(Text(dialog, "Ed_GamePath"), folder_.Path() + "games/.minecraft/");
         EXPECT_EQ(Text(dialog, "Ed_JVMMemoryMin"), "512");
@@ -140,7 +144,7 @@ TEST_F(CSetWndTest, OpensWithTheStoredSettings) {
         EXPECT_EQ(sources->GetText(), "BMCLAPI 镜像");
 
         // Choosing a runtime shows its version; the boxes enable their edits.
-        combo->SelectItem(0);
+        combo->SelectItem(1);
         EXPECT_EQ(Text(dialog, "LB_JavaVer"), "17.0.1");
         Click(dialog, "CB_IsAutoMallocMemory");
         EXPECT_TRUE(Control<CEditUI>(dialog, "Ed_JVMMemoryMin")->isEnabled());
@@ -158,12 +162,37 @@ TEST_F(CSetWndTest, AStoredJavaThatIsNotFoundIsListedAndSelected) {
     ASSERT_EQ(SaveSettingsForm(stored, programFolder_), std::nullopt);
     Run([](CSetWnd& dialog) {
         auto* combo = Control<CComboUI>(dialog, "CBox_JavaPath");
-        EXPECT_EQ(combo->GetCount(), 3);
-        EXPECT_EQ(combo->GetCurSel(), 2);
+        EXPECT_EQ(combo->GetCount(), 4);
+        EXPECT_EQ(combo->GetCurSel(), 3);
         EXPECT_EQ(dialog.JavaList().back().path, "/opt/custom-java/bin/java");
         EXPECT_EQ(dialog.JavaList().back().version, "");
         dialog.Close(2);
     });
+}
+
+// A runtime without a release file is asked for its version once the dialog is up (its
+// java here prints what Java 17 prints); the automatic choice is stored as such.
+TEST_F(CSetWndTest, EveryRuntimeShowsItsVersionAndAutomaticIsAChoice) {
+    const std::string java = folder_.Write(
+        "jvm/plain/bin/java",
+        "#!/bin/sh\ncat >&2 <<'LISTING'\nProperty settings:\n    java.version = 17.0.21.1\n"
+        "    os.arch = amd64\nLISTING\n");
+    ASSERT_EQ(::chmod(java.c_str(), 0755), 0);
+    const int result = Run([&](CSetWnd& dialog) {
+        auto* combo = Control<CComboUI>(dialog, "CBox_JavaPath");
+        ASSERT_TRUE(WaitFor([&] { return combo->GetCount() == 4; }));
+        EXPECT_EQ(combo->GetCurSel(), 2) << "the stored choice stays chosen";
+        EXPECT_EQ(dialog.JavaList()[3].path, std::filesystem::canonical(java).string());
+        combo->SelectItem(3);
+        EXPECT_EQ(combo->GetText(),
+                  "Java 17.0.21.1, 64 位  " + std::filesystem::canonical(java).string());
+        EXPECT_EQ(Text(dialog, "LB_JavaVer"), "17.0.21.1");
+        combo->SelectItem(0);
+        EXPECT_EQ(combo->GetText(), kAutomaticJavaLabel);
+        Click(dialog, "Btn_Ok");
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Read().javaPath, kAutomaticJava);
 }
 
 TEST_F(CSetWndTest, CancelAndCloseWriteNothing) {
@@ -197,7 +226,7 @@ TEST_F(CSetWndTest, SavesTheControlsAsShown) {
         QTest::keyClicks(Control<CEditUI>(dialog, "Ed_JVMMemoryMax")->Editor(), "40x96");
         Click(dialog, "CB_IsShowCmd");
         Click(dialog, "Btn_JavaPathReset");
-        EXPECT_EQ(Control<CComboUI>(dialog, "CBox_JavaPath")->GetCount(), 3);
+        EXPECT_EQ(Control<CComboUI>(dialog, "CBox_JavaPath")->GetCount(), 4);
         EXPECT_EQ(Text(dialog, "LB_JavaVer"), "");
         Click(dialog, "Btn_SelectGamePath");
         // The source is chosen from the keyboard: from BMCLAPI up to Mojang's servers.
@@ -233,7 +262,7 @@ TEST_F(CSetWndTest, GameFolderAndJavaButtons) {
         // Cancelled choosers change nothing.
         Click(dialog, "Btn_JavaPathReset");
         Click(dialog, "Btn_SelectGamePath");
-        EXPECT_EQ(Control<CComboUI>(dialog, "CBox_JavaPath")->GetCount(), 2);
+        EXPECT_EQ(Control<CComboUI>(dialog, "CBox_JavaPath")->GetCount(), 3);
         EXPECT_EQ(Text(dialog, "Ed_GamePath"), folder_.Path() + "games/.minecraft/");
         for (const auto& [chosen, expected] : std::vector<std::pair<std::string, std::string>>{
                  {"/home/a/Games", "/home/a/Games/.minecraft/"},
@@ -264,7 +293,7 @@ TEST_F(CSetWndTest, TestingJavaTestsTheChosenOne) {
     };
     const std::vector<Case> cases = {
         {"stored", std::nullopt, "", "21", false},
-        {"first in the list", 0, "", "17.0.1", false},
+        {"first in the list", 1, "", "17.0.1", false},
         {"browsed", std::nullopt, folder_.Path() + "other/jdk-c/bin/java", "11.0.2", false},
         {"browsed, no release file", std::nullopt, folder_.Path() + "bare/bin/java", "", true},
         {"browsed, gone", std::nullopt, folder_.Path() + "gone/bin/java", "", true},
