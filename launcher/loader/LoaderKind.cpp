@@ -2,6 +2,10 @@
 
 #include <array>
 
+#include "common/FileUtil.h"
+#include "launcher/meta/DescriptorNames.h"
+#include "launcher/meta/VersionDescriptor.h"
+
 namespace {
 
 struct LoaderEntry {
@@ -60,4 +64,14 @@ LoaderKind LoaderOfVersion(std::string_view versionId) {
         return LoaderKind::kForge;
     }
     return LoaderKind::kNone;
+}
+
+std::string LoaderGameVersion(const std::string& gamePath, const std::string& versionId) {
+    if (LoaderOfVersion(versionId) == LoaderKind::kNone || !IsSafeFileId(versionId)) {
+        return {};
+    }
+    VersionDescriptor descriptor;
+    const auto text = ReadWholeFile(VersionDescriptorPath(gamePath, versionId));
+    return text && ParseVersionDescriptor(*text, descriptor) ? descriptor.inheritsFrom
+                                                             : std::string{};
 }

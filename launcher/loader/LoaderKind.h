@@ -24,3 +24,7 @@ std::string_view LoaderName(LoaderKind kind);
 // ("fabric-loader-0.19.3-1.21.11", "quilt-loader-...", "1.20.1-forge-47.4.10",
 // "1.7.10-Forge10.13.4.1614-1.7.10", "neoforge-21.1.77"); kNone for a plain game version.
 LoaderKind LoaderOfVersion(std::string_view versionId);
+
+// The game version a loader's version runs on: the "inheritsFrom" of its version file in
+// the game folder; empty for a plain game version or a version file that cannot be read.
+std::string LoaderGameVersion(const std::string& gamePath, const std::string& versionId);
