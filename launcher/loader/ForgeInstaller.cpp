@@ -535,6 +535,14 @@ std::optional<std::string> InstallModern(InstallRun& run, const Json::Value& roo
             return std::nullopt;
         }
     }
+    // What the installer was to make must be there now, or the version could never start.
+    for (const LibraryFile& file : files) {
+        if (file.urls.empty() && (platform::FileSize(file.localPath).value_or(0) == 0 ||
+                                  (!file.sha1.empty() && FileSha1(file.localPath) != file.sha1))) {
+            run.Fail("安装器没有生成 " + file.fileName + "，安装器可能已损坏，请换一个加载器版本再试。");
+            return std::nullopt;
+        }
+    }
     if (!WriteLoaderVersionFile(context.gamePath, version.id, run.choice.gameVersion,
                                 *versionText, run.failure)) {
         return std::nullopt;
@@ -597,6 +605,10 @@ std::optional<std::string> InstallFromForgeInstaller(const LoaderChoice& choice,
                                                      const std::string& installerPath,
                                                      const LoaderInstallContext& context,
                                                      std::string& failure) {
+    if (!IsSafeFileId(choice.gameVersion) || !IsSafeFileId(choice.loaderVersion)) {
+        failure = "游戏版本或加载器版本无效，请重新选择。";
+        return std::nullopt;
+    }
     InstallRun run{choice, context, installerPath, ScratchPathFor(context, choice),
                    context.gamePath + "/libraries", {}, {}};
     ScratchFolder scratch(run.scratch);

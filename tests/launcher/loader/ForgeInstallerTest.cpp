@@ -197,6 +197,14 @@ TEST_F(ForgeInstallerTest, BrokenOrHostileInstallersAreRefusedAndNothingIsOffere
         {"a data item the installer lacks",
          [](Json::Value& p, Json::Value&) { p["data"]["BINPATCH"]["client"] = "/data/missing.lzma"; },
          "/data/missing.lzma"},
+        {"a library the installer neither carries nor makes",
+         [](Json::Value&, Json::Value& v) {
+             Json::Value missing = v["libraries"][1];
+             missing["name"] = "net.neoforged:missing:1.0";
+             missing["downloads"]["artifact"]["path"] = "net/neoforged/missing/1.0/missing-1.0.jar";
+             v["libraries"].append(missing);
+         },
+         "missing-1.0.jar"},
         {"a step list of the wrong type",
          [](Json::Value& p, Json::Value&) { p["processors"] = "none"; }, "类型错误"},
     };
