@@ -94,8 +94,9 @@ void Save(QWidget* window, const QString& path) {
     }
 }
 
-// The main window on a throw-away program folder with three instances. Its services point
-// at a closed loopback port, so the start-up checks fail at once.
+// The main window on a throw-away program folder with three instances, two of them with a
+// mod loader. Its services point at a closed loopback port, so the start-up checks fail at
+// once.
 void MainWindowShots(const QString& folder) {
     const QString program = QDir::temp().filePath("vorlane-ui-shots/");
     QDir(program).removeRecursively();
@@ -103,9 +104,9 @@ void MainWindowShots(const QString& folder) {
     {
         CInstanceList registry(true, program.toStdString());
         registry.Load();
-        for (const char* name : {"生存模式", "1.7.10-Forge 模组包", "创造"}) {
-            registry.Add({name, "1.7.10"});
-        }
+        registry.Add({"生存模式", "1.7.10"});
+        registry.Add({"1.7.10-Forge 模组包", "1.7.10-Forge10.13.4.1614-1.7.10"});
+        registry.Add({"创造", "fabric-loader-0.19.3-1.21.11"});
     }
     {
         CLauncherConfig settings(program.toStdString());

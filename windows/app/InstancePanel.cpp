@@ -56,14 +56,15 @@ void InstancePanel::ShowLoader(COptionUI& tile, const std::string& version) {
     if (loader == LoaderKind::kNone) {
         return;
     }
-    // A line above the picture; clicks go through it to the tile.
+    // A tag over the picture's top edge; clicks go through it to the tile.
     auto* badge = new CLabelUI;
     badge->setParent(&tile);
     badge->SetName(kLoaderBadgeName);
     badge->SetText(std::string(LoaderName(loader)));
     badge->SetAttribute("align", "center");
-    badge->SetAttribute("textcolor", "#FF4A3F10");
-    badge->setGeometry(0, 2, kTileSize, 18);
+    badge->SetAttribute("textcolor", "#FFFFFFFF");
+    badge->SetAttribute("bkcolor", "#FF5B7F2A");
+    badge->setGeometry(20, 12, 60, 18);
     badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     tile.SetAttribute("tooltip", QString::fromStdString(tile.GetName() + "\n" + version));
 }
