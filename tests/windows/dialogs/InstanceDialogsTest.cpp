@@ -215,6 +215,9 @@ TEST_F(InstanceDialogsTest, AddWithALoaderListsItsVersionsAndSaysWhyItCannotInst
                             ReadFixture("loader/fabric-loader-versions-1.21.11.json"));
     server_->Mirror().Write("official/forge-maven/net/minecraftforge/forge/maven-metadata.json",
                             ReadFixture("loader/forge-maven-metadata.json"));
+    // The build's own mirror has the game version the loader would inherit from.
+    server_->Mirror().Write("versions/" + VersionId(0) + "/" + VersionId(0) + ".json",
+                            "{\"id\": \"" + VersionId(0) + "\"}");
     const int result = RunAddDialog([&] {
         auto* loader = Find<CComboUI>(kAddTitle, "CBox_Loader");
         auto* versions = Find<CComboUI>(kAddTitle, "CBox_LoaderVersion");
@@ -243,6 +246,7 @@ TEST_F(InstanceDialogsTest, AddWithALoaderListsItsVersionsAndSaysWhyItCannotInst
     EXPECT_EQ(server_->GetCount("/official/fabric-meta/v2/versions/loader/" + VersionId(0) +
                                 "/0.19.3/profile/json"),
               1);
+    EXPECT_TRUE(Exists(".minecraft/versions/" + VersionId(0) + "/" + VersionId(0) + ".json"));
 }
 
 TEST_F(InstanceDialogsTest, CancelAndCloseAddNothing) {
