@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/FileUtil.h"
+#include "launcher/loader/LoaderKind.h"
 #include "launcher/store/CLauncherConfig.h"
 #include "launcher/store/InstanceFolders.h"
 #include "platform/CommandLine.h"
@@ -80,6 +81,13 @@ std::string ModGameVersion(const std::string& versionName) {
     return forge == std::string::npos ? std::string() : versionName.substr(0, forge);
 }
 
+std::string ModdedGameVersion(const std::string& versionName, const std::string& programFolder) {
+    CLauncherConfig config(programFolder);
+    config.Load();
+    const std::string inherited = LoaderGameVersion(config.GamePath(), versionName);
+    return inherited.empty() ? ModGameVersion(versionName) : inherited;
+}
+
 std::string ModCatalogueFile(const std::string& instanceName, const std::string& programFolder) {
     return ToolFolder(instanceName, programFolder) + ".info/Matchmod.info";
 }
@@ -99,7 +107,7 @@ std::string ModIconFile(const std::string& instanceName, const std::string& icon
 
 bool ModToolInit(const std::string& instanceName, const std::string& versionName,
                  const std::string& catalogueUrl, const std::string& programFolder) {
-    const std::string mcVersion = ModGameVersion(versionName);
+    const std::string mcVersion = ModdedGameVersion(versionName, programFolder);
     return !instanceName.empty() && !mcVersion.empty() &&
            RunTool("init", {instanceName, catalogueUrl, mcVersion}, programFolder);
 }
@@ -118,7 +126,7 @@ bool ModToolUninstall(const std::string& instanceName, const std::string& modId,
 
 bool ModToolMatchList(const std::string& instanceName, const std::string& versionName,
                       std::vector<CatalogueMod>& modCatalogue, const std::string& programFolder) {
-    const std::string mcVersion = ModGameVersion(versionName);
+    const std::string mcVersion = ModdedGameVersion(versionName, programFolder);
     return !instanceName.empty() && !mcVersion.empty() &&
            RunTool("matchlist", {instanceName, mcVersion}, programFolder) &&
            ReadInfoFile(ModCatalogueFile(instanceName, programFolder), modCatalogue,

@@ -28,6 +28,13 @@ inline constexpr std::size_t kModToolCommandLimit = 259;
 // "1.7.10"); empty for a name without "-Forge".
 std::string ModGameVersion(const std::string& versionName);
 
+// The game version of an instance's version when it runs a mod loader (Fabric, Quilt,
+// Forge, NeoForge): the game version its version file inherits from in the game folder
+// the settings name, else what the name tells (ModGameVersion); empty for a plain game
+// version, which takes no mods.
+std::string ModdedGameVersion(const std::string& versionName,
+                              const std::string& programFolder = GetProgramFolder());
+
 // The files the tool leaves in the instance, found as the tool finds them: below the
 // instance folder beside the game folder that the settings name.
 std::string ModCatalogueFile(const std::string& instanceName,

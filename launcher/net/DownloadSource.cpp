@@ -26,13 +26,18 @@ struct HostMapping {
     std::string_view mirrorPath;
 };
 
-constexpr std::array<HostMapping, 6> kBmclapiPaths{{
+// Quilt has no copy there: its files are fetched from Quilt's own hosts whatever the source.
+constexpr std::array<HostMapping, 10> kBmclapiPaths{{
     {&GameSources::meta, ""},
     {&GameSources::data, ""},
     {&GameSources::launcher, ""},
     {&GameSources::launcherMeta, ""},
     {&GameSources::libraries, "/maven"},
     {&GameSources::resources, "/assets"},
+    {&GameSources::fabricMeta, "/fabric-meta"},
+    {&GameSources::fabricMaven, "/maven"},
+    {&GameSources::forgeMaven, "/maven"},
+    {&GameSources::neoforgeMaven, "/maven"},
 }};
 
 const SourceEntry& EntryOf(DownloadSource source) {

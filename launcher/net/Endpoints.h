@@ -15,6 +15,13 @@ struct GameSources {
     std::string libraries;
     std::string resources;     // asset objects
     std::string bmclapi;
+    // The mod loaders' services and maven repositories.
+    std::string fabricMeta{};
+    std::string fabricMaven{};
+    std::string quiltMeta{};
+    std::string quiltMaven{};
+    std::string forgeMaven{};
+    std::string neoforgeMaven{};
 
     static GameSources BuiltIn();
 };

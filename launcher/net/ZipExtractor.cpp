@@ -165,3 +165,64 @@ bool IsReadableArchive(const std::string& archivePath, const UnpackLimits& limit
     unzClose(archive);
     return status == UNZ_END_OF_LIST_OF_FILE;
 }
+
+namespace {
+
+// Opens the archive with the item of that name as its current one; nothing when either is
+// missing.
+unzFile LocateItem(const std::string& archivePath, const std::string& itemName) {
+    const std::string name = !itemName.empty() && itemName.front() == '/' ? itemName.substr(1)
+                                                                            : itemName;
+    unzFile archive = unzOpen64(archivePath.c_str());
+    if (archive == nullptr) {
+        return nullptr;
+    }
+    if (name.empty() || name.back() == '/' || unzLocateFile(archive, name.c_str(), 1) != UNZ_OK) {
+        unzClose(archive);
+        return nullptr;
+    }
+    return archive;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadArchiveItem(const std::string& archivePath,
+                                           const std::string& itemName,
+                                           const UnpackLimits& limits) {
+    unzFile archive = LocateItem(archivePath, itemName);
+    if (archive == nullptr) {
+        return std::nullopt;
+    }
+    if (unzOpenCurrentFile(archive) != UNZ_OK) {
+        unzClose(archive);
+        return std::nullopt;
+    }
+    UnpackBudget budget{limits};
+    std::string content;
+    const bool read = ReadCurrentItem(archive, budget, [&content](const char* data, std::size_t size) {
+        content.append(data, size);
+        return true;
+    });
+    // Closing an item read to its end checks its CRC.
+    const bool closed = unzCloseCurrentFile(archive) == UNZ_OK;
+    unzClose(archive);
+    if (!read || !closed) {
+        return std::nullopt;
+    }
+    return content;
+}
+
+bool ExtractArchiveItem(const std::string& archivePath, const std::string& itemName,
+                        const std::string& target, const UnpackLimits& limits) {
+    unzFile archive = LocateItem(archivePath, itemName);
+    if (archive == nullptr || target.empty() || target.back() == '/') {
+        if (archive != nullptr) {
+            unzClose(archive);
+        }
+        return false;
+    }
+    UnpackBudget budget{limits};
+    const bool ok = ExtractCurrentItem(archive, target, budget);
+    unzClose(archive);
+    return ok && !budget.exceeded && !budget.Cancelled();
+}

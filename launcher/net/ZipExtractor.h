@@ -32,6 +32,18 @@ bool ExtractArchive(const std::string& archivePath, const std::string& folder,
 // leading separators and "." and ".." steps removed. Nothing when no step is left.
 std::optional<std::string> SafeItemPath(const std::string& itemName);
 
+// The bytes of the item named exactly itemName (a leading "/" ignored), within the item
+// limit; nothing when the file is no ZIP archive, holds no such item, or the item passes
+// a limit or fails its checksum.
+std::optional<std::string> ReadArchiveItem(const std::string& archivePath,
+                                           const std::string& itemName,
+                                           const UnpackLimits& limits = {});
+
+// Unpacks the item named exactly itemName (a leading "/" ignored) to target, replacing it
+// only once the whole item is read and checked; false as ReadArchiveItem.
+bool ExtractArchiveItem(const std::string& archivePath, const std::string& itemName,
+                        const std::string& target, const UnpackLimits& limits = {});
+
 // True when the file is a ZIP archive whose every item reads back whole with the right
 // checksum, within the limits; a truncated or damaged download fails here.
 bool IsReadableArchive(const std::string& archivePath, const UnpackLimits& limits = {});

@@ -277,6 +277,12 @@ Endpoints LoopbackServer::MakeEndpoints() const {
                         base + "/official/launcher",  base + "/official/launchermeta",
                         base + "/official/libraries", base + "/official/resources",
                         base + "/bmclapi"};
+    sources.fabricMeta = base + "/official/fabric-meta";
+    sources.fabricMaven = base + "/official/fabric-maven";
+    sources.quiltMeta = base + "/official/quilt-meta";
+    sources.quiltMaven = base + "/official/quilt-maven";
+    sources.forgeMaven = base + "/official/forge-maven";
+    sources.neoforgeMaven = base + "/official/neoforge-maven";
     return {HttpHost(), HttpHost(), HttpsHost(), HttpHost(), "client.test", "4242",
             std::move(sources)};
 }

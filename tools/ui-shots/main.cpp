@@ -3,6 +3,8 @@
 // shows one message box instead, for a person or a script to answer, and prints the
 // result ("result 1" for OK, 2 for Cancel, 8 for the close button). --help says so.
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QScreen>
@@ -15,6 +17,7 @@
 #include <span>
 
 #include "common/FileUtil.h"
+#include "launcher/loader/LoaderKind.h"
 #include "launcher/net/DownloadReceiver.h"
 #include "launcher/store/CInstanceList.h"
 #include "launcher/store/CLauncherConfig.h"
@@ -93,8 +96,9 @@ void Save(QWidget* window, const QString& path) {
     }
 }
 
-// The main window on a throw-away program folder with three instances. Its services point
-// at a closed loopback port, so the start-up checks fail at once.
+// The main window on a throw-away program folder with three instances, two of them with a
+// mod loader. Its services point at a closed loopback port, so the start-up checks fail at
+// once.
 void MainWindowShots(const QString& folder) {
     const QString program = QDir::temp().filePath("vorlane-ui-shots/");
     QDir(program).removeRecursively();
@@ -102,9 +106,9 @@ void MainWindowShots(const QString& folder) {
     {
         CInstanceList registry(true, program.toStdString());
         registry.Load();
-        for (const char* name : {"生存模式", "1.7.10-Forge 模组包", "创造"}) {
-            registry.Add({name, "1.7.10"});
-        }
+        registry.Add({"生存模式", "1.7.10"});
+        registry.Add({"1.7.10-Forge 模组包", "1.7.10-Forge10.13.4.1614-1.7.10"});
+        registry.Add({"创造", "fabric-loader-0.19.3-1.21.11"});
     }
     {
         CLauncherConfig settings(program.toStdString());
@@ -378,6 +382,32 @@ void InstanceShots(ShotOwner& owner, const QString& folder) {
                   ClickButton(add, "Btn_SelectVersion");
               });
     add.ShowFor(owner);
+
+    // With Forge chosen: its builds for 1.7.10 (the last ones Forge published) from a
+    // loopback copy of Forge's index; the mirror has no list, so the local one is used.
+    LoopbackServer server;
+    server.Mirror().Write("official/forge-maven/net/minecraftforge/forge/maven-metadata.json",
+                          R"({"1.7.10": ["1.7.10-10.13.4.1558-1.7.10", "1.7.10-10.13.4.1563-1.7.10",
+                              "1.7.10-10.13.4.1564-1.7.10", "1.7.10-10.13.4.1566-1.7.10",
+                              "1.7.10-10.13.4.1614-1.7.10"]})");
+    CAddInstanceWnd withLoader(server.MakeEndpoints(), programFolder);
+    const auto& loaders = AllLoaderKinds();
+    const int forge =
+        int(std::find(loaders.begin(), loaders.end(), LoaderKind::kForge) - loaders.begin());
+    WhenReady([&] { return !withLoader.Manifest().versions.empty(); },
+              [&] {
+                  withLoader.m_PaintManager.FindControl("Ed_InstanceName")->SetText("工业时代");
+                  auto* loader = dynamic_cast<CComboUI*>(withLoader.m_PaintManager.FindControl("CBox_Loader"));
+                  loader->SelectItem(forge);
+                  Save(withLoader.Widget(), folder + "/add-instance-loader.png");
+                  auto* versions = withLoader.m_PaintManager.FindControl("CBox_LoaderVersion")
+                                       ->findChild<QComboBox*>();
+                  versions->showPopup();
+                  Save(versions->view()->window(), folder + "/add-instance-loader-versions.png");
+                  versions->hidePopup();
+                  ClickButton(withLoader, "Btn_Cancel");
+              });
+    withLoader.ShowFor(owner);
 
     CRenameInsWnd rename(programFolder);
     rename.SetInstanceName("生存模式");

@@ -1,8 +1,10 @@
 #include "windows/app/InstancePanel.h"
 
+#include "launcher/loader/LoaderKind.h"
 #include "launcher/store/CInstanceList.h"
 #include "ui/CButtonUI.h"
 #include "ui/CContainerUI.h"
+#include "ui/CLabelUI.h"
 #include "ui/COptionUI.h"
 
 namespace {
@@ -44,8 +46,27 @@ COptionUI& InstancePanel::AddInstanceTile(const std::string& name) {
     tile->SetAttribute("endellipsis", "true");
     tile->SetName(name);
     tile->SetAttribute("tooltip", QString::fromStdString(name));
+    ShowLoader(*tile, VersionOf(name));
     panel_.Add(tile);
     return *tile;
+}
+
+void InstancePanel::ShowLoader(COptionUI& tile, const std::string& version) {
+    const LoaderKind loader = LoaderOfVersion(version);
+    if (loader == LoaderKind::kNone) {
+        return;
+    }
+    // A tag over the picture's top edge; clicks go through it to the tile.
+    auto* badge = new CLabelUI;
+    badge->setParent(&tile);
+    badge->SetName(kLoaderBadgeName);
+    badge->SetText(std::string(LoaderName(loader)));
+    badge->SetAttribute("align", "center");
+    badge->SetAttribute("textcolor", "#FFFFFFFF");
+    badge->SetAttribute("bkcolor", "#FF5B7F2A");
+    badge->setGeometry(20, 12, 60, 18);
+    badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    tile.SetAttribute("tooltip", QString::fromStdString(tile.GetName() + "\n" + version));
 }
 
 void InstancePanel::AppendAddTile() {

@@ -13,6 +13,8 @@ class QWidget;
 class InstancePanel {
 public:
     static constexpr const char* kAddTileName = "AddInstanceBtn";
+    // The line on a tile that names the instance's mod loader, when it runs one.
+    static constexpr const char* kLoaderBadgeName = "LB_TileLoader";
 
     // panel: the window's "TileLayout_GameList"; programFolder: where the registry lives.
     InstancePanel(CContainerUI& panel, std::string programFolder);
@@ -50,6 +52,9 @@ public:
     std::string VersionOf(const std::string& name) const;
 
 private:
+    // Names the loader of the instance's version on its tile, when it runs one.
+    void ShowLoader(COptionUI& tile, const std::string& version);
+
     CContainerUI& panel_;
     const std::string programFolder_;
     CControlUI* addTile_ = nullptr;  // owned by the panel

@@ -1,10 +1,12 @@
 #include "windows/dialogs/CAddInstanceWnd.h"
 
+#include "launcher/loader/LoaderInstall.h"
 #include "launcher/meta/VersionFilter.h"
 #include "launcher/meta/VersionListFetch.h"
 #include "launcher/store/CLauncherConfig.h"
 #include "launcher/store/InstanceFolders.h"
 #include "launcher/store/InstanceNameCheck.h"
+#include "ui/CComboUI.h"
 #include "ui/CEditUI.h"
 #include "ui/CLabelUI.h"
 #include "windows/LauncherMessages.h"
@@ -16,6 +18,8 @@ constexpr std::chrono::milliseconds kFetchPause{1000};
 
 constexpr const char* kNoVersionList =
     "无法加载版本列表，请检查网络连接，然后点 “...” 再点 “刷新” 重试。";
+
+constexpr const char* kNoLoaderVersion = "请选择加载器版本；列表为空时请换一个游戏版本或加载器。";
 
 // The version list of the source the settings choose, kept in their game folder.
 VersionListSource ListSourceOf(Endpoints endpoints, const std::string& programFolder) {
@@ -49,7 +53,14 @@ int CAddInstanceWnd::ShowFor(CWindowWnd& owner) {
 void CAddInstanceWnd::InitWindow() {
     nameEdit_ = FindControl<CEditUI>("Ed_InstanceName");
     versionEdit_ = FindControl<CEditUI>("Ed_Version");
+    loaderCombo_ = FindControl<CComboUI>("CBox_Loader");
+    loaderVersionCombo_ = FindControl<CComboUI>("CBox_LoaderVersion");
     hint_ = FindControl<CLabelUI>("LB_Hint");
+    for (const LoaderKind kind : AllLoaderKinds()) {
+        loaderCombo_->AddItem(std::string(LoaderName(kind)));
+    }
+    loaderCombo_->SelectItem(0);
+    loaderVersionCombo_->setEnabled(false);
     loading_.CreateFor(*this);
 }
 
@@ -71,6 +82,10 @@ void CAddInstanceWnd::Notify(TNotifyUI& msg) {
     if (msg.sType == "textchanged" && msg.pSender == nameEdit_ &&
         !versionEdit_->GetText().empty()) {
         ShowHint({});
+        return;
+    }
+    if (msg.sType == "itemselect" && msg.pSender == loaderCombo_) {
+        LoadLoaderVersions();
         return;
     }
     if (msg.sType != "click") {
@@ -113,6 +128,85 @@ void CAddInstanceWnd::PickVersion() {
         nameEdit_->SetText(version);
     }
     ShowHint({});
+    LoadLoaderVersions();
+}
+
+LoaderKind CAddInstanceWnd::ChosenLoader() const {
+    const int index = loaderCombo_->GetCurSel();
+    const auto& kinds = AllLoaderKinds();
+    return index >= 0 && std::size_t(index) < kinds.size() ? kinds[std::size_t(index)]
+                                                             : LoaderKind::kNone;
+}
+
+void CAddInstanceWnd::LoadLoaderVersions() {
+    loaderVersions_.clear();
+    loaderVersionCombo_->RemoveAll();
+    const LoaderKind kind = ChosenLoader();
+    const std::string game = versionEdit_->GetText();
+    loaderVersionCombo_->setEnabled(kind != LoaderKind::kNone);
+    if (kind == LoaderKind::kNone || game.empty()) {
+        return;
+    }
+    std::vector<LoaderVersion> versions;
+    std::string failure;
+    bool listed = false;
+    const DownloadSource source = listSource_.source;
+    const Endpoints& endpoints = listSource_.endpoints;
+    loading_.RunWhileBusy([&](const std::atomic<int>& cancel) {
+        listed = FetchLoaderVersions(kind, game, source, endpoints, versions, failure, &cancel);
+    });
+    if (!listed) {
+        ShowHint(failure);
+        return;
+    }
+    loaderVersions_ = std::move(versions);
+    for (const LoaderVersion& version : loaderVersions_) {
+        // Forge's builds repeat the game version ("1.20.1-47.4.10"), which the field above
+        // already shows.
+        const std::string prefix = game + "-";
+        const std::string shown = version.version.compare(0, prefix.size(), prefix) == 0
+                                      ? version.version.substr(prefix.size())
+                                      : version.version;
+        loaderVersionCombo_->AddItem(version.stable ? shown : shown + " (测试版)");
+    }
+    if (loaderVersions_.empty()) {
+        ShowHint("没有适用于 " + game + " 的 " + std::string(LoaderName(kind)) +
+                 "，请选择其他游戏版本或加载器。");
+        return;
+    }
+    loaderVersionCombo_->SelectItem(0);
+    ShowHint({});
+}
+
+std::string CAddInstanceWnd::InstallChosenLoader() {
+    const int index = loaderVersionCombo_->GetCurSel();
+    if (index < 0 || std::size_t(index) >= loaderVersions_.size()) {
+        ShowHint(kNoLoaderVersion);
+        return {};
+    }
+    CLauncherConfig config(programFolder_);
+    config.Load();
+    LoaderInstallContext context;
+    context.gamePath = config.GamePath();
+    while (context.gamePath.size() > 1 && context.gamePath.back() == '/') {
+        context.gamePath.pop_back();
+    }
+    context.source = listSource_.source;
+    context.endpoints = listSource_.endpoints;
+    context.javaPath = config.JavaPath();
+    const LoaderChoice choice{ChosenLoader(), versionEdit_->GetText(),
+                              loaderVersions_[std::size_t(index)].version};
+    std::optional<std::string> installed;
+    std::string failure;
+    loading_.RunWhileBusy([&](const std::atomic<int>& cancel) {
+        context.cancel = &cancel;
+        installed = InstallLoader(choice, context, failure);
+    });
+    if (!installed) {
+        ShowHint(failure);
+        return {};
+    }
+    return *installed;
 }
 
 void CAddInstanceWnd::CreateInstance() {
@@ -129,7 +223,14 @@ void CAddInstanceWnd::CreateInstance() {
         ShowHint(kNoVersionList);
         return;
     }
-    if (!AddInstance(name, version, programFolder_)) {
+    std::string instanceVersion = version;
+    if (ChosenLoader() != LoaderKind::kNone) {
+        instanceVersion = InstallChosenLoader();
+        if (instanceVersion.empty()) {
+            return;
+        }
+    }
+    if (!AddInstance(name, instanceVersion, programFolder_)) {
         ShowHint(kInstanceNotSaved);
         return;
     }

@@ -1,22 +1,29 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/ProgramFolder.h"
+#include "launcher/loader/LoaderKind.h"
+#include "launcher/loader/LoaderVersions.h"
 #include "launcher/meta/VersionListFetch.h"
 #include "launcher/meta/VersionManifest.h"
 #include "launcher/net/Endpoints.h"
 #include "ui/WindowImplBase.h"
 #include "windows/dialogs/CLoadingWnd.h"
 
+class CComboUI;
 class CEditUI;
 class CLabelUI;
 
 // The modal dialog that creates an instance: it refreshes the local version list from the
 // download source the settings choose, on a worker while a busy indicator shows, proposes
 // the newest release, lets the user pick another in the version picker, and registers the
-// instance on "确定". A name or version it cannot use keeps it open with the reason under
-// the fields. GUI thread only.
+// instance on "确定". A mod loader may be chosen too: its versions for the chosen game
+// version are fetched behind the busy indicator (newest stable first), and "确定" installs
+// the loader the same way before the instance, whose version is then the loader's. A
+// name, version or loader it cannot use keeps it open with the reason under the fields.
+// GUI thread only.
 class CAddInstanceWnd : public WindowImplBase {
 public:
     explicit CAddInstanceWnd(Endpoints endpoints, std::string programFolder = GetProgramFolder());
@@ -40,15 +47,24 @@ protected:
 private:
     void LoadVersionList();
     void PickVersion();
+    // Fills the loader version list for the chosen loader and game version.
+    void LoadLoaderVersions();
+    // Installs the chosen loader; the version id the instance gets, or empty (told).
+    std::string InstallChosenLoader();
     void CreateInstance();
     void ShowHint(const std::string& text);
+    LoaderKind ChosenLoader() const;
 
     const std::string programFolder_;
     const VersionListSource listSource_;
     VersionManifest manifest_;
     CEditUI* nameEdit_ = nullptr;
     CEditUI* versionEdit_ = nullptr;
+    CComboUI* loaderCombo_ = nullptr;
+    CComboUI* loaderVersionCombo_ = nullptr;
     CLabelUI* hint_ = nullptr;
+    // The versions the loader version list shows, in its order.
+    std::vector<LoaderVersion> loaderVersions_;
     // The name the dialog itself put in the name field; a field still holding it (or
     // empty) takes the next picked version, one the player typed in is kept.
     std::string proposedName_;

@@ -6,6 +6,7 @@
 
 #include "launcher/mods/ModTool.h"
 #include "platform/FileSystem.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -154,6 +155,23 @@ TEST_F(ModToolTest, ReadsTheInfoFilesBelowTheInstanceOfTheSettingsGameFolder) {
     Reply("badluck\n", 1);
     EXPECT_FALSE(ModToolMatchList("w", "1.7.10-Forge", catalogue, program_));
     EXPECT_EQ(catalogue.size(), 2u);
+}
+
+// Every loader's instance takes mods: the game version is the one its version file
+// inherits from (in the default game folder here).
+TEST_F(ModToolTest, EveryLoadersInstanceTakesModsForItsGameVersion) {
+    const std::string fabric = "fabric-loader-0.19.3-1.21.11";
+    folder_.Write(".minecraft/versions/" + fabric + "/" + fabric + ".json",
+                  ReadFixture("versions/" + fabric + ".json"));
+    EXPECT_EQ(ModdedGameVersion(fabric, program_), "1.21.11");
+    EXPECT_EQ(ModdedGameVersion("1.7.10-Forge10.13.4.1558-1.7.10", program_), "1.7.10");
+    EXPECT_EQ(ModdedGameVersion("neoforge-21.1.77", program_), "");
+    EXPECT_EQ(ModdedGameVersion("1.21.11", program_), "");
+    std::vector<CatalogueMod> catalogue;
+    ModToolInit("w", fabric, "http://h/allmod/", program_);
+    EXPECT_EQ(Ran(), folderLine_ + "init\nw\nhttp://h/allmod/\n1.21.11\n");
+    ModToolMatchList("w", fabric, catalogue, program_);
+    EXPECT_EQ(Ran(), folderLine_ + "matchlist\nw\n1.21.11\n");
 }
 
 TEST_F(ModToolTest, GameVersionAndIconFiles) {

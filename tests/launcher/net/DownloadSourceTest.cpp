@@ -12,6 +12,12 @@ Endpoints RealHosts() {
                          "https://launcher.mojang.com",       "https://launchermeta.mojang.com",
                          "https://libraries.minecraft.net",   "https://resources.download.minecraft.net",
                          "https://bmclapi2.bangbang93.com"};
+    endpoints.sources.fabricMeta = "https://meta.fabricmc.net";
+    endpoints.sources.fabricMaven = "https://maven.fabricmc.net";
+    endpoints.sources.quiltMeta = "https://meta.quiltmc.org";
+    endpoints.sources.quiltMaven = "https://maven.quiltmc.org/repository/release";
+    endpoints.sources.forgeMaven = "https://maven.minecraftforge.net";
+    endpoints.sources.neoforgeMaven = "https://maven.neoforged.net/releases";
     return endpoints;
 }
 
@@ -32,8 +38,20 @@ TEST(DownloadSourceTest, EveryKindOfMojangFileHasItsBmclapiTwin) {
          "https://bmclapi2.bangbang93.com/maven/org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3-natives-linux.jar"},
         {"https://resources.download.minecraft.net/bd/bdf48ef6b5d0d23bbb02e17d04865216179f510a",
          "https://bmclapi2.bangbang93.com/assets/bd/bdf48ef6b5d0d23bbb02e17d04865216179f510a"},
-        // Not Mojang's: a loader's maven, and a host that only starts like Mojang's.
-        {"https://maven.fabricmc.net/net/fabricmc/fabric-loader/0.16.9/fabric-loader-0.16.9.jar", ""},
+        // The loaders' services and mavens that BMCLAPI keeps a copy of.
+        {"https://meta.fabricmc.net/v2/versions/loader/1.21.11/0.19.3/profile/json",
+         "https://bmclapi2.bangbang93.com/fabric-meta/v2/versions/loader/1.21.11/0.19.3/profile/json"},
+        {"https://maven.fabricmc.net/net/fabricmc/fabric-loader/0.16.9/fabric-loader-0.16.9.jar",
+         "https://bmclapi2.bangbang93.com/maven/net/fabricmc/fabric-loader/0.16.9/fabric-loader-0.16.9.jar"},
+        {"https://maven.minecraftforge.net/net/minecraftforge/forge/1.20.1-47.4.10/"
+         "forge-1.20.1-47.4.10-installer.jar",
+         "https://bmclapi2.bangbang93.com/maven/net/minecraftforge/forge/1.20.1-47.4.10/"
+         "forge-1.20.1-47.4.10-installer.jar"},
+        {"https://maven.neoforged.net/releases/net/neoforged/neoforge/21.1.77/neoforge-21.1.77-installer.jar",
+         "https://bmclapi2.bangbang93.com/maven/net/neoforged/neoforge/21.1.77/neoforge-21.1.77-installer.jar"},
+        // Not Mojang's nor a copied loader's: Quilt's maven, and a host that only starts like
+        // Mojang's.
+        {"https://maven.quiltmc.org/repository/release/org/quiltmc/quilt-loader/0.30.2/quilt-loader-0.30.2.jar", ""},
         {"https://libraries.minecraft.net.example.org/x.jar", ""},
     };
     const Endpoints endpoints = RealHosts();

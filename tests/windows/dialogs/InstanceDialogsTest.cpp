@@ -15,6 +15,7 @@
 #include "launcher/store/InstanceNameCheck.h"
 #include "platform/FileSystem.h"
 #include "tests/support/DialogDriving.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
 #include "ui/CComboUI.h"
@@ -205,6 +206,47 @@ TEST_F(InstanceDialogsTest, AddWithoutAVersionListSaysSoAndAddsNothing) {
     EXPECT_EQ(result, 2);
     EXPECT_TRUE(Entries().empty());
     EXPECT_FALSE(Exists("Instance/NoVersion"));
+}
+
+// Choosing a loader lists its versions for the game version, or says there are none; a
+// loader that cannot be installed keeps the dialog open with the reason and adds nothing.
+TEST_F(InstanceDialogsTest, AddWithALoaderListsItsVersionsAndSaysWhyItCannotInstall) {
+    server_->Mirror().Write("official/fabric-meta/v2/versions/loader/" + VersionId(0),
+                            ReadFixture("loader/fabric-loader-versions-1.21.11.json"));
+    server_->Mirror().Write("official/forge-maven/net/minecraftforge/forge/maven-metadata.json",
+                            ReadFixture("loader/forge-maven-metadata.json"));
+    // The build's own mirror has the game version the loader would inherit from.
+    server_->Mirror().Write("versions/" + VersionId(0) + "/" + VersionId(0) + ".json",
+                            "{\"id\": \"" + VersionId(0) + "\"}");
+    const int result = RunAddDialog([&] {
+        auto* loader = Find<CComboUI>(kAddTitle, "CBox_Loader");
+        auto* versions = Find<CComboUI>(kAddTitle, "CBox_LoaderVersion");
+        EXPECT_FALSE(versions->isEnabled());
+        loader->SelectItem(3);  // Forge has no build for this game version
+        EXPECT_EQ(loader->GetText(), "Forge");
+        EXPECT_EQ(versions->GetCount(), 0);
+        EXPECT_EQ(TextOf(kAddTitle, "LB_Hint"),
+                  "没有适用于 " + VersionId(0) + " 的 Forge，请选择其他游戏版本或加载器。");
+        loader->SelectItem(1);
+        EXPECT_EQ(loader->GetText(), "Fabric");
+        ASSERT_EQ(versions->GetCount(), 4);
+        EXPECT_EQ(versions->GetText(), "0.19.3");
+        EXPECT_EQ(versions->GetItemText(1), "0.19.2 (测试版)");
+        EXPECT_EQ(TextOf(kAddTitle, "LB_Hint"), "");
+        // The mirror serves no profile.
+        Type(kAddTitle, "Ed_InstanceName", "Modded");
+        Click(kAddTitle, "Btn_OK");
+        EXPECT_TRUE(IsShown(kAddTitle));
+        EXPECT_NE(TextOf(kAddTitle, "LB_Hint").find("Fabric 的版本文件无法下载"), std::string::npos)
+            << TextOf(kAddTitle, "LB_Hint");
+        Click(kAddTitle, "Btn_Cancel");
+    });
+    EXPECT_EQ(result, 2);
+    EXPECT_TRUE(Entries().empty());
+    EXPECT_EQ(server_->GetCount("/official/fabric-meta/v2/versions/loader/" + VersionId(0) +
+                                "/0.19.3/profile/json"),
+              1);
+    EXPECT_TRUE(Exists(".minecraft/versions/" + VersionId(0) + "/" + VersionId(0) + ".json"));
 }
 
 TEST_F(InstanceDialogsTest, CancelAndCloseAddNothing) {
