@@ -33,6 +33,21 @@ std::optional<JavaCandidate> ChooseJava(const std::vector<JavaCandidate>& instal
     return *best;
 }
 
+std::optional<JavaCandidate> NewestJava(const std::vector<JavaCandidate>& installed) {
+    const JavaCandidate* best = nullptr;
+    for (const JavaCandidate& java : installed) {
+        if (best == nullptr || java.major > best->major ||
+            (java.major == best->major && Is64BitJava(java.architecture) &&
+             !Is64BitJava(best->architecture))) {
+            best = &java;
+        }
+    }
+    if (best == nullptr) {
+        return std::nullopt;
+    }
+    return *best;
+}
+
 std::string RuntimeComponentFor(const VersionDescriptor& descriptor) {
     if (!descriptor.javaComponent.empty()) {
         return descriptor.javaComponent;

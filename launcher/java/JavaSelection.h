@@ -23,6 +23,11 @@ int RequiredJavaMajor(const VersionDescriptor& descriptor);
 // list order.
 std::optional<JavaCandidate> ChooseJava(const std::vector<JavaCandidate>& installed, int required);
 
+// The runtime a tool of the launcher runs on (a mod loader's installer) when the player
+// left the choice to the launcher: the newest release, 64-bit first; nothing when none is
+// installed.
+std::optional<JavaCandidate> NewestJava(const std::vector<JavaCandidate>& installed);
+
 // The name of Mojang's runtime for a version: the component its file names, else the
 // one Mojang publishes for the release it needs; empty when there is none.
 std::string RuntimeComponentFor(const VersionDescriptor& descriptor);

@@ -509,7 +509,8 @@ std::optional<std::string> InstallModern(InstallRun& run, const Json::Value& roo
     std::erase_if(processors, [](const Processor& p) { return !p.forClient; });
     if (!processors.empty()) {
         if (context.javaPath.empty()) {
-            run.Fail("安装 " + std::string(LoaderName(run.choice.kind)) + " 需要 Java，请先在设置中选择 Java。");
+            run.Fail("安装 " + std::string(LoaderName(run.choice.kind)) +
+                     " 需要 Java，本机没有找到: 请安装 Java，或在设置中选择一个。");
             return std::nullopt;
         }
         const auto jar = EnsureGameJar(run);

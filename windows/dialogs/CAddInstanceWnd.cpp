@@ -1,5 +1,7 @@
 #include "windows/dialogs/CAddInstanceWnd.h"
 
+#include "launcher/java/JavaFactsCache.h"
+#include "launcher/java/JavaSelection.h"
 #include "launcher/loader/LoaderInstall.h"
 #include "launcher/meta/VersionFilter.h"
 #include "launcher/meta/VersionListFetch.h"
@@ -193,6 +195,7 @@ std::string CAddInstanceWnd::InstallChosenLoader() {
     }
     context.source = listSource_.source;
     context.endpoints = listSource_.endpoints;
+    const bool automaticJava = config.IsJavaAutomatic();
     context.javaPath = config.JavaPath();
     const LoaderChoice choice{ChosenLoader(), versionEdit_->GetText(),
                               loaderVersions_[std::size_t(index)].version};
@@ -200,6 +203,11 @@ std::string CAddInstanceWnd::InstallChosenLoader() {
     std::string failure;
     loading_.RunWhileBusy([&](const std::atomic<int>& cancel) {
         context.cancel = &cancel;
+        if (automaticJava) {
+            JavaFactsCache facts(programFolder_);
+            const auto newest = NewestJava(ListJavaWithFacts(DefaultJavaRoots(programFolder_), facts));
+            context.javaPath = newest ? newest->path : std::string();
+        }
         installed = InstallLoader(choice, context, failure);
     });
     if (!installed) {

@@ -71,6 +71,10 @@ TEST(JavaSelectionTest, ChoosesByTheReleaseTheVersionNeeds) {
             EXPECT_EQ(chosen->path, c.chosen) << "Java " << c.required;
         }
     }
+    // A loader's installer runs on the newest release, 64-bit first.
+    EXPECT_EQ(NewestJava({java8, java17x86, java11, java17})->path, "/jvm/17/bin/java");
+    EXPECT_EQ(NewestJava({java8x86})->path, "/jvm/8-i386/bin/java");
+    EXPECT_FALSE(NewestJava({}));
 }
 
 TEST(JavaSelectionTest, VersionTextsGiveTheirRelease) {
