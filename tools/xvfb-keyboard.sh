@@ -157,8 +157,9 @@ journey() {  # journey <name> <screen> [scale]
     cp "$launcher" "$program/"
     printf '%s\n' "$version_list" >"$program/.minecraft/versions/versions.json"
     local ini="$program/VlCfg.ini"
-    # That list is in the layout of the build's own mirror, the source this journey uses.
-    printf '[VlCfg]\nDownloadSource=mirror\n' >"$ini"
+    # That list is in the layout of the build's own mirror, the source this journey uses;
+    # its tiny game runs on the machine's own Java (its version file names none).
+    printf '[VlCfg]\nDownloadSource=mirror\nJavaPath=%s\n' "$(readlink -f /usr/bin/java)" >"$ini"
 
     start_xvfb "$screen"
     journey_pids+=("$started_pid")

@@ -66,6 +66,8 @@ def main():
     for version, kind in VERSIONS:
         descriptor = {
             "id": version, "type": kind, "assets": "demo", "mainClass": "Main",
+            # The demo game is compiled by this machine's Java 17.
+            "javaVersion": {"component": "java-runtime-gamma", "majorVersion": 17},
             "minecraftArguments": "--username ${auth_player_name} --version ${version_name} "
                                   "--gameDir ${game_directory} --assetsDir ${assets_root} "
                                   "--assetIndex ${assets_index_name} --accessToken ${auth_access_token}",
