@@ -23,24 +23,13 @@
 #include "launcher/net/DownloadReceiver.h"
 #include "platform/FileSystem.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/Noise.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZipWriter.h"
 
 namespace {
 
 constexpr int kAssets = 1000;
-
-std::string Noise(std::size_t size, unsigned seed) {
-    std::string text(size, '\0');
-    std::uint32_t state = seed * 2654435761u;
-    for (char& c : text) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        c = char(state);
-    }
-    return text;
-}
 
 constexpr int kLibraries = 30;
 

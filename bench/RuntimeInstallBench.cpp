@@ -15,6 +15,7 @@
 #include "platform/FileSystem.h"
 #include "tests/support/LaunchRecorder.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/Noise.h"
 #include "tests/support/ModernGameMirror.h"
 #include "tests/support/RuntimeMirror.h"
 #include "tests/support/TempFolder.h"
@@ -23,18 +24,6 @@
 namespace {
 
 constexpr int kExtraFiles = 900;
-
-std::string Noise(std::size_t size, unsigned seed) {
-    std::string text(size, '\0');
-    std::uint32_t state = seed * 2654435761u + 1;
-    for (char& c : text) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        c = char(state);
-    }
-    return text;
-}
 
 double PeakMegabytes() {
     rusage usage{};
@@ -47,7 +36,7 @@ struct Setup {
         const TempFolder& extra = extraFiles;
         for (int i = 0; i < kExtraFiles; ++i) {
             extra.Write("lib/extra/" + std::to_string(i) + ".dat",
-                        Noise(4096 + std::size_t(i % 16) * 4096, unsigned(i)));
+                        Noise(4096 + std::size_t(i % 16) * 4096, unsigned(i) + 1));
         }
         runtime.AddFolder("/usr/lib/jvm/java-17-openjdk-amd64",
                           {"bin", "conf", "legal", "lib", "release"});

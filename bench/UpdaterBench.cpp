@@ -11,24 +11,13 @@
 #include "common/CurlHandle.h"
 #include "platform/FileSystem.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/Noise.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestSigningKey.h"
 #include "tests/support/ZipWriter.h"
 #include "updater/UpdateThread.h"
 
 namespace {
-
-std::string Noise(std::size_t size, unsigned seed) {
-    std::string text(size, '\0');
-    std::uint32_t state = seed * 2654435761u;
-    for (char& c : text) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        c = char(state);
-    }
-    return text;
-}
 
 class SilentReceiver : public UpdaterReceiver {
 public:

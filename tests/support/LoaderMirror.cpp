@@ -6,8 +6,8 @@
 #include "launcher/launch/Libraries.h"
 #include "launcher/meta/JsonFields.h"
 #include "platform/FileSystem.h"
-#include "platform/Process.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/JavaCompile.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/ZipWriter.h"
 
@@ -48,21 +48,10 @@ LoaderMirror::LoaderMirror(LoopbackServer& server) {
         error_ = processor_.Error();
         return;
     }
-    const std::string line = "javac -d " + classes_.Path() + " " +
-                             FixturePath("loader/stand-ins/KnotClient.java") + " " +
-                             FixturePath("loader/stand-ins/BootstrapLauncher.java");
-    auto javac = platform::Process::Start(line, classes_.Path());
-    if (javac == nullptr) {
-        error_ = "javac is needed (openjdk-17-jdk-headless)";
-        return;
-    }
-    std::string output;
-    std::string chunk;
-    while (javac->ReadOutput(chunk)) {
-        output += chunk;
-    }
-    if (javac->Wait() != 0) {
-        error_ = output;
+    error_ = CompileJava({FixturePath("loader/stand-ins/KnotClient.java"),
+                          FixturePath("loader/stand-ins/BootstrapLauncher.java")},
+                         classes_.Path());
+    if (!error_.empty()) {
         return;
     }
     PublishFabric(server);

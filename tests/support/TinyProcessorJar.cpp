@@ -1,25 +1,13 @@
 #include "tests/support/TinyProcessorJar.h"
 
 #include "platform/FileSystem.h"
-#include "platform/Process.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/JavaCompile.h"
 #include "tests/support/ZipWriter.h"
 
 TinyProcessorJar::TinyProcessorJar() {
-    const std::string line =
-        "javac -d " + classes_.Path() + " " + FixturePath("loader/Processor.java");
-    auto javac = platform::Process::Start(line, classes_.Path());
-    if (javac == nullptr) {
-        error_ = "javac is needed (openjdk-17-jdk-headless)";
-        return;
-    }
-    std::string output;
-    std::string chunk;
-    while (javac->ReadOutput(chunk)) {
-        output += chunk;
-    }
-    if (javac->Wait() != 0) {
-        error_ = output;
+    error_ = CompileJava({FixturePath("loader/Processor.java")}, classes_.Path());
+    if (!error_.empty()) {
         return;
     }
     const std::string jarPath = classes_.Path() + "processor.jar";
