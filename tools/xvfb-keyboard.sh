@@ -213,7 +213,8 @@ journey() {  # journey <name> <screen> [scale]
     gone '^选择版本$' || true
     wait_window '^添加游戏实例$' >/dev/null || { failures=$((failures + 1)); return; }
     picture add-filled
-    xdotool key Tab space
+    # From the version button past the loader list (its version list is off without one).
+    xdotool key Tab Tab space
     gone '^添加游戏实例$' || true
     picture added
     check "add: instance KbWorld 1.7.9" test \
