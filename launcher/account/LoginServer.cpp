@@ -77,6 +77,16 @@ std::string GameProperties(const Json::Value& properties) {
     return map.empty() ? "" : CompactJson(map);
 }
 
+// The host (and port) of an http(s) URL.
+std::string HostOf(const std::string& url) {
+    const std::size_t start = url.find("://");
+    if (start == std::string::npos) {
+        return {};
+    }
+    const std::size_t end = url.find_first_of("/?#", start + 3);
+    return url.substr(start + 3, end == std::string::npos ? std::string::npos : end - start - 3);
+}
+
 bool EndsWithSlash(const std::string& url) {
     return !url.empty() && url.back() == '/';
 }
@@ -189,6 +199,7 @@ std::optional<LoginServerInfo> LoginServerClient::Locate(const std::string& addr
     info.apiRoot = reply.finalUrl + (EndsWithSlash(reply.finalUrl) ? "" : "/");
     info.metadata = reply.body;
     info.insecure = info.apiRoot.rfind("https://", 0) != 0;
+    info.otherHost = HostOf(info.apiRoot) != HostOf(url);
     try {
         const Json::Value& meta = json_fields::Object(*metadata, "meta");
         info.name = json_fields::Text(meta, "serverName");

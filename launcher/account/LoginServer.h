@@ -39,6 +39,9 @@ struct LoginServerInfo {
     bool nonEmailLogin = false;
     // Reached over plain HTTP: passwords would travel readable.
     bool insecure = false;
+    // The address led (by a redirect or the API location) to another host than the one
+    // typed: the user should see where the password would go before it goes.
+    bool otherHost = false;
 };
 
 struct ServerProfile {

@@ -82,6 +82,7 @@ void CAccountWnd::Notify(TNotifyUI& msg) {
     } else if (msg.sType == "click" && name == "Btn_AddMicrosoft") {
         AddMicrosoft();
     } else if (msg.sType == "textchanged" && msg.pSender == serverAddress_) {
+        confirmedRoot_.clear();
         pendingLogin_.reset();
         profiles_->SetVisible(false);
     } else {
@@ -188,15 +189,31 @@ void CAccountWnd::AddFromServer() {
         Tell("请填写登录服务器地址、账号和密码。");
         return;
     }
+    std::optional<LoginServerInfo> server;
     std::optional<LoginServerClient::LoginResult> login;
     LoginServerError error;
+    const std::string confirmed = confirmedRoot_;
     loading_.RunWhileBusy([&](const std::atomic<int>& cancel) {
         LoginServerClient client(&cancel);
-        if (const auto server = client.Locate(address)) {
+        server = client.Locate(address);
+        // The password goes only where the user has seen it go.
+        if (server && ((!server->otherHost && !server->insecure) || server->apiRoot == confirmed)) {
             login = client.Authenticate(*server, user, password);
         }
         error = client.Error();
     });
+    if (server && !login && error.failure == LoginServerFailure::kNone) {
+        confirmedRoot_ = server->apiRoot;
+        std::string text = "密码将发送到 " + server->apiRoot + "（" + server->name + "）。";
+        if (server->otherHost) {
+            text += "这个地址把登录转到了另一个服务器。";
+        }
+        if (server->insecure) {
+            text += "这个服务器没有使用加密连接（https），密码可能被他人看到。";
+        }
+        Tell(text + "确认信任它，请再按一次“登录”。");
+        return;
+    }
     if (!login) {
         Tell(error.text);
         return;

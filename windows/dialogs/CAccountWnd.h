@@ -20,10 +20,11 @@ class CListUI;
 // The account menu of the main window's user area: lists the accounts, chooses the one
 // that plays ("使用"), removes one, adds an offline name (a name servers may refuse is added
 // with a warning) or an account of a login server (address, name and password; the login
-// runs on a worker behind the busy indicator; when the account has several profiles the
-// user picks one and presses "登录" again). Every change is saved at once. Microsoft
-// accounts need this build's client id: without one the dialog says why there is no such
-// choice. GUI thread only.
+// runs on a worker behind the busy indicator; an address that leads to another host or has
+// no encryption is named first and the user presses "登录" again to send the password there;
+// when the account has several profiles the user picks one and presses "登录" again). Every change
+// is saved at once. Microsoft accounts need this build's client id: without one the dialog says why
+// there is no such choice. GUI thread only.
 class CAccountWnd : public WindowImplBase, public IListCallbackUI {
 public:
     // microsoftWait: how the Microsoft sign-in waits between its polls (tests answer at once).
@@ -69,6 +70,9 @@ private:
     CLabelUI* hint_ = nullptr;
     CLoadingWnd loading_;
     bool changed_ = false;
+    // The API root the user agreed to send the password to, after being told that the
+    // address led to another host or has no encryption.
+    std::string confirmedRoot_;
     // A login that waits for the user to choose among its profiles.
     std::optional<LoginServerClient::LoginResult> pendingLogin_;
 };

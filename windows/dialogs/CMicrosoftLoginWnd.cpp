@@ -8,6 +8,7 @@
 
 #include "launcher/account/AccountList.h"
 #include "ui/CLabelUI.h"
+#include "ui/CQrCodeUI.h"
 #include "windows/LauncherMessages.h"
 
 namespace {
@@ -119,6 +120,7 @@ std::intptr_t CMicrosoftLoginWnd::HandleMessage(UiMessage& message, bool& handle
         verificationUri_ = progress->code->verificationUri;
         code_->SetText(userCode_);
         address_->SetText(verificationUri_);
+        FindControl<CQrCodeUI>("QR_Address")->SetText(verificationUri_);
         hint_->SetText(
             "请在浏览器中打开上面的地址，输入验证码并登录微软账号；登录完成后这里会自动继续。");
         return 0;

@@ -12,7 +12,8 @@
 class CLabelUI;
 
 // The Microsoft sign-in by device code: shows the code and the address where to enter it
-// ("复制并打开" copies the code and opens the address in the browser), while its worker
+// (also as a QR code for a phone; "复制并打开" copies the code and opens the address in the
+// browser), while its worker
 // waits for the user, then logs in at Xbox Live and Minecraft and keeps the account (made
 // current) in the accounts list. A failure is told in the window. The worker is owned by
 // the window: closing it cancels the login and waits for the worker. GUI thread only; the

@@ -36,7 +36,19 @@ TEST(LoginServerTest, TheAddressLeadsToTheApiAndItsMetadata) {
         EXPECT_EQ(info->metadata, ReadFixture("accounts/yggdrasil-metadata.json"));
         EXPECT_TRUE(info->nonEmailLogin);
         EXPECT_TRUE(info->insecure);
+        EXPECT_FALSE(info->otherHost);
     }
+}
+
+TEST(LoginServerTest, AnAddressThatLeadsToAnotherHostIsMarked) {
+    LoginServerFake fake({kAlex});
+    LoopbackServer elsewhere;
+    elsewhere.SendRedirect("/skins", fake.Address() + "/", "");
+    LoginServerClient client;
+    const auto info = client.Locate("http://" + elsewhere.HttpHost() + "/skins");
+    ASSERT_TRUE(info) << client.Error().text;
+    EXPECT_EQ(info->apiRoot, fake.ApiRoot());
+    EXPECT_TRUE(info->otherHost);
 }
 
 TEST(LoginServerTest, AddressesThatLeadNowhereUsefulAreToldSo) {

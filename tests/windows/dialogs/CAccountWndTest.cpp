@@ -13,6 +13,7 @@
 #include "ui/CComboUI.h"
 #include "ui/CEditUI.h"
 #include "ui/CListUI.h"
+#include "ui/CQrCodeUI.h"
 #include "windows/dialogs/CAccountWnd.h"
 #include "windows/dialogs/CMicrosoftLoginWnd.h"
 
@@ -106,6 +107,11 @@ TEST_F(CAccountWndTest, ALoginServerAccountWithSeveralProfilesIsChosenAndKept) {
         Control<CEditUI>(dialog, "Ed_ServerAddress")->SetText(server.Address());
         Control<CEditUI>(dialog, "Ed_ServerUser")->SetText(LoginServerFake::kUser);
         Control<CEditUI>(dialog, "Ed_ServerPassword")->SetText("wrong");
+        // The fake speaks plain HTTP: the user is told before the password goes.
+        Click(dialog, "Btn_AddServer");
+        EXPECT_NE(Text(dialog, "LB_Hint").find(server.ApiRoot()), std::string::npos);
+        EXPECT_NE(Text(dialog, "LB_Hint").find("https"), std::string::npos);
+        EXPECT_TRUE(server.Requests("/api/yggdrasil/authserver/authenticate").empty());
         Click(dialog, "Btn_AddServer");
         EXPECT_EQ(
             Text(dialog, "LB_Hint"),
@@ -150,6 +156,20 @@ TEST_F(CAccountWndTest, AMicrosoftAccountIsAddedThroughTheDeviceCode) {
             WhenReady([&] { return TextOf(title, "LB_UserCode") == "YZMYLD4K"; },
                       [&] {
                           EXPECT_EQ(TextOf(title, "LB_Address"), "https://www.microsoft.com/link");
+                          // A version-3 code (29 modules a side) with its three finder
+                          // patterns: dark corners, a light ring inside each.
+                          const auto* qr = Find<CQrCodeUI>(title, "QR_Address");
+                          EXPECT_TRUE(qr != nullptr && qr->ModulesPerSide() == 29);
+                          const auto dark = [qr](int row, int column) {
+                              return qr != nullptr && qr->ModulesPerSide() == 29 &&
+                                     qr->Modules()[std::size_t(row * 29 + column)];
+                          };
+                          for (const auto& [row, column] :
+                               {std::pair{0, 0}, std::pair{0, 22}, std::pair{22, 0}}) {
+                              EXPECT_TRUE(dark(row, column) && dark(row + 6, column + 6));
+                              EXPECT_FALSE(dark(row + 1, column + 1));
+                              EXPECT_TRUE(dark(row + 3, column + 3));
+                          }
                           ::Click(title, "Btn_CopyAndOpen");
                           microsoft.Approve();
                           signedIn.set_value();
