@@ -2,10 +2,10 @@
 
 #include "common/FileUtil.h"
 #include "launcher/account/AccountList.h"
+#include "launcher/account/Authentication.h"
 #include "launcher/account/AuthlibInjectorAgent.h"
 #include "launcher/account/LoginServer.h"
 #include "launcher/account/MicrosoftLogin.h"
-#include "launcher/account/Authentication.h"
 #include "launcher/account/UsagePing.h"
 #include "launcher/crash/CrashDiagnosis.h"
 #include "launcher/launch/CommandLineBuilder.h"
