@@ -101,6 +101,42 @@ void AccountList::Load() {
     }
     const int current = reader.GetInt(kListSection, "Current", 0);
     current_ = current > 0 && std::size_t(current) < accounts_.size() ? std::size_t(current) : 0;
+    FollowSettingsKeys(reader);
+}
+
+void AccountList::FollowSettingsKeys(const platform::ProfileReader& reader) {
+    const Account* current = Current();
+    if (current == nullptr) {
+        return;
+    }
+    // Without a name (a hand-made file) there is nothing to follow.
+    std::string name = DecodeText(reader.GetString(kSettingsSection, "UserName", ""));
+    if (name.empty()) {
+        return;
+    }
+    const bool genuine = reader.GetString(kSettingsSection, "IsGenuine", "false") == "true";
+    const std::string& written =
+        current->UsesBuiltInHost() ? current->loginName : current->profileName;
+    if (genuine == current->UsesBuiltInHost() && name == written) {
+        return;
+    }
+    if (!genuine) {
+        Add(OfflineAccount(std::move(name)));
+        return;
+    }
+    for (std::size_t i = 0; i < accounts_.size(); ++i) {
+        if (accounts_[i].UsesBuiltInHost()) {
+            accounts_[i].loginName = std::move(name);
+            current_ = i;
+            return;
+        }
+    }
+    Account account;
+    account.kind = AccountKind::kLoginServer;
+    account.loginName = std::move(name);
+    ReadBuiltInHostTokens(account, file_);
+    accounts_.push_back(std::move(account));
+    current_ = accounts_.size() - 1;
 }
 
 bool AccountList::Save() const {

@@ -8,6 +8,10 @@
 #include "common/ProgramFolder.h"
 #include "launcher/account/Account.h"
 
+namespace platform {
+class ProfileReader;
+}  // namespace platform
+
 // The accounts the player keeps and which one plays, stored in the settings file: section
 // "Accounts" holds their number and the current one, section "Account<n>" (from 1) each
 // account, names in codec form and tokens protected. A settings file without the list
@@ -40,6 +44,12 @@ public:
     std::optional<std::size_t> IndexOf(const Account& account) const;
 
 private:
+    // The settings dialog (and earlier versions) still name the player by "UserName" and
+    // "IsGenuine". Saving the list writes the current account there, so a difference on
+    // loading is a change made through those keys: the list follows it (an offline name,
+    // or the build's own account host with that login name), without writing the file.
+    void FollowSettingsKeys(const platform::ProfileReader& reader);
+
     std::string programFolder_;
     std::string file_;
     std::vector<Account> accounts_;

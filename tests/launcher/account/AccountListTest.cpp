@@ -121,6 +121,38 @@ TEST_F(AccountListTest, EveryKindSavesAndLoadsWithTheCurrentOne) {
     EXPECT_EQ(platform::GetPrivateProfileString("VlCfg", "IsGenuine", "", file_), "false");
 }
 
+TEST_F(AccountListTest, AChangeMadeThroughTheSettingsKeysIsFollowed) {
+    struct Case {
+        std::string userName;
+        std::string isGenuine;
+        AccountKind kind;
+        std::string shown;  // the current account's profile or login name
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"Notch", "false", AccountKind::kMicrosoft, "Notch", 2},  // unchanged
+        {"Alex", "false", AccountKind::kOffline, "Alex", 3},
+        {"Player", "false", AccountKind::kOffline, "Player", 2},
+        {"mail@example.com", "true", AccountKind::kLoginServer, "mail@example.com", 3},
+    };
+    for (const Case& c : cases) {
+        platform::RemoveAll(file_);
+        AccountList list(folder_.Path());
+        list.Load();
+        list.Add(Microsoft());
+        ASSERT_TRUE(list.Save());
+        // What the settings dialog writes when the user changes the name or the box.
+        platform::WritePrivateProfileString("VlCfg", "UserName", EncodeText(c.userName), file_);
+        platform::WritePrivateProfileString("VlCfg", "IsGenuine", c.isGenuine, file_);
+        const AccountList loaded = Loaded();
+        EXPECT_EQ(loaded.Accounts().size(), c.count) << c.userName;
+        EXPECT_EQ(loaded.Current()->kind, c.kind) << c.userName;
+        EXPECT_EQ(loaded.Current()->UsesBuiltInHost() ? loaded.Current()->loginName
+                                                      : loaded.Current()->profileName,
+                  c.shown);
+    }
+}
+
 TEST_F(AccountListTest, NoTokenStandsInClearInTheFile) {
     AccountList list(folder_.Path());
     list.Load();
