@@ -43,6 +43,8 @@ std::string FileSha1(const std::string& path) { return FileDigest(path, EVP_sha1
 
 std::string FileMd5(const std::string& path) { return FileDigest(path, EVP_md5()); }
 
+std::string FileSha256(const std::string& path) { return FileDigest(path, EVP_sha256()); }
+
 std::string TextSha1(const std::string& text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned length = 0;

@@ -6,4 +6,5 @@
 // a text.
 std::string FileSha1(const std::string& path);
 std::string FileMd5(const std::string& path);
+std::string FileSha256(const std::string& path);
 std::string TextSha1(const std::string& text);

@@ -14,6 +14,7 @@
 #include "ui/CListUI.h"
 #include "ui/COptionUI.h"
 #include "ui/CProgressUI.h"
+#include "ui/CQrCodeUI.h"
 #include "ui/CRichEditUI.h"
 #include "ui/CTabLayoutUI.h"
 #include "ui/CTextUI.h"
@@ -57,6 +58,8 @@ CControlUI* CreateControl(const QString& elementName) {
         return new CCheckBoxUI;
     if (elementName == "Progress")
         return new CProgressUI;
+    if (elementName == "QrCode")
+        return new CQrCodeUI;
     if (elementName == "Edit")
         return new CEditUI;
     if (elementName == "GifAnim")

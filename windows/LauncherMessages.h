@@ -30,6 +30,8 @@ enum LauncherMessage : unsigned {
     WM_UPDATE_FOUND = 1147,
     // To the main window from itself, once shown: start the instance the command line named.
     WM_LAUNCH_REQUESTED = 1148,
+    // To the Microsoft sign-in window from its worker: lParam the login's progress.
+    WM_MICROSOFT_LOGIN = 1149,
 };
 
 // The icon types of the message box, as Windows numbers them; a warning is

@@ -7,7 +7,7 @@
 
 #include "launcher/account/AccountStore.h"
 #include "launcher/meta/JsonFields.h"
-#include "launcher/net/HttpTransfer.h"
+#include "launcher/net/ServiceRequest.h"
 #include "launcher/store/CLauncherConfig.h"
 #include "platform/DebugOutput.h"
 
@@ -51,13 +51,21 @@ std::string AuthRequestBody(const std::string& userName, const std::string& pass
 bool LoginWith(const std::string& userName, const std::string& password, std::string* errorText,
                const Endpoints& endpoints, const std::string& iniPath,
                const std::atomic<int>* cancel) {
-    std::string body;
-    if (!PostJson(body, kResponseCapacity, AuthRequestBody(userName, password),
-                  endpoints.AuthenticateUrl(), kLoginTimeLimit, cancel)) {
-        return Fail(errorText, "登录超时");
+    ServiceRequest request(endpoints.AuthenticateUrl(), AuthRequestBody(userName, password));
+    request.maxBytes = kResponseCapacity;
+    request.totalLimit = kLoginTimeLimit;
+    request.cancel = cancel;
+    const ServiceReply reply = SendServiceRequest(request);
+    // An untrusted certificate, a refused connection and a silent service each need
+    // something else from the user, so each is told as what it is.
+    if (reply.failure == RequestFailure::kTimeout) {
+        return Fail(errorText, std::string("登录超时：") + FailureText(reply.failure));
+    }
+    if (!reply.Ok()) {
+        return Fail(errorText, FailureText(reply.failure));
     }
     AccountStore store(iniPath);
-    if (!ReadLoginReply(body, store, errorText)) {
+    if (!ReadLoginReply(reply.body, store, errorText)) {
         return false;
     }
     if (!store.Save()) {

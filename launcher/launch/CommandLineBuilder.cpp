@@ -127,6 +127,9 @@ std::string BuildCommandLine(const LaunchArguments& arguments, const CLauncherCo
         Append(line, {descriptor.loggingArgument},
                {{"path", host.CommandLinePath(arguments.logConfigPath)}});
     }
+    for (const std::string& option : arguments.agentOptions) {
+        line += " " + platform::QuoteArgument(option);
+    }
     line += " " + platform::QuoteArgument(descriptor.mainClass);
     // A loader's profile may add game arguments to a parent that has only the old form.
     Append(line, Words(descriptor.minecraftArguments), values);

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "launcher/launch/HostOs.h"
 #include "launcher/meta/VersionDescriptor.h"
@@ -26,6 +27,9 @@ struct LaunchArguments {
     std::string gameAssetsFolder;
     // The version's log configuration file; empty: the game logs its own way.
     std::string logConfigPath;
+    // JVM options of the account's login (the authlib-injector agent), placed before the
+    // main class as they are, never searched for placeholders.
+    std::vector<std::string> agentOptions;
 };
 
 // The launcher's own name and the features its command lines support, as version files'

@@ -1,8 +1,11 @@
 #include "launcher/launch/LaunchProcedure.h"
 
 #include "common/FileUtil.h"
-#include "launcher/account/AccountStore.h"
+#include "launcher/account/AccountList.h"
 #include "launcher/account/Authentication.h"
+#include "launcher/account/AuthlibInjectorAgent.h"
+#include "launcher/account/LoginServer.h"
+#include "launcher/account/MicrosoftLogin.h"
 #include "launcher/account/UsagePing.h"
 #include "launcher/crash/CrashDiagnosis.h"
 #include "launcher/launch/CommandLineBuilder.h"
@@ -38,6 +41,26 @@ std::string FailedFilesText(const std::vector<FailedDownload>& failed) {
         text += "\n... (" + std::to_string(failed.size()) + ")";
     }
     return text + "\n" + kDownloadIncompleteAdvice;
+}
+
+// Who plays: the current account of the list, or with none left, the offline name of the
+// settings.
+Account PlayingAccount(const std::string& programFolder, const CLauncherConfig& settings) {
+    AccountList accounts(programFolder);
+    accounts.Load();
+    if (const Account* current = accounts.Current()) {
+        return *current;
+    }
+    return OfflineAccount(settings.UserName());
+}
+
+void PutAccount(const Account& account, LaunchArguments& arguments) {
+    arguments.playerName = account.profileName;
+    arguments.uuid = account.uuid;
+    arguments.accessToken = account.accessToken;
+    arguments.userType = UserTypeOf(account);
+    arguments.userProperties = account.userProperties;
+    arguments.xuid = account.xuid;
 }
 
 }  // namespace
@@ -129,8 +152,12 @@ std::optional<LaunchOutcome> LaunchProcedure::LogIn() {
     // The files of this launch live in the game folder read here.
     gamePath_ = settings.GamePath();
     source_ = settings.GetDownloadSource();
-    if (settings.IsGenuine() != "true") {
+    const Account account = PlayingAccount(environment_.programFolder, settings);
+    if (account.kind == AccountKind::kOffline) {
         return std::nullopt;
+    }
+    if (!account.UsesBuiltInHost()) {
+        return RenewAccount(account);
     }
     std::string error;
     if (Login(&error, environment_.endpoints, environment_.programFolder, &cancel_.Flag())) {
@@ -143,6 +170,42 @@ std::optional<LaunchOutcome> LaunchProcedure::LogIn() {
     const LaunchOutcome outcome = error == kPasswordUnreadable ? LaunchOutcome::kStoredPasswordLost
                                                                : LaunchOutcome::kLoginFailed;
     return Fail(outcome, kLoginFailedPrefix + error, Severity::kWarning);
+}
+
+std::optional<LaunchOutcome> LaunchProcedure::RenewAccount(const Account& account) {
+    std::optional<Account> renewed;
+    std::string error;
+    if (account.kind == AccountKind::kMicrosoft) {
+        if (!NeedsRenewal(account)) {
+            return std::nullopt;
+        }
+        MicrosoftLogin login(environment_.endpoints.accounts, &cancel_.Flag());
+        renewed = login.Renew(account);
+        error = login.Error().text;
+    } else {
+        LoginServerClient client(&cancel_.Flag());
+        renewed = client.Revalidate(account);
+        error = client.Error().text;
+        if (renewed && !EnsureAgent(environment_.programFolder, environment_.endpoints, source_,
+                                    error, &cancel_.Flag())) {
+            renewed.reset();
+        }
+    }
+    if (cancel_.IsCancelled()) {
+        return LaunchOutcome::kCancelled;
+    }
+    if (!renewed) {
+        return Fail(LaunchOutcome::kLoginFailed, kLoginFailedPrefix + error, Severity::kWarning);
+    }
+    // The list is read again: the account menu may have changed it meanwhile.
+    AccountList accounts(environment_.programFolder);
+    accounts.Load();
+    if (const std::optional<std::size_t> index = accounts.IndexOf(account)) {
+        accounts.Replace(*index, *renewed);
+        accounts.Save();
+    }
+    renewedAccount_ = std::move(renewed);
+    return std::nullopt;
 }
 
 std::optional<std::string> LaunchProcedure::FetchListedVersionFile(const std::string& id) {
@@ -410,16 +473,11 @@ std::optional<LaunchOutcome> LaunchProcedure::BuildGameCommand() {
     arguments.javaPath = javaPath_;
     arguments.gameFolder = gamePath_;
     arguments.instanceName = selection_.instanceName;
-    if (settings.IsGenuine() == "true") {
-        AccountStore account(SettingsFilePath(environment_.programFolder));
-        account.Load();
-        arguments.playerName = account.selectedProfileName;
-        arguments.accessToken = account.accessToken;
-        arguments.uuid = account.selectedProfileId;
-        arguments.userType = account.UserType();
-    } else {
-        arguments.playerName = settings.UserName();
-        arguments.userType = "legacy";
+    const Account account =
+        renewedAccount_ ? *renewedAccount_ : PlayingAccount(environment_.programFolder, settings);
+    PutAccount(account, arguments);
+    if (account.kind == AccountKind::kLoginServer && !account.UsesBuiltInHost()) {
+        arguments.agentOptions = AgentOptions(AgentPath(environment_.programFolder), account);
     }
     const VersionDescriptor& descriptor = data_.versionDescriptor;
     if (data_.assetKind.isVirtual || data_.assetKind.mapToResources) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/ProgramFolder.h"
+#include "launcher/account/Account.h"
 #include "launcher/java/JavaDiscovery.h"
 #include "launcher/launch/CancelFlag.h"
 #include "launcher/launch/HostOs.h"
@@ -90,6 +91,9 @@ private:
     std::optional<LaunchOutcome> CheckSelection();
     std::optional<LaunchOutcome> CountLaunch();
     std::optional<LaunchOutcome> LogIn();
+    // Renews a Microsoft login that runs out soon, or checks (and renews) a login server's
+    // tokens and fetches its agent; the user is told when the login must be done again.
+    std::optional<LaunchOutcome> RenewAccount(const Account& account);
     std::optional<LaunchOutcome> LoadVersion();
     std::optional<LaunchOutcome> ChooseJavaRuntime();
     std::optional<LaunchOutcome> LoadAssets();
@@ -127,6 +131,8 @@ private:
     std::string javaPath_;
     std::string javaVersion_;
     std::string accessToken_;
+    // The account as this launch renewed it, so the game gets exactly those tokens.
+    std::optional<Account> renewedAccount_;
     std::string workingFolder_;
     bool showLog_ = false;
     // The usage count and the refresh of files that are already usable run beside the

@@ -12,6 +12,28 @@ GameSources GameSources::BuiltIn() {
             VORLANE_NEOFORGE_MAVEN_URL};
 }
 
+AccountServices AccountServices::BuiltIn() {
+    return {VORLANE_MICROSOFT_LOGIN_URL,     VORLANE_XBOX_USER_URL,
+            VORLANE_XSTS_URL,                VORLANE_MINECRAFT_SERVICES_URL,
+            VORLANE_AUTHLIB_INJECTOR_URL,    VORLANE_MICROSOFT_CLIENT_ID};
+}
+
+std::string AccountServices::DeviceCodeUrl() const {
+    return microsoftLogin + "/consumers/oauth2/v2.0/devicecode";
+}
+std::string AccountServices::TokenUrl() const {
+    return microsoftLogin + "/consumers/oauth2/v2.0/token";
+}
+std::string AccountServices::XboxUserUrl() const { return xboxUser + "/user/authenticate"; }
+std::string AccountServices::XstsUrl() const { return xsts + "/xsts/authorize"; }
+std::string AccountServices::MinecraftLoginUrl() const {
+    return minecraftServices + "/authentication/login_with_xbox";
+}
+std::string AccountServices::EntitlementsUrl() const {
+    return minecraftServices + "/entitlements/mcstore";
+}
+std::string AccountServices::ProfileUrl() const { return minecraftServices + "/minecraft/profile"; }
+
 Endpoints Endpoints::BuiltIn() {
     return {VORLANE_MIRROR_HOST,  VORLANE_DOWNLOAD_HOST,    VORLANE_AUTH_HOST,
             VORLANE_STATS_HOST,   VORLANE_CLIENT_SITE_HOST, VORLANE_STATS_SITE_ID};

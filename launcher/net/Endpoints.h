@@ -26,6 +26,29 @@ struct GameSources {
     static GameSources BuiltIn();
 };
 
+// The services of account logins, each as a base URL (scheme, host and, for a test's
+// loopback server, a path): Microsoft's sign-in, Xbox Live's user and XSTS services,
+// Minecraft's services and authlib-injector's downloads; and the OAuth client id this
+// build registered with Microsoft, empty when it has none (no Microsoft login then).
+struct AccountServices {
+    std::string microsoftLogin;
+    std::string xboxUser;
+    std::string xsts;
+    std::string minecraftServices;
+    std::string authlibInjector;
+    std::string microsoftClientId;
+
+    static AccountServices BuiltIn();
+
+    std::string DeviceCodeUrl() const;
+    std::string TokenUrl() const;
+    std::string XboxUserUrl() const;
+    std::string XstsUrl() const;
+    std::string MinecraftLoginUrl() const;
+    std::string EntitlementsUrl() const;
+    std::string ProfileUrl() const;
+};
+
 // Every remote address of the launcher and the updater. The hosts are build settings;
 // tests hand in loopback hosts ("127.0.0.1:port"). Paths, file names and query keys are
 // fixed here and nowhere else.
@@ -37,6 +60,7 @@ struct Endpoints {
     std::string clientSiteHost;
     std::string statsSiteId;
     GameSources sources = GameSources::BuiltIn();
+    AccountServices accounts = AccountServices::BuiltIn();
 
     // The hosts this build was configured with.
     static Endpoints BuiltIn();

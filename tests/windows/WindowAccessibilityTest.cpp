@@ -28,10 +28,12 @@
 #include "ui/CProgressUI.h"
 #include "windows/LauncherMessages.h"
 #include "windows/app/CFrameWnd.h"
+#include "windows/dialogs/CAccountWnd.h"
 #include "windows/dialogs/CAddInstanceWnd.h"
 #include "windows/dialogs/CCrashWnd.h"
 #include "windows/dialogs/CDownLoadWnd.h"
 #include "windows/dialogs/CLogWnd.h"
+#include "windows/dialogs/CMicrosoftLoginWnd.h"
 #include "windows/dialogs/CMessageDialog.h"
 #include "windows/dialogs/CRenameInsWnd.h"
 #include "windows/dialogs/CSetWnd.h"
@@ -195,6 +197,20 @@ void WindowAccessibilityTest::ForEachWindow(const Visit& visit) {
                 picker.Close(2);
             });
         EXPECT_EQ(picker.ShowFor(owner_), 2);
+    }
+    {
+        CAccountWnd accounts(program_.Path(), server_.MakeEndpoints());
+        ASSERT_TRUE(accounts.Create(&owner_, "账号"));
+        visit(accounts, QAccessible::Dialog, "账号");
+    }
+    {
+        // Microsoft's sign-in is out of reach here: the window shows why.
+        AccountServices services;
+        services.microsoftLogin = "http://127.0.0.1:1";
+        services.microsoftClientId = "accessibility";
+        CMicrosoftLoginWnd signIn(program_.Path(), services);
+        ASSERT_TRUE(signIn.Create(&owner_, "登录微软账号"));
+        visit(signIn, QAccessible::Dialog, "登录微软账号");
     }
     {
         CDownLoadWnd download([] {});

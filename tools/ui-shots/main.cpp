@@ -17,6 +17,9 @@
 #include <span>
 
 #include "common/FileUtil.h"
+#include "launcher/account/AccountList.h"
+#include "launcher/account/LoginServer.h"
+#include "launcher/account/MicrosoftLogin.h"
 #include "launcher/loader/LoaderKind.h"
 #include "launcher/net/DownloadReceiver.h"
 #include "launcher/store/CInstanceList.h"
@@ -35,11 +38,13 @@
 #include "updater/CUpdateMainWnd.h"
 #include "windows/LauncherMessages.h"
 #include "windows/app/CFrameWnd.h"
+#include "windows/dialogs/CAccountWnd.h"
 #include "windows/dialogs/CAddInstanceWnd.h"
 #include "windows/dialogs/CCrashWnd.h"
 #include "windows/dialogs/CDownLoadWnd.h"
 #include "windows/dialogs/CLoadingWnd.h"
 #include "windows/dialogs/CLogWnd.h"
+#include "windows/dialogs/CMicrosoftLoginWnd.h"
 #include "windows/dialogs/CMessageDialog.h"
 #include "windows/dialogs/CRenameInsWnd.h"
 #include "launcher/launch/LaunchProcedure.h"
@@ -427,6 +432,81 @@ void InstanceShots(ShotOwner& owner, const QString& folder) {
     owner.ShowWindow(false);
 }
 
+// The account menu with one account of each kind, then with the words of every failure a
+// login can end with in its hint line (this build has no Microsoft client id, so the menu
+// also says why there is no Microsoft login).
+void AccountShots(ShotOwner& owner, const QString& folder) {
+    const QTemporaryDir program;
+    const std::string programFolder = program.path().toStdString() + "/";
+    AccountList accounts(programFolder);
+    accounts.Load();
+    Account microsoft;
+    microsoft.kind = AccountKind::kMicrosoft;
+    microsoft.profileName = "HowDoesAuthWork";
+    microsoft.uuid = "986dec87b7ec47ff89ff033fdb95c4b5";
+    accounts.Add(microsoft);
+    Account server;
+    server.kind = AccountKind::kLoginServer;
+    server.profileName = "Alex";
+    server.uuid = "a0789aeb7b4643f686fbcb671fed5775";
+    server.server = "https://littleskin.cn/api/yggdrasil/";
+    server.serverName = "LittleSkin";
+    accounts.Add(server);
+    accounts.Add(OfflineAccount("\xE7\x8E\xA9\xE5\xAE\xB6"));
+    accounts.Save();
+    Endpoints endpoints;
+    endpoints.accounts.microsoftClientId.clear();
+
+    std::vector<std::pair<std::string, std::string>> failures;
+    for (int i = int(MicrosoftFailure::kNetwork); i <= int(MicrosoftFailure::kNoProfile); ++i) {
+        failures.emplace_back("account-microsoft-failure-" + std::to_string(i),
+                              MicrosoftFailureText(MicrosoftFailure(i), RequestFailure::kOther));
+    }
+    for (int i = int(RequestFailure::kCertificate); i <= int(RequestFailure::kTooLarge); ++i) {
+        failures.emplace_back("account-network-failure-" + std::to_string(i),
+                              FailureText(RequestFailure(i)));
+    }
+    for (int i = int(LoginServerFailure::kBadAddress); i <= int(LoginServerFailure::kLoginExpired);
+         ++i) {
+        failures.emplace_back("account-server-failure-" + std::to_string(i),
+                              LoginServerFailureText(LoginServerFailure(i), RequestFailure::kOther));
+    }
+    CAccountWnd dialog(programFolder, endpoints);
+    WhenReady([&] { return dialog.Widget() != nullptr && dialog.Widget()->isVisible(); },
+              [&] {
+                  Save(dialog.Widget(), folder + "/account-menu.png");
+                  CControlUI* hint = dialog.m_PaintManager.FindControl("LB_Hint");
+                  for (const auto& [file, text] : failures) {
+                      hint->SetText(text);
+                      Save(dialog.Widget(), folder + "/" + QString::fromStdString(file) + ".png");
+                  }
+                  ClickButton(dialog, "Btn_Close");
+              });
+    dialog.ShowFor(owner);
+
+    // The sign-in window showing its code while Microsoft says the user has not signed in.
+    LoopbackServer microsoftLogin;
+    microsoftLogin.SendErrorStatus(
+        "/ms/consumers/oauth2/v2.0/devicecode", 200,
+        R"({"user_code":"YZMYLD4K","device_code":"D","verification_uri":"https://www.microsoft.com/link","expires_in":900,"interval":5})");
+    microsoftLogin.SendErrorStatus("/ms/consumers/oauth2/v2.0/token", 400,
+                                   R"({"error":"authorization_pending"})");
+    AccountServices services;
+    services.microsoftLogin = "http://" + microsoftLogin.HttpHost() + "/ms";
+    services.microsoftClientId = "ui-shots";
+    CMicrosoftLoginWnd signIn(programFolder, services);
+    WhenReady(
+        [&] {
+            return signIn.Widget() != nullptr && signIn.Widget()->isVisible() &&
+                   signIn.m_PaintManager.FindControl("LB_UserCode")->GetText() == "YZMYLD4K";
+        },
+        [&] {
+            Save(signIn.Widget(), folder + "/microsoft-login.png");
+            ClickButton(signIn, "Btn_Close");
+        });
+    signIn.ShowFor(owner);
+}
+
 // The updater's window in both modes halfway through, and after a failed download. The
 // mirror holds the first request, so the worker waits while the shot shows the reports
 // posted here; the failed run finds nothing on the mirror.
@@ -566,6 +646,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     InstanceShots(owner, folder);
+    AccountShots(owner, folder);
     CLoadingWnd loading;
     if (!loading.CreateFor(owner)) {
         return 1;

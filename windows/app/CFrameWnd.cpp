@@ -8,6 +8,7 @@
 
 #include "common/Overloaded.h"
 #include "common/ProgramFolder.h"
+#include "launcher/account/AccountList.h"
 #include "launcher/app/DesktopShortcut.h"
 #include "launcher/java/JavaDiscovery.h"
 #include "launcher/store/CInstanceList.h"
@@ -26,6 +27,7 @@
 #include "windows/app/LaunchPresenter.h"
 #include "windows/app/ModPage.h"
 #include "windows/app/WindowUpdaterHost.h"
+#include "windows/dialogs/CAccountWnd.h"
 #include "windows/dialogs/CAddInstanceWnd.h"
 #include "windows/dialogs/CCrashWnd.h"
 #include "windows/dialogs/CDownLoadWnd.h"
@@ -112,6 +114,8 @@ void CFrameWnd::Notify(TNotifyUI& msg) {
             Restore();
         } else if (name == "Btn_Set") {
             OpenSettings();
+        } else if (name == "Btn_Login_Status") {
+            OpenAccounts();
         } else if (name == "Btn_StartGame") {
             StartGame();
         } else if (name == "Btn_AddMod") {
@@ -205,11 +209,22 @@ void CFrameWnd::OfferUpdate(const std::string& version) {
 }
 
 void CFrameWnd::ShowUserName(const CLauncherConfig& settings) {
-    userNameLabel_->SetAttribute("text", QString::fromStdString(settings.UserName()));
+    AccountList accounts(environment_.programFolder);
+    accounts.Load();
+    const Account* current = accounts.Current();
+    std::string name = settings.UserName();
+    if (current != nullptr) {
+        name = current->UsesBuiltInHost() || current->profileName.empty() ? current->loginName
+                                                                          : current->profileName;
+    }
+    userNameLabel_->SetAttribute("text", QString::fromStdString(name));
 }
 
-void CFrameWnd::RefreshLoginStatus(const CLauncherConfig& settings) {
-    const bool online = settings.IsGenuine() == "true";
+void CFrameWnd::RefreshLoginStatus(const CLauncherConfig&) {
+    AccountList accounts(environment_.programFolder);
+    accounts.Load();
+    const Account* current = accounts.Current();
+    const bool online = current != nullptr && current->kind != AccountKind::kOffline;
     loginStatusButton_->SetBkImage(online ? "image\\Menu_Online.png" : "image\\Menu_Offline.png");
     loginStatusButton_->SetAttribute("tooltip", online ? "在线状态" : "离线状态");
 }
@@ -443,6 +458,16 @@ void CFrameWnd::RunDownloadWindow() {
     // The window closes when the download's end arrives.
     window.ShowModal();
     downloadWnd_ = nullptr;
+}
+
+void CFrameWnd::OpenAccounts() {
+    CAccountWnd accounts(environment_.programFolder, environment_.endpoints);
+    if (accounts.ShowFor(*this) == 1) {
+        CLauncherConfig settings(environment_.programFolder);
+        settings.Load();
+        ShowUserName(settings);
+        RefreshLoginStatus(settings);
+    }
 }
 
 void CFrameWnd::OpenSettings() {

@@ -96,6 +96,8 @@ private:
     void OnWindowInit();
     void ShowUserName(const CLauncherConfig& settings);
     void OpenSettings();
+    // The account menu of the user area; the name and status follow what it changed.
+    void OpenAccounts();
     void SelectTile(COptionUI& tile);
     void OpenInstanceMenu(const TNotifyUI& msg);
     void RunMenuCommand(const std::string& item);

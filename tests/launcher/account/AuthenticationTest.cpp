@@ -3,6 +3,7 @@
 #include "common/CurlHandle.h"
 #include "launcher/account/AccountStore.h"
 #include "launcher/account/Authentication.h"
+#include "launcher/net/ServiceRequest.h"
 #include "launcher/store/CLauncherConfig.h"
 #include "platform/DataProtection.h"
 #include "platform/FileSystem.h"
@@ -97,8 +98,17 @@ TEST_F(AuthenticationTest, FailuresGiveATextAndKeepTheStore) {
     nowhere.authHost = "127.0.0.1:1";
     std::string error;
     EXPECT_FALSE(LoginWith("steve", "secret", &error, nowhere, Ini()));
-    EXPECT_EQ(error, "登录超时");
+    EXPECT_EQ(error, FailureText(RequestFailure::kUnreachable));
     EXPECT_EQ(Stored().selectedProfileName, "Earlier");
+}
+
+TEST_F(AuthenticationTest, AnUntrustedCertificateIsToldAsSuchAndNothingIsSent) {
+    SetTrustedCertificates("");
+    std::string error;
+    EXPECT_FALSE(LoginWith("steve", "secret", &error, server_.MakeEndpoints(), Ini()));
+    EXPECT_EQ(error, FailureText(RequestFailure::kCertificate));
+    EXPECT_TRUE(server_.AuthRequestBodies().empty());
+    EXPECT_EQ(Stored().accessToken, "earlier-token");
 }
 
 TEST_F(AuthenticationTest, LoginUsesTheStoredNameAndPassword) {
@@ -130,7 +140,7 @@ TEST_F(AuthenticationTest, ASilentServiceEndsTheLoginAsATimeOut) {
     std::string error;
     EXPECT_FALSE(LoginWith("steve", "secret", &error, server_.MakeEndpoints(), Ini()));
     SetRequestTimeLimits({});
-    EXPECT_EQ(error, "登录超时");
+    EXPECT_EQ(error, "登录超时：" + FailureText(RequestFailure::kTimeout));
     EXPECT_EQ(Stored().accessToken, "earlier-token");
 }
 

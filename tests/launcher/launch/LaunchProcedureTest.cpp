@@ -12,6 +12,7 @@
 #include "common/CurlHandle.h"
 #include "common/DiagnosticLog.h"
 #include "common/FileUtil.h"
+#include "launcher/account/AccountList.h"
 #include "launcher/account/Authentication.h"
 #include "launcher/launch/GameProcess.h"
 #include "launcher/launch/LaunchEvent.h"
@@ -182,6 +183,45 @@ TEST_F(LaunchProcedureTest, TheAccountsTokenReachesTheGameButIsMaskedInItsOutput
     ASSERT_TRUE(log);
     EXPECT_EQ(log->find("tok-0123456789"), std::string::npos);
     EXPECT_EQ(*log, recorder_.Output());
+}
+
+TEST_F(LaunchProcedureTest, TheGameGetsTheCurrentAccountsValuesWithTheTokenMasked) {
+    program_.Write(".minecraft/versions/t1/t1.json", R"({
+      "id": "t1", "assets": "", "libraries": [], "mainClass": "demo.Main",
+      "minecraftArguments": "--username ${auth_player_name} --uuid ${auth_uuid} --accessToken ${auth_access_token} --userType ${user_type} --userProperties ${user_properties} --xuid ${auth_xuid}"
+    })");
+    Account microsoft;
+    microsoft.kind = AccountKind::kMicrosoft;
+    microsoft.profileName = "Notch";
+    microsoft.uuid = "069a79f444e94726a5befca90e38aaf5";
+    microsoft.accessToken = "mc-access-5d1e";
+    microsoft.xuid = "2535428504476914";
+    // Valid until 2100: the launch has no reason to renew it.
+    microsoft.accessExpiresAt = 4102444800;
+    struct Case {
+        Account account;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {OfflineAccount("Steve"),
+         "--username\nSteve\n--uuid\n5627dd98e6be3c21b8a8e92344183641\n--accessToken\n{}\n"
+         "--userType\nlegacy\n--userProperties\n{}\n--xuid\n{}\n"},
+        {microsoft,
+         "--username\nNotch\n--uuid\n069a79f444e94726a5befca90e38aaf5\n--accessToken\n********\n"
+         "--userType\nmsa\n--userProperties\n{}\n--xuid\n2535428504476914\n"},
+    };
+    for (const Case& c : cases) {
+        AccountList accounts(program_.Path());
+        accounts.Load();
+        accounts.Add(c.account);
+        ASSERT_TRUE(accounts.Save());
+        recorder_.Clear();
+        EXPECT_EQ(Launch(), LaunchOutcome::kGameEnded);
+        EXPECT_NE(recorder_.Output().find(c.expected), std::string::npos) << recorder_.Output();
+        if (!c.account.accessToken.empty()) {
+            EXPECT_EQ(recorder_.Output().find(c.account.accessToken), std::string::npos);
+        }
+    }
 }
 
 TEST_F(LaunchProcedureTest, FailuresBeforeTheGameEndTheBusyStateWithOneMessage) {

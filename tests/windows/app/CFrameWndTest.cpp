@@ -23,6 +23,7 @@
 #include "tests/support/ModCatalogueFixture.h"
 #include "tests/support/TempFolder.h"
 #include "ui/CButtonUI.h"
+#include "ui/CEditUI.h"
 #include "ui/CLabelUI.h"
 #include "ui/CListUI.h"
 #include "ui/COptionUI.h"
@@ -480,11 +481,18 @@ TEST_F(CFrameWndTest, StartWithoutJavaOffersTheInstallerAndLaunchesNothing) {
     EXPECT_TRUE(frame->LoadingWnd().IsIdle());
 }
 
-TEST_F(CFrameWndTest, TheLoginStatusButtonDoesNothing) {
+TEST_F(CFrameWndTest, TheUserAreaOpensTheAccountMenuAndShowsWhoPlays) {
     auto frame = Open();
+    EXPECT_EQ(Control(*frame, "LB_UserName")->GetText(), "Player");
+    WhenReady([] { return Find<CEditUI>("账号", "Ed_OfflineName") != nullptr; },
+              [] {
+                  Find<CEditUI>("账号", "Ed_OfflineName")->SetText("Alex");
+                  ::Click("账号", "Btn_AddOffline");
+                  ::Click("账号", "Btn_Close");
+              });
     Click(Control(*frame, "Btn_Login_Status"));
-    QApplication::processEvents();
-    EXPECT_TRUE(frame->Widget()->isVisible());
+    EXPECT_EQ(Control(*frame, "LB_UserName")->GetText(), "Alex");
+    EXPECT_EQ(Control(*frame, "Btn_Login_Status")->toolTip().toStdString(), "离线状态");
     EXPECT_EQ(dynamic_cast<CTabLayoutUI*>(Control(*frame, "Tab_Switch"))->GetCurSel(), 0);
 }
 
