@@ -42,10 +42,7 @@ std::string AuthRequestBody(const std::string& userName, const std::string& pass
     request["clientToken"] = "";
     request["password"] = password;
     request["username"] = userName;
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    writer["emitUTF8"] = true;
-    return Json::writeString(writer, request) + "\n";
+    return json_fields::Compact(request) + "\n";
 }
 
 bool LoginWith(const std::string& userName, const std::string& password, std::string* errorText,

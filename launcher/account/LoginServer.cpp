@@ -14,21 +14,6 @@ namespace {
 constexpr std::size_t kAnswerLimit = 256 * 1024;
 constexpr std::chrono::seconds kRequestTimeLimit{30};
 
-std::optional<Json::Value> ParseObject(const std::string& body) {
-    auto root = json_fields::Parse(body);
-    if (!root || !root->isObject()) {
-        return std::nullopt;
-    }
-    return root;
-}
-
-std::string CompactJson(const Json::Value& value) {
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    writer["emitUTF8"] = true;
-    return Json::writeString(writer, value);
-}
-
 std::string NewClientToken() {
     unsigned char bytes[16];
     if (RAND_bytes(bytes, sizeof bytes) != 1) {
@@ -74,7 +59,7 @@ std::string GameProperties(const Json::Value& properties) {
             map[name].append(json_fields::Text(property, "value"));
         }
     }
-    return map.empty() ? "" : CompactJson(map);
+    return map.empty() ? "" : json_fields::Compact(map);
 }
 
 // The host (and port) of an http(s) URL.
@@ -191,7 +176,7 @@ std::optional<LoginServerInfo> LoginServerClient::Locate(const std::string& addr
             }
         }
     }
-    const auto metadata = ParseObject(reply.body);
+    const auto metadata = json_fields::ParseObject(reply.body);
     if (reply.status != 200 || !metadata || !(*metadata)["meta"].isObject()) {
         return Fail(LoginServerFailure::kNotAServer);
     }
@@ -215,7 +200,7 @@ std::optional<LoginServerInfo> LoginServerClient::Locate(const std::string& addr
 
 std::optional<LoginServerClient::LoginResult> LoginServerClient::ReadTokens(
     const ServiceReply& reply, Account account, const std::string& clientToken) {
-    const auto answer = ParseObject(reply.body);
+    const auto answer = json_fields::ParseObject(reply.body);
     if (reply.status != 200) {
         std::string error;
         if (answer && (*answer)["error"].isString()) {
@@ -281,7 +266,8 @@ std::optional<LoginServerClient::LoginResult> LoginServerClient::Authenticate(
     body["password"] = password;
     body["clientToken"] = clientToken;
     body["requestUser"] = true;
-    const ServiceReply reply = Post(server.apiRoot + "authserver/authenticate", CompactJson(body));
+    const ServiceReply reply =
+        Post(server.apiRoot + "authserver/authenticate", json_fields::Compact(body));
     if (!reply.Ok()) {
         return Fail(LoginServerFailure::kNetwork, reply.failure);
     }
@@ -302,7 +288,8 @@ std::optional<Account> LoginServerClient::ChooseProfile(const Account& account,
     body["requestUser"] = true;
     body["selectedProfile"]["id"] = profile.id;
     body["selectedProfile"]["name"] = profile.name;
-    const ServiceReply reply = Post(account.server + "authserver/refresh", CompactJson(body));
+    const ServiceReply reply =
+        Post(account.server + "authserver/refresh", json_fields::Compact(body));
     if (!reply.Ok()) {
         return Fail(LoginServerFailure::kNetwork, reply.failure);
     }
@@ -322,7 +309,8 @@ std::optional<Account> LoginServerClient::Revalidate(const Account& account) {
     Json::Value body;
     body["accessToken"] = account.accessToken;
     body["clientToken"] = account.clientToken;
-    const ServiceReply valid = Post(account.server + "authserver/validate", CompactJson(body));
+    const ServiceReply valid =
+        Post(account.server + "authserver/validate", json_fields::Compact(body));
     if (!valid.Ok()) {
         return Fail(LoginServerFailure::kNetwork, valid.failure);
     }
@@ -330,7 +318,8 @@ std::optional<Account> LoginServerClient::Revalidate(const Account& account) {
         return account;
     }
     body["requestUser"] = true;
-    const ServiceReply reply = Post(account.server + "authserver/refresh", CompactJson(body));
+    const ServiceReply reply =
+        Post(account.server + "authserver/refresh", json_fields::Compact(body));
     if (!reply.Ok()) {
         return Fail(LoginServerFailure::kNetwork, reply.failure);
     }

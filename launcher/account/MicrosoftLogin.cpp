@@ -22,20 +22,6 @@ constexpr std::chrono::seconds kSlowDownStep{5};
 // A token that runs out within this much is renewed before a launch.
 constexpr std::int64_t kRenewMargin = 3600;
 
-std::optional<Json::Value> ParseObject(const std::string& body) {
-    auto root = json_fields::Parse(body);
-    if (!root || !root->isObject()) {
-        return std::nullopt;
-    }
-    return root;
-}
-
-std::string CompactJson(const Json::Value& value) {
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    return Json::writeString(writer, value);
-}
-
 // XSTS names why it refuses an account by a number (XErr).
 MicrosoftFailure XstsFailure(const Json::Value& answer) {
     const Json::Value& code = answer["XErr"];
@@ -161,7 +147,7 @@ std::optional<DeviceCode> MicrosoftLogin::RequestDeviceCode() {
     if (!reply.Ok()) {
         return Fail(MicrosoftFailure::kNetwork, reply.failure);
     }
-    const auto answer = ParseObject(reply.body);
+    const auto answer = json_fields::ParseObject(reply.body);
     if (!answer) {
         return Fail(MicrosoftFailure::kMalformed);
     }
@@ -187,7 +173,7 @@ std::optional<DeviceCode> MicrosoftLogin::RequestDeviceCode() {
 }
 
 std::optional<MicrosoftTokens> MicrosoftLogin::ReadTokens(const ServiceReply& reply) {
-    const auto answer = ParseObject(reply.body);
+    const auto answer = json_fields::ParseObject(reply.body);
     if (!answer) {
         return Fail(MicrosoftFailure::kMalformed);
     }
@@ -227,7 +213,7 @@ std::optional<MicrosoftTokens> MicrosoftLogin::AwaitUser(const DeviceCode& code)
         if (reply.status == 200) {
             return ReadTokens(reply);
         }
-        const auto answer = ParseObject(reply.body);
+        const auto answer = json_fields::ParseObject(reply.body);
         if (!answer) {
             return Fail(MicrosoftFailure::kMalformed);
         }
@@ -258,7 +244,7 @@ std::optional<MicrosoftLogin::XboxToken> MicrosoftLogin::AuthenticateXbox(
     body["Properties"]["RpsTicket"] = "d=" + microsoftAccessToken;
     body["RelyingParty"] = "http://auth.xboxlive.com";
     body["TokenType"] = "JWT";
-    ServiceRequest request{services_.XboxUserUrl(), CompactJson(body)};
+    ServiceRequest request{services_.XboxUserUrl(), json_fields::Compact(body)};
     request.headers = {"x-xbl-contract-version: 1"};
     const ServiceReply reply = Send(request);
     if (!reply.Ok()) {
@@ -267,7 +253,7 @@ std::optional<MicrosoftLogin::XboxToken> MicrosoftLogin::AuthenticateXbox(
     if (reply.status != 200) {
         return Fail(MicrosoftFailure::kRefused);
     }
-    const auto answer = ParseObject(reply.body);
+    const auto answer = json_fields::ParseObject(reply.body);
     if (!answer) {
         return Fail(MicrosoftFailure::kMalformed);
     }
@@ -293,11 +279,11 @@ std::optional<MicrosoftLogin::XboxToken> MicrosoftLogin::AuthorizeXsts(const Xbo
     body["Properties"]["UserTokens"].append(user.token);
     body["RelyingParty"] = "rp://api.minecraftservices.com/";
     body["TokenType"] = "JWT";
-    const ServiceReply reply = Send({services_.XstsUrl(), CompactJson(body)});
+    const ServiceReply reply = Send({services_.XstsUrl(), json_fields::Compact(body)});
     if (!reply.Ok()) {
         return Fail(MicrosoftFailure::kNetwork, reply.failure);
     }
-    const auto answer = ParseObject(reply.body);
+    const auto answer = json_fields::ParseObject(reply.body);
     if (reply.status == 401) {
         return Fail(answer ? XstsFailure(*answer) : MicrosoftFailure::kRefused);
     }
@@ -334,7 +320,7 @@ bool MicrosoftLogin::OwnsGame(const std::string& minecraftToken) {
         Fail(MicrosoftFailure::kNetwork, reply.failure);
         return false;
     }
-    const auto answer = ParseObject(reply.body);
+    const auto answer = json_fields::ParseObject(reply.body);
     if (reply.status != 200 || !answer) {
         Fail(reply.status != 200 ? MicrosoftFailure::kRefused : MicrosoftFailure::kMalformed);
         return false;
@@ -367,14 +353,15 @@ std::optional<Account> MicrosoftLogin::SignIn(const MicrosoftTokens& tokens) {
     }
     Json::Value loginBody;
     loginBody["identityToken"] = "XBL3.0 x=" + xsts->userHash + ";" + xsts->token;
-    const ServiceReply login = Send({services_.MinecraftLoginUrl(), CompactJson(loginBody)});
+    const ServiceReply login =
+        Send({services_.MinecraftLoginUrl(), json_fields::Compact(loginBody)});
     if (!login.Ok()) {
         return Fail(MicrosoftFailure::kNetwork, login.failure);
     }
     if (login.status == 403) {
         return Fail(MicrosoftFailure::kClientNotAllowed);
     }
-    const auto loginAnswer = ParseObject(login.body);
+    const auto loginAnswer = json_fields::ParseObject(login.body);
     if (login.status != 200) {
         return Fail(MicrosoftFailure::kRefused);
     }
@@ -407,7 +394,7 @@ std::optional<Account> MicrosoftLogin::SignIn(const MicrosoftTokens& tokens) {
     if (profile.status == 404) {
         return Fail(MicrosoftFailure::kNoProfile);
     }
-    const auto profileAnswer = ParseObject(profile.body);
+    const auto profileAnswer = json_fields::ParseObject(profile.body);
     if (profile.status != 200) {
         return Fail(MicrosoftFailure::kRefused);
     }
@@ -444,7 +431,7 @@ std::optional<Account> MicrosoftLogin::Renew(const Account& account) {
         return Fail(MicrosoftFailure::kNetwork, reply.failure);
     }
     if (reply.status == 400 || reply.status == 401) {
-        const auto answer = ParseObject(reply.body);
+        const auto answer = json_fields::ParseObject(reply.body);
         if (answer && (*answer)["error"].isString()) {
             // invalid_grant: the refresh token expired or was revoked.
             return Fail(MicrosoftFailure::kLoginExpired);

@@ -1,6 +1,7 @@
 #include "launcher/meta/JsonFields.h"
 
 #include <json/reader.h>
+#include <json/writer.h>
 
 #include <cmath>
 #include <cstdint>
@@ -48,6 +49,21 @@ std::optional<Json::Value> Parse(std::string_view bytes) {
     return root;
 }
 
+std::optional<Json::Value> ParseObject(std::string_view bytes) {
+    std::optional<Json::Value> root = Parse(bytes);
+    if (!root || !root->isObject()) {
+        return std::nullopt;
+    }
+    return root;
+}
+
+std::string Compact(const Json::Value& value) {
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    writer["emitUTF8"] = true;
+    return Json::writeString(writer, value);
+}
+
 std::string Text(const Json::Value& value) {
     switch (value.type()) {
         case Json::nullValue:
@@ -65,7 +81,9 @@ std::string Text(const Json::Value& value) {
     }
 }
 
-std::string Text(const Json::Value& object, std::string_view name) { return Text(Member(object, name)); }
+std::string Text(const Json::Value& object, std::string_view name) {
+    return Text(Member(object, name));
+}
 
 int Int(const Json::Value& object, std::string_view name) {
     const Json::Value& value = Member(object, name);

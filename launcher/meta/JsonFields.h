@@ -18,6 +18,10 @@ struct JsonTypeError {};
 // The value tree of exactly these bytes (comments allowed), or nothing when they are not
 // valid JSON.
 std::optional<Json::Value> Parse(std::string_view bytes);
+// The same for bytes that must hold a JSON object: nothing for any other value.
+std::optional<Json::Value> ParseObject(std::string_view bytes);
+// A value as JSON on one line, non-ASCII text as UTF-8: the bodies the launcher sends.
+std::string Compact(const Json::Value& value);
 
 std::string Text(const Json::Value& object, std::string_view name);
 std::string Text(const Json::Value& value);
