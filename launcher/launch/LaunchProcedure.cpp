@@ -321,8 +321,10 @@ std::optional<LaunchOutcome> LaunchProcedure::InstallJavaRuntime(int major,
     const std::string wanted = "Java " + std::to_string(major) + " (" + component + ")";
     std::string index;
     for (const std::string& url : CandidateUrls(endpoints.JavaRuntimeIndexUrl(), source_, endpoints)) {
+        // A body cut at the limit is no index, whatever it begins with.
         if (FetchToBuffer(index, transfer_limits::kJavaRuntimeIndex.maxBytes, url,
-                          transfer_limits::kJavaRuntimeIndex.totalTime, &cancel_.Flag())) {
+                          transfer_limits::kJavaRuntimeIndex.totalTime, &cancel_.Flag()) &&
+            index.size() + 1 < std::size_t(transfer_limits::kJavaRuntimeIndex.maxBytes)) {
             break;
         }
         index.clear();
