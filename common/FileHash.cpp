@@ -37,6 +37,13 @@ std::string FileDigest(const std::string& path, const EVP_MD* kind) {
     return readAll ? Hex(digest, length) : std::string();
 }
 
+std::string TextDigest(const std::string& text, const EVP_MD* kind) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned length = 0;
+    EVP_Digest(text.data(), text.size(), digest, &length, kind, nullptr);
+    return Hex(digest, length);
+}
+
 }  // namespace
 
 std::string FileSha1(const std::string& path) { return FileDigest(path, EVP_sha1()); }
@@ -45,9 +52,6 @@ std::string FileMd5(const std::string& path) { return FileDigest(path, EVP_md5()
 
 std::string FileSha256(const std::string& path) { return FileDigest(path, EVP_sha256()); }
 
-std::string TextSha1(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha1(), nullptr);
-    return Hex(digest, length);
-}
+std::string TextSha1(const std::string& text) { return TextDigest(text, EVP_sha1()); }
+
+std::string TextSha256(const std::string& text) { return TextDigest(text, EVP_sha256()); }

@@ -8,3 +8,4 @@ std::string FileSha1(const std::string& path);
 std::string FileMd5(const std::string& path);
 std::string FileSha256(const std::string& path);
 std::string TextSha1(const std::string& text);
+std::string TextSha256(const std::string& text);

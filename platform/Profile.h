@@ -60,4 +60,23 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
 // Removes the whole section (its header and its lines).
 bool DeletePrivateProfileSection(const std::string& section, const std::string& file);
 
+// One change of a profile file, as the two functions above make it.
+struct ProfileChange {
+    static ProfileChange Set(std::string section, std::string key, std::string value) {
+        return {std::move(section), std::move(key), std::move(value), false};
+    }
+    static ProfileChange DeleteSection(std::string section) {
+        return {std::move(section), {}, {}, true};
+    }
+
+    std::string section;
+    std::string key;
+    std::string value;
+    bool deletesSection = false;
+};
+
+// Makes the changes in order in one write, so the file holds all of them or, when the
+// write fails (or the program dies meanwhile), none.
+bool WritePrivateProfileChanges(const std::vector<ProfileChange>& changes, const std::string& file);
+
 }  // namespace platform

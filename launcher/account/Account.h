@@ -49,6 +49,10 @@ std::string UserTypeOf(const Account& account);
 // The text the account menu shows for an account: its name and where it comes from.
 std::string AccountLabel(const Account& account);
 
+// The question asked when the account's service refused its stored login, so the user
+// logs in again before the game starts.
+std::string LogInAgainQuestion(const Account& account);
+
 // An offline account named name, with the UUID servers give that name.
 Account OfflineAccount(std::string name);
 

@@ -140,20 +140,22 @@ void AccountList::FollowSettingsKeys(const platform::ProfileReader& reader) {
 }
 
 bool AccountList::Save() const {
-    bool ok = true;
+    // One write for the whole list: a crash or a full disk never leaves half a list.
+    std::vector<platform::ProfileChange> changes;
+    bool protectedAll = true;
     const auto write = [&](const std::string& section, const char* key, const std::string& value) {
-        ok = platform::WritePrivateProfileString(section, key, value, file_) && ok;
+        changes.push_back(platform::ProfileChange::Set(section, key, value));
     };
     const auto writeSecret = [&](const std::string& section, const char* key,
                                  const std::string& value) {
         const auto stored = ProtectText(value);
         write(section, key, stored.value_or(""));
-        ok = stored.has_value() && ok;
+        protectedAll = stored.has_value() && protectedAll;
     };
     for (std::size_t i = 0; i < accounts_.size(); ++i) {
         const Account& account = accounts_[i];
         const std::string section = SectionOf(i);
-        platform::DeletePrivateProfileSection(section, file_);
+        changes.push_back(platform::ProfileChange::DeleteSection(section));
         write(section, "Kind", std::string(KindName(account.kind)));
         write(section, "ProfileName", EncodeText(account.profileName));
         write(section, "LoginName", EncodeText(account.loginName));
@@ -175,7 +177,7 @@ bool AccountList::Save() const {
         writeSecret(section, "ClientToken", account.clientToken);
     }
     for (std::size_t i = accounts_.size(); i < storedCount_; ++i) {
-        ok = platform::DeletePrivateProfileSection(SectionOf(i), file_) && ok;
+        changes.push_back(platform::ProfileChange::DeleteSection(SectionOf(i)));
     }
     write(kListSection, "Count", std::to_string(accounts_.size()));
     write(kListSection, "Current", std::to_string(current_));
@@ -185,7 +187,7 @@ bool AccountList::Save() const {
               EncodeText(current->UsesBuiltInHost() ? current->loginName : current->profileName));
         write(kSettingsSection, "IsGenuine", current->UsesBuiltInHost() ? "true" : "false");
     }
-    return ok;
+    return platform::WritePrivateProfileChanges(changes, file_) && protectedAll;
 }
 
 const Account* AccountList::Current() const {

@@ -19,6 +19,8 @@ enum class LaunchOutcome {
     kNoInstance,
     kLoginFailed,
     kStoredPasswordLost,
+    // The account's service refused its stored login: the user must log in again.
+    kLoginExpired,
     kVersionUnreadable,
     kAssetsUnreadable,
     kFilesRefused,

@@ -175,6 +175,7 @@ std::optional<LaunchOutcome> LaunchProcedure::LogIn() {
 std::optional<LaunchOutcome> LaunchProcedure::RenewAccount(const Account& account) {
     std::optional<Account> renewed;
     std::string error;
+    bool refused = false;
     if (account.kind == AccountKind::kMicrosoft) {
         if (!NeedsRenewal(account)) {
             return std::nullopt;
@@ -182,10 +183,12 @@ std::optional<LaunchOutcome> LaunchProcedure::RenewAccount(const Account& accoun
         MicrosoftLogin login(environment_.endpoints.accounts, &cancel_.Flag());
         renewed = login.Renew(account);
         error = login.Error().text;
+        refused = login.Error().failure == MicrosoftFailure::kLoginExpired;
     } else {
         LoginServerClient client(&cancel_.Flag());
         renewed = client.Revalidate(account);
         error = client.Error().text;
+        refused = client.Error().failure == LoginServerFailure::kLoginExpired;
         if (renewed && !EnsureAgent(environment_.programFolder, environment_.endpoints, source_,
                                     error, &cancel_.Flag())) {
             renewed.reset();
@@ -193,6 +196,10 @@ std::optional<LaunchOutcome> LaunchProcedure::RenewAccount(const Account& accoun
     }
     if (cancel_.IsCancelled()) {
         return LaunchOutcome::kCancelled;
+    }
+    // The window asks the user to log in again; no message of its own is needed.
+    if (refused) {
+        return LaunchOutcome::kLoginExpired;
     }
     if (!renewed) {
         return Fail(LaunchOutcome::kLoginFailed, kLoginFailedPrefix + error, Severity::kWarning);

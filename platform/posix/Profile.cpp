@@ -91,6 +91,13 @@ struct IniLines {
         return ini;
     }
 
+    // After lines were added or removed: a later change of the same write must find
+    // the sections where they are now.
+    void ReindexSections() {
+        sections.clear();
+        IndexSections();
+    }
+
     void IndexSections() {
         std::optional<std::string> current;
         std::size_t header = 0;
@@ -271,6 +278,46 @@ bool UpdateFile(const std::string& file, Change change) {
     return WriteFileAtomic(target, current->Join());
 }
 
+// Sets the key's line in place, or adds it at the end of its section (before the
+// section's trailing blank lines), or adds the section at the end of the file.
+bool SetKey(IniLines& ini, const std::string& section, const std::string& key,
+            const std::string& value) {
+    std::string line = key + "=" + value;
+    for (char& c : line) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    if (const auto range = ini.FindSection(section)) {
+        if (const auto existing = ini.FindKey(*range, key)) {
+            ini.lines[*existing] = line;
+        } else {
+            std::size_t insertAt = range->second;
+            while (insertAt > range->first + 1 && Trim(ini.lines[insertAt - 1]).empty()) {
+                --insertAt;
+            }
+            ini.lines.insert(ini.lines.begin() + std::ptrdiff_t(insertAt), line);
+        }
+    } else {
+        ini.lines.push_back("[" + section + "]");
+        ini.lines.push_back(line);
+    }
+    ini.ReindexSections();
+    return true;
+}
+
+// False when there is no such section.
+bool RemoveSection(IniLines& ini, const std::string& section) {
+    const auto range = ini.FindSection(section);
+    if (!range) {
+        return false;
+    }
+    ini.lines.erase(ini.lines.begin() + std::ptrdiff_t(range->first),
+                    ini.lines.begin() + std::ptrdiff_t(range->second));
+    ini.ReindexSections();
+    return true;
+}
+
 }  // namespace
 
 struct ProfileReader::Lines : IniLines {};
@@ -314,40 +361,24 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
 
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const std::string& value, const std::string& file) {
-    std::string line = key + "=" + value;
-    for (char& c : line) {
-        if (c == '\r' || c == '\n') {
-            c = ' ';
-        }
-    }
-    return UpdateFile(file, [&](IniLines& ini) {
-        if (const auto range = ini.FindSection(section)) {
-            if (const auto existing = ini.FindKey(*range, key)) {
-                ini.lines[*existing] = line;
-            } else {
-                std::size_t insertAt = range->second;
-                while (insertAt > range->first + 1 && Trim(ini.lines[insertAt - 1]).empty()) {
-                    --insertAt;
-                }
-                ini.lines.insert(ini.lines.begin() + std::ptrdiff_t(insertAt), line);
-            }
-        } else {
-            ini.lines.push_back("[" + section + "]");
-            ini.lines.push_back(line);
-        }
-        return true;
-    });
+    return WritePrivateProfileChanges({ProfileChange::Set(section, key, value)}, file);
 }
 
 bool DeletePrivateProfileSection(const std::string& section, const std::string& file) {
+    return WritePrivateProfileChanges({ProfileChange::DeleteSection(section)}, file);
+}
+
+bool WritePrivateProfileChanges(const std::vector<ProfileChange>& changes,
+                                const std::string& file) {
     return UpdateFile(file, [&](IniLines& ini) {
-        const auto range = ini.FindSection(section);
-        if (!range) {
-            return false;
+        bool changed = false;
+        for (const ProfileChange& change : changes) {
+            changed = (change.deletesSection ? RemoveSection(ini, change.section)
+                                             : SetKey(ini, change.section, change.key,
+                                                      change.value)) ||
+                      changed;
         }
-        ini.lines.erase(ini.lines.begin() + std::ptrdiff_t(range->first),
-                        ini.lines.begin() + std::ptrdiff_t(range->second));
-        return true;
+        return changed;
     });
 }
 

@@ -209,6 +209,22 @@ TEST_F(ProfileTest, DeletesAWholeSection) {
     EXPECT_EQ(Content(), "[VlInstance2]\nInstanceName=b\n");
 }
 
+// A list rewritten section by section: the file holds every change or, when the write is
+// refused, still the old list.
+TEST_F(ProfileTest, ChangesAreWrittenInOrderAllOrNone) {
+    using platform::ProfileChange;
+    folder_.Write("VlCfg.ini", "[Account1]\nKind=offline\nOld=x\n[Account2]\nKind=msa\n");
+    const std::vector<ProfileChange> changes = {
+        ProfileChange::DeleteSection("Account1"), ProfileChange::Set("Account1", "Kind", "msa"),
+        ProfileChange::DeleteSection("Account2"), ProfileChange::Set("Accounts", "Count", "1")};
+    ASSERT_EQ(::chmod(file_.c_str(), 0444), 0);
+    EXPECT_FALSE(platform::WritePrivateProfileChanges(changes, file_));
+    EXPECT_EQ(Content(), "[Account1]\nKind=offline\nOld=x\n[Account2]\nKind=msa\n");
+    ASSERT_EQ(::chmod(file_.c_str(), 0644), 0);
+    ASSERT_TRUE(platform::WritePrivateProfileChanges(changes, file_));
+    EXPECT_EQ(Content(), "[Account1]\nKind=msa\n[Accounts]\nCount=1\n");
+}
+
 // The launcher, a second launcher, the updater and the mod tool write one file.
 TEST_F(ProfileTest, TwoProcessesWritingAtOnceLoseNoKey) {
     constexpr int kKeys = 300;

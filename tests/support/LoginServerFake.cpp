@@ -3,11 +3,10 @@
 #include <httplib.h>
 #include <json/json.h>
 
-#include <openssl/evp.h>
-
 #include <sstream>
 #include <stdexcept>
 
+#include "common/FileHash.h"
 #include "tests/support/Fixtures.h"
 
 namespace {
@@ -34,23 +33,12 @@ Json::Value ProfileJson(const LoginServerFake::Profile& profile) {
     return value;
 }
 
-std::string Sha256(const std::string& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned i = 0; i < length; ++i) {
-        text += kHex[digest[i] >> 4];
-        text += kHex[digest[i] & 0x0f];
-    }
-    return text;
-}
-
 }  // namespace
 
-LoginServerFake::LoginServerFake(std::vector<Profile> profiles)
-    : server_(std::make_unique<httplib::Server>()), profiles_(std::move(profiles)) {
+LoginServerFake::LoginServerFake(std::vector<Profile> profiles, std::string agentJar)
+    : server_(std::make_unique<httplib::Server>()),
+      profiles_(std::move(profiles)),
+      agentJar_(std::move(agentJar)) {
     const auto record = [this](const httplib::Request& request) {
         const std::lock_guard lock(mutex_);
         requests_[request.path].push_back(request.body);
@@ -76,7 +64,7 @@ LoginServerFake::LoginServerFake(std::vector<Profile> profiles)
                           response.set_content(reply.body, "application/json");
                       }
                   });
-    const std::string jar = kAgentBytes;
+    const std::string& jar = agentJar_;
     server_->Get(R"((/ali|/bmclapi/mirrors/authlib-injector)/artifact/latest.json)",
                  [this, record, jar](const httplib::Request& request, httplib::Response& response) {
                      record(request);
@@ -87,7 +75,7 @@ LoginServerFake::LoginServerFake(std::vector<Profile> profiles)
                      const std::string base = request.matches[1];
                      index["download_url"] =
                          Address() + base + "/artifact/56/authlib-injector-1.2.8.jar";
-                     index["checksums"]["sha256"] = Sha256(jar);
+                     index["checksums"]["sha256"] = TextSha256(jar);
                      const Reply reply = Handle(request.path, Compact(index));
                      response.status = reply.status;
                      response.set_content(reply.body, "application/json");

@@ -21,7 +21,7 @@ class LoginServerFake {
 public:
     static constexpr const char* kUser = "alex@example.com";
     static constexpr const char* kPassword = "correct horse";
-    // The bytes of the agent jar it publishes.
+    // The bytes of the agent jar it publishes unless given a real one.
     static constexpr const char* kAgentBytes = "PK\x03\x04 authlib-injector test build";
 
     struct Profile {
@@ -29,7 +29,8 @@ public:
         std::string name;
     };
 
-    explicit LoginServerFake(std::vector<Profile> profiles);
+    // agentJar: the agent it publishes (a real one for tests that start a JVM with it).
+    explicit LoginServerFake(std::vector<Profile> profiles, std::string agentJar = kAgentBytes);
     ~LoginServerFake();
     LoginServerFake(const LoginServerFake&) = delete;
     LoginServerFake& operator=(const LoginServerFake&) = delete;
@@ -59,6 +60,7 @@ private:
     std::thread thread_;
     int port_ = 0;
     std::vector<Profile> profiles_;
+    const std::string agentJar_;
     mutable std::mutex mutex_;
     int issued_ = 0;
     // Valid tokens: access token -> client token and bound profile id.

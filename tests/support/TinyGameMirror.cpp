@@ -25,7 +25,7 @@ TinyGameMirror::TinyGameMirror(const LoopbackServer& server) {
                  R"({"versions":[{"id":"t0","type":"release"},{"id":"t1","type":"release"}]})");
     mirror.Write("versions/t1/t1.json", R"({
   "id": "t1", "assets": "demo", "mainClass": "Main",
-  "minecraftArguments": "--username ${auth_player_name} --gameDir ${game_directory} --assetsDir ${assets_root} --assetIndex ${assets_index_name} --accessToken ${auth_access_token}",
+  "minecraftArguments": "--username ${auth_player_name} --gameDir ${game_directory} --assetsDir ${assets_root} --assetIndex ${assets_index_name} --uuid ${auth_uuid} --accessToken ${auth_access_token} --userProperties ${user_properties} --userType ${user_type}",
   "libraries": [
     {"name": "org.demo:demo:1.0"},
     {"name": "org.demo:demo-natives:1.0", "natives": {"linux": "natives-linux"}}

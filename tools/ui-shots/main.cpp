@@ -484,6 +484,17 @@ void AccountShots(ShotOwner& owner, const QString& folder) {
               });
     dialog.ShowFor(owner);
 
+    // Opened again at the login server's account whose tokens the server refused.
+    server.loginName = "alex@example.com";
+    CAccountWnd again(programFolder, endpoints);
+    again.LogInAgainAs(server);
+    WhenReady([&] { return again.Widget() != nullptr && again.Widget()->isVisible(); },
+              [&] {
+                  Save(again.Widget(), folder + "/account-log-in-again.png");
+                  ClickButton(again, "Btn_Close");
+              });
+    again.ShowFor(owner);
+
     // The sign-in window showing its code while Microsoft says the user has not signed in.
     LoopbackServer microsoftLogin;
     microsoftLogin.SendErrorStatus(
@@ -622,9 +633,14 @@ int main(int argc, char** argv) {
     const std::string javaFailed = std::string(kJavaInstallFailed) +
                                    "Java 21 (java-runtime-delta): 文件清单中的链接指向运行环境之外: "
                                    "legal/java.base/LICENSE\n" + kJavaInstallAdvice;
+    Account expired;
+    expired.kind = AccountKind::kMicrosoft;
+    expired.profileName = "HowDoesAuthWork";
+    const std::string logInAgain = LogInAgainQuestion(expired);
     const Shot javaShots[] = {
         {"message-java-download", MB_ICONQUESTION, javaQuestion.c_str(), true},
         {"message-java-install-failed", MB_ICONHAND, javaFailed.c_str(), false},
+        {"message-log-in-again", MB_ICONQUESTION, logInAgain.c_str(), true},
     };
     QString path;
     SetMessageDialogObserver([&path](CMessageDialog& dialog) {

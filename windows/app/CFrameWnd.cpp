@@ -28,6 +28,7 @@
 #include "windows/app/ModPage.h"
 #include "windows/app/WindowUpdaterHost.h"
 #include "windows/dialogs/CAccountWnd.h"
+#include "windows/dialogs/CMicrosoftLoginWnd.h"
 #include "windows/dialogs/CAddInstanceWnd.h"
 #include "windows/dialogs/CCrashWnd.h"
 #include "windows/dialogs/CDownLoadWnd.h"
@@ -427,6 +428,9 @@ void CFrameWnd::PresentLaunchEvent(const LaunchEvent& event) {
                        if (ended.outcome == LaunchOutcome::kJavaDownloadOffered && offeredJava_) {
                            AskToFetchJava(*std::exchange(offeredJava_, std::nullopt));
                        }
+                       if (ended.outcome == LaunchOutcome::kLoginExpired) {
+                           LogInAgain();
+                       }
                    },
                    // The download's progress went to its window; the output to the log.
                    [](const auto&) {},
@@ -461,13 +465,51 @@ void CFrameWnd::RunDownloadWindow() {
 }
 
 void CFrameWnd::OpenAccounts() {
-    CAccountWnd accounts(environment_.programFolder, environment_.endpoints);
+    CAccountWnd accounts(environment_.programFolder, environment_.endpoints,
+                         environment_.microsoftWait);
     if (accounts.ShowFor(*this) == 1) {
-        CLauncherConfig settings(environment_.programFolder);
-        settings.Load();
-        ShowUserName(settings);
-        RefreshLoginStatus(settings);
+        ShowCurrentAccount();
     }
+}
+
+void CFrameWnd::LogInAgain() {
+    AccountList before(environment_.programFolder);
+    before.Load();
+    if (before.Current() == nullptr) {
+        return;
+    }
+    const Account expired = *before.Current();
+    if (ShowMessageDialog(this, LogInAgainQuestion(expired), MB_ICONQUESTION, "提示", true) !=
+        1) {
+        return;
+    }
+    if (expired.kind == AccountKind::kMicrosoft) {
+        CMicrosoftLoginWnd login(environment_.programFolder, environment_.endpoints.accounts,
+                                 environment_.microsoftWait);
+        login.ShowFor(*this);
+    } else {
+        CAccountWnd accounts(environment_.programFolder, environment_.endpoints,
+                             environment_.microsoftWait);
+        accounts.LogInAgainAs(expired);
+        accounts.ShowFor(*this);
+    }
+    ShowCurrentAccount();
+    // The game starts only with the account the user meant, logged in afresh; anything
+    // else the user did in those windows is left for the next click on the start button.
+    AccountList after(environment_.programFolder);
+    after.Load();
+    const Account* current = after.Current();
+    if (current != nullptr && after.IndexOf(expired) == after.CurrentIndex() &&
+        current->accessToken != expired.accessToken) {
+        StartGame(false);
+    }
+}
+
+void CFrameWnd::ShowCurrentAccount() {
+    CLauncherConfig settings(environment_.programFolder);
+    settings.Load();
+    ShowUserName(settings);
+    RefreshLoginStatus(settings);
 }
 
 void CFrameWnd::OpenSettings() {
@@ -478,10 +520,7 @@ void CFrameWnd::OpenSettings() {
     }
     settingsDialog.CenterWindow();
     if (settingsDialog.ShowModal() == 1) {
-        CLauncherConfig settings(environment_.programFolder);
-        settings.Load();
-        ShowUserName(settings);
-        RefreshLoginStatus(settings);
+        ShowCurrentAccount();
     }
 }
 

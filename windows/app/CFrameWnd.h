@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/account/MicrosoftLogin.h"
 #include "launcher/crash/CrashDiagnosis.h"
 #include "launcher/launch/HostOs.h"
 #include "launcher/launch/LaunchRunner.h"
@@ -40,6 +41,8 @@ struct FrameEnvironment {
     HostOs host;
     // Where "创建桌面快捷方式" writes: the user's desktop folder.
     std::string desktopFolder = {};
+    // How a Microsoft sign-in waits between its polls (tests answer at once).
+    MicrosoftLogin::Wait microsoftWait = {};
 
     static FrameEnvironment Installed();
 };
@@ -114,6 +117,12 @@ private:
     void OnLaunchEvent(LaunchEvent event);
     void PresentLaunchEvent(const LaunchEvent& event);
     void RunDownloadWindow();
+    // The current account's service refused its stored login: asks to log in again (the
+    // Microsoft sign-in, or the account menu for a login server's password) and starts the
+    // launch again once the account has a fresh login.
+    void LogInAgain();
+    // The name and status of the user area, after something changed the accounts.
+    void ShowCurrentAccount();
     // Asks whether to fetch Mojang's runtime of that Java release, and starts the launch
     // again to fetch it when the user agrees.
     void AskToFetchJava(int major);

@@ -37,6 +37,10 @@ int CAccountWnd::ShowFor(CWindowWnd& owner) {
     return changed_ ? 1 : 8;
 }
 
+void CAccountWnd::LogInAgainAs(Account account) {
+    expired_ = std::move(account);
+}
+
 void CAccountWnd::InitWindow() {
     list_ = FindControl<CListUI>("List_Accounts");
     list_->SetTextCallback(this);
@@ -69,6 +73,9 @@ void CAccountWnd::Notify(TNotifyUI& msg) {
     const std::string name = msg.pSender != nullptr ? msg.pSender->GetName() : std::string();
     if (msg.sType == "windowinit") {
         FillList();
+        if (expired_) {
+            PrepareLogInAgain(*expired_);
+        }
     } else if (msg.sType == "click" && name == "Btn_UseAccount") {
         UseSelected();
     } else if (msg.sType == "itemactivate" && name == "List_Accounts") {
@@ -96,6 +103,15 @@ void CAccountWnd::FillList() {
     if (accounts_.Current() != nullptr) {
         list_->SelectItem(int(accounts_.CurrentIndex()));
     }
+}
+
+void CAccountWnd::PrepareLogInAgain(const Account& account) {
+    serverAddress_->SetText(account.server);
+    serverUser_->SetText(account.loginName);
+    // Set after the address, whose change forgets any agreement.
+    confirmedRoot_ = account.server;
+    serverPassword_->Editor()->setFocus(Qt::OtherFocusReason);
+    Tell("登录已失效：请输入 " + AccountLabel(account) + " 的密码，然后按“登录”。");
 }
 
 void CAccountWnd::Tell(const std::string& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ public:
     // Creates the dialog owned by owner with its title, centres it and runs it: 1 when the
     // list changed, 8 closed without a change.
     int ShowFor(CWindowWnd& owner);
+    // Before ShowFor: the dialog opens to log in again to this login server account, its
+    // address and name filled in (the user agreed to that server when adding it) and the
+    // password field focused.
+    void LogInAgainAs(Account account);
 
     std::string GetItemText(CControlUI* row, int index, int column) override;
 
@@ -55,6 +60,7 @@ private:
     void AddMicrosoft();
     // Keeps the account, makes it current and saves the list; the hint tells a failure.
     void Keep(Account account);
+    void PrepareLogInAgain(const Account& account);
     void Tell(const std::string& text);
 
     const std::string programFolder_;
@@ -73,6 +79,8 @@ private:
     // The API root the user agreed to send the password to, after being told that the
     // address led to another host or has no encryption.
     std::string confirmedRoot_;
+    // The account whose stored login its server refused.
+    std::optional<Account> expired_;
     // A login that waits for the user to choose among its profiles.
     std::optional<LoginServerClient::LoginResult> pendingLogin_;
 };

@@ -4,7 +4,7 @@ import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 
 // A stand-in for the game: checks what the launcher gave it and says so, printing its
-// session the way old game versions do. With a file "crash-me" in its folder it crashes
+// session the way old game versions do, and the account it was given. With a file "crash-me" in its folder it crashes
 // the way the game does: the file's content becomes its crash report, and it exits with -1.
 // A second line checks what every version file asks of a launcher, for the mirrors laid out
 // like Mojang's servers.
@@ -15,6 +15,7 @@ public class Main {
 
     public static void main(String[] args) throws Exception {
         String user = "", token = "", gameDir = "", assetsDir = "", index = "";
+        String uuid = "", userType = "", properties = "";
         for (int i = 0; i + 1 < args.length; i++) {
             switch (args[i]) {
                 case "--username": user = args[i + 1]; break;
@@ -22,6 +23,9 @@ public class Main {
                 case "--gameDir": gameDir = args[i + 1]; break;
                 case "--assetsDir": assetsDir = args[i + 1]; break;
                 case "--assetIndex": index = args[i + 1]; break;
+                case "--uuid": uuid = args[i + 1]; break;
+                case "--userType": userType = args[i + 1]; break;
+                case "--userProperties": properties = args[i + 1]; break;
                 default: break;
             }
         }
@@ -35,6 +39,10 @@ public class Main {
         boolean folder = new File(gameDir).getCanonicalPath()
                 .equals(new File(System.getProperty("user.dir")).getCanonicalPath());
         System.out.println("Setting user: " + user + ", session: token:" + token);
+        // The launcher masks the token wherever it shows the output: its digest tells the
+        // test which token arrived.
+        System.out.println("account: uuid=" + uuid + " type=" + userType + " properties="
+                + properties + " token-sha256=" + sha256(token));
         System.out.println("game checks: natives=" + natives + " library=true assets=" + assets
                 + " gameDir=" + folder);
         System.out.println(modernChecks(assetsDir, index));
@@ -74,6 +82,16 @@ public class Main {
         boolean logconfig = !logConfig.isEmpty() && new File(logConfig).isFile();
         return "modern checks: classpath=" + classpath + " natives=" + natives + " assets=" + assets
                 + " logconfig=" + logconfig;
+    }
+
+    private static String sha256(String text) throws Exception {
+        byte[] digest = java.security.MessageDigest.getInstance("SHA-256")
+                .digest(text.getBytes(java.nio.charset.StandardCharsets.UTF_8));
+        StringBuilder hex = new StringBuilder();
+        for (byte b : digest) {
+            hex.append(String.format("%02x", b));
+        }
+        return hex.toString();
     }
 
     private static boolean startsWithMark(File library) throws Exception {

@@ -125,10 +125,9 @@ TEST_F(LaunchAccountsTest, AnExpiredMicrosoftLoginIsRenewedSilentlyBeforeTheGame
 TEST_F(LaunchAccountsTest, ARefusedRenewalAsksToLogInAgainAndKeepsTheAccount) {
     Keep(ExpiredMicrosoftAccount());
     microsoft_.RefuseRefresh();
-    EXPECT_EQ(Launch(), LaunchOutcome::kLoginFailed);
-    ASSERT_EQ(recorder_.Messages().size(), 1u);
-    EXPECT_NE(recorder_.Messages()[0].find("重新登录"), std::string::npos)
-        << recorder_.Messages()[0];
+    // The window asks the user to log in again: the launch itself says nothing.
+    EXPECT_EQ(Launch(), LaunchOutcome::kLoginExpired);
+    EXPECT_TRUE(recorder_.Messages().empty()) << recorder_.Messages()[0];
     EXPECT_EQ(Current().accessToken, "expired-mc-token");
     EXPECT_EQ(Current().refreshToken, "stored-refresh-token");
 }
