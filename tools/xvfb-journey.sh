@@ -3,7 +3,8 @@
 # instance and pick its version, start it (the download window, the real JVM running the
 # test game, the log window), rename it, start it again, delete it; a 1.21-style and a
 # 1.12.2-style version added and started from Mojang's layout and from BMCLAPI's; plus the
-# launch's failure and cancel paths. The same tests as the offscreen suite, but as real X11 windows
+# launch's failure and cancel paths; and the accounts: a Microsoft account signed in by device
+# code, a login server's account, switching between them, a refused login asked again. The same tests as the offscreen suite, but as real X11 windows
 # clicked with Qt's own input events. A screenshot of the display is saved while a game runs.
 # Usage: tools/xvfb-journey.sh [build folder] [output folder]
 set -euo pipefail
@@ -24,7 +25,7 @@ mkdir -p "$out"
 export XDG_RUNTIME_DIR=$(mktemp -d)
 export TEST_DATA_DIR=$PWD/tests/data QT_QPA_PLATFORM=xcb
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-    "$0/tests/ui_tests" --gtest_filter="LaunchThroughWindowsTest.*" &
+    "$0/tests/ui_tests" --gtest_filter="LaunchThroughWindowsTest.*:AccountsThroughWindowsTest.*" &
     tests=$!
     # A picture of the whole display once the log window has come up.
     for _ in $(seq 1 600); do

@@ -484,7 +484,10 @@ void AccountShots(ShotOwner& owner, const QString& folder) {
               });
     dialog.ShowFor(owner);
 
-    // Opened again at the login server's account whose tokens the server refused.
+    // Opened again at the login server's account whose tokens the server refused (the
+    // account that plays).
+    accounts.Choose(*accounts.IndexOf(server));
+    accounts.Save();
     server.loginName = "alex@example.com";
     CAccountWnd again(programFolder, endpoints);
     again.LogInAgainAs(server);

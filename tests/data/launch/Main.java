@@ -39,15 +39,15 @@ public class Main {
         boolean folder = new File(gameDir).getCanonicalPath()
                 .equals(new File(System.getProperty("user.dir")).getCanonicalPath());
         System.out.println("Setting user: " + user + ", session: token:" + token);
-        // The launcher masks the token wherever it shows the output: its digest tells the
-        // test which token arrived.
-        System.out.println("account: uuid=" + uuid + " type=" + userType + " properties="
-                + properties + " token-sha256=" + sha256(token));
         System.out.println("game checks: natives=" + natives + " library=true assets=" + assets
                 + " gameDir=" + folder);
         System.out.println(modernChecks(assetsDir, index));
         System.out.println("java: " + System.getProperty("java.version") + " in "
                 + System.getProperty("java.home"));
+        // The launcher masks the token wherever it shows the output: its digest tells the
+        // test which token arrived.
+        System.out.println("account: uuid=" + uuid + " type=" + userType + " properties="
+                + properties + " token-sha256=" + sha256(token));
         crashIfAsked();
     }
 
