@@ -29,11 +29,10 @@ std::string AccountLabel(const Account& account) {
 }
 
 std::string LogInAgainQuestion(const Account& account) {
-    const std::string how = account.kind == AccountKind::kMicrosoft
-                                ? "将打开微软登录窗口。"
-                                : "请在账号菜单中输入密码。";
-    return "账号 " + AccountLabel(account) + " 的登录已失效，需要重新登录才能开始游戏。\n" +
-           how + "现在重新登录吗？";
+    const std::string how = account.kind == AccountKind::kMicrosoft ? "将打开微软登录窗口。"
+                                                                    : "请在账号菜单中输入密码。";
+    return "账号 " + AccountLabel(account) + " 的登录已失效，需要重新登录才能开始游戏。\n" + how +
+           "现在重新登录吗？";
 }
 
 Account OfflineAccount(std::string name) {

@@ -373,10 +373,10 @@ bool WritePrivateProfileChanges(const std::vector<ProfileChange>& changes,
     return UpdateFile(file, [&](IniLines& ini) {
         bool changed = false;
         for (const ProfileChange& change : changes) {
-            changed = (change.deletesSection ? RemoveSection(ini, change.section)
-                                             : SetKey(ini, change.section, change.key,
-                                                      change.value)) ||
-                      changed;
+            changed =
+                (change.deletesSection ? RemoveSection(ini, change.section)
+                                       : SetKey(ini, change.section, change.key, change.value)) ||
+                changed;
         }
         return changed;
     });

@@ -20,7 +20,8 @@ std::string TinyGameClasses::LibraryClass() const {
 
 std::string TinyGameClasses::AgentJar() const {
     const std::string path = classes_.Path() + "agent.jar";
-    WriteZip(path, {{"META-INF/MANIFEST.MF", "Manifest-Version: 1.0\r\nPremain-Class: Agent\r\n\r\n"},
-                    {"Agent.class", platform::ReadFile(classes_.Path() + "Agent.class").value_or("")}});
+    WriteZip(path,
+             {{"META-INF/MANIFEST.MF", "Manifest-Version: 1.0\r\nPremain-Class: Agent\r\n\r\n"},
+              {"Agent.class", platform::ReadFile(classes_.Path() + "Agent.class").value_or("")}});
     return platform::ReadFile(path).value_or("");
 }

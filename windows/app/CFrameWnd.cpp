@@ -28,11 +28,11 @@
 #include "windows/app/ModPage.h"
 #include "windows/app/WindowUpdaterHost.h"
 #include "windows/dialogs/CAccountWnd.h"
-#include "windows/dialogs/CMicrosoftLoginWnd.h"
 #include "windows/dialogs/CAddInstanceWnd.h"
 #include "windows/dialogs/CCrashWnd.h"
 #include "windows/dialogs/CDownLoadWnd.h"
 #include "windows/dialogs/CMessageDialog.h"
+#include "windows/dialogs/CMicrosoftLoginWnd.h"
 #include "windows/dialogs/CRenameInsWnd.h"
 #include "windows/dialogs/CSetWnd.h"
 
@@ -479,8 +479,7 @@ void CFrameWnd::LogInAgain() {
         return;
     }
     const Account expired = *before.Current();
-    if (ShowMessageDialog(this, LogInAgainQuestion(expired), MB_ICONQUESTION, "提示", true) !=
-        1) {
+    if (ShowMessageDialog(this, LogInAgainQuestion(expired), MB_ICONQUESTION, "提示", true) != 1) {
         return;
     }
     if (expired.kind == AccountKind::kMicrosoft) {

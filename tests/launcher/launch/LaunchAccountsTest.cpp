@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
-
 #include "common/Base64.h"
 #include "launcher/account/AccountList.h"
 #include "launcher/account/LoginServer.h"
@@ -14,6 +12,7 @@
 #include "tests/support/LoginServerFake.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/MicrosoftServicesFake.h"
+#include "tests/support/SecretScan.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -66,20 +65,6 @@ protected:
         return *list_.Current();
     }
 
-    // No token may stand in clear in any file the launcher left.
-    void ExpectNoFileHolds(const std::vector<std::string>& secrets) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(program_.Path())) {
-            if (!entry.is_regular_file()) {
-                continue;
-            }
-            const std::string bytes = platform::ReadFile(entry.path().string()).value_or("");
-            for (const std::string& secret : secrets) {
-                EXPECT_EQ(bytes.find(secret), std::string::npos)
-                    << secret << " in " << entry.path();
-            }
-        }
-    }
-
     Account ExpiredMicrosoftAccount() const {
         Account account;
         account.kind = AccountKind::kMicrosoft;
@@ -112,8 +97,10 @@ TEST_F(LaunchAccountsTest, AnExpiredMicrosoftLoginIsRenewedSilentlyBeforeTheGame
                                       "--userType\nmsa\n"),
               std::string::npos)
         << recorder_.Output();
-    ExpectNoFileHolds({"eyJhbGciOiJIUzI1NiJ9.mc-access", "M.R3_BAY.-CQPQzqVVq3rnk",
-                       "stored-refresh-token", "expired-mc-token"});
+    EXPECT_EQ(SecretsInFiles(program_.Path(),
+                             {"eyJhbGciOiJIUzI1NiJ9.mc-access", "M.R3_BAY.-CQPQzqVVq3rnk",
+                              "stored-refresh-token", "expired-mc-token"}),
+              std::vector<std::string>{});
 
     // A valid login starts without asking Microsoft.
     recorder_.Clear();
@@ -159,8 +146,10 @@ TEST_F(LaunchAccountsTest, ALoginServerAccountStartsWithTheAgentAndTheServersMet
         << output;
     // The expired token was renewed before the start and the new one kept.
     EXPECT_EQ(Current().accessToken, "ygg-token-2");
-    ExpectNoFileHolds(
-        {"ygg-token-1", "ygg-token-2", login->account.clientToken, LoginServerFake::kPassword});
+    EXPECT_EQ(
+        SecretsInFiles(program_.Path(), {"ygg-token-1", "ygg-token-2", login->account.clientToken,
+                                         LoginServerFake::kPassword}),
+        std::vector<std::string>{});
 }
 
 TEST_F(LaunchAccountsTest, SwitchingAccountsChangesWhatTheNextGameGets) {

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QTest>
 #include <condition_variable>
-#include <filesystem>
 #include <mutex>
 
 #include "common/CurlHandle.h"
@@ -22,6 +21,7 @@
 #include "tests/support/LoginServerFake.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/MicrosoftServicesFake.h"
+#include "tests/support/SecretScan.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TinyGameClasses.h"
 #include "tests/support/TinyGameMirror.h"
@@ -87,9 +87,12 @@ protected:
         Endpoints endpoints = server_.MakeEndpoints();
         endpoints.accounts = microsoft_.Services();
         endpoints.accounts.authlibInjector = loginServer_.Address() + "/ali";
-        frame_ = std::make_unique<CFrameWnd>(
-            FrameEnvironment{program_.Path(), endpoints, {"/usr/lib/jvm"}, HostOs::Linux(64), {},
-                             browser_.Waiter()});
+        frame_ = std::make_unique<CFrameWnd>(FrameEnvironment{program_.Path(),
+                                                              endpoints,
+                                                              {"/usr/lib/jvm"},
+                                                              HostOs::Linux(64),
+                                                              {},
+                                                              browser_.Waiter()});
         ASSERT_TRUE(frame_->Create(nullptr, "Vorlane"));
         frame_->ShowWindow();
         QApplication::processEvents();
@@ -103,13 +106,11 @@ protected:
 
     // Opens the account menu from the status mark, acts on it once it is up, closes it.
     void WithAccountMenu(const std::function<void()>& act) {
-        WhenReady(MenuShown,
-                  [&] {
-                      act();
-                      Click(kMenuTitle, "Btn_Close");
-                  });
-        QTest::mouseClick(frame_->m_PaintManager.FindControl("Btn_Login_Status"),
-                          Qt::LeftButton);
+        WhenReady(MenuShown, [&] {
+            act();
+            Click(kMenuTitle, "Btn_Close");
+        });
+        QTest::mouseClick(frame_->m_PaintManager.FindControl("Btn_Login_Status"), Qt::LeftButton);
     }
 
     // The sign-in window, once it shows the code: the test opens the address, signs in.
@@ -148,18 +149,16 @@ protected:
                " token-sha256=" + TextSha256(token) + "\n";
     }
 
-    // No token stands in clear in any file of the launcher's folder (game logs included).
-    void ExpectNoFileHolds(const std::vector<std::string>& secrets) const {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(program_.Path())) {
-            if (!entry.is_regular_file()) {
-                continue;
-            }
-            const std::string bytes = platform::ReadFile(entry.path().string()).value_or("");
-            for (const std::string& secret : secrets) {
-                EXPECT_EQ(bytes.find(secret), std::string::npos)
-                    << secret << " in " << entry.path();
-            }
-        }
+    // The login server's account, added in the menu.
+    void AddLoginServerAccount() {
+        WithAccountMenu([this] {
+            Type(kMenuTitle, "Ed_ServerAddress", loginServer_.Address());
+            Type(kMenuTitle, "Ed_ServerUser", LoginServerFake::kUser);
+            Type(kMenuTitle, "Ed_ServerPassword", LoginServerFake::kPassword);
+            // Plain http: the first press names the server, the second sends the password.
+            Click(kMenuTitle, "Btn_AddServer");
+            Click(kMenuTitle, "Btn_AddServer");
+        });
     }
 
     LoopbackServer server_;
@@ -194,14 +193,7 @@ TEST_F(AccountsThroughWindowsTest, EachAccountReachesTheGameAndSwitchingChangesI
         << GameLog();
 
     // A login server's account: the game starts with the agent and the server's metadata.
-    WithAccountMenu([this] {
-        Type(kMenuTitle, "Ed_ServerAddress", loginServer_.Address());
-        Type(kMenuTitle, "Ed_ServerUser", LoginServerFake::kUser);
-        Type(kMenuTitle, "Ed_ServerPassword", LoginServerFake::kPassword);
-        // Plain http: the first press names the server, the second sends the password.
-        Click(kMenuTitle, "Btn_AddServer");
-        Click(kMenuTitle, "Btn_AddServer");
-    });
+    AddLoginServerAccount();
     EXPECT_EQ(ShownName(), "Alex");
     ASSERT_EQ(Start(), LaunchOutcome::kGameEnded) << ::testing::PrintToString(messages_);
     EXPECT_NE(GameLog().find("agent: api=" + loginServer_.ApiRoot() +
@@ -228,8 +220,10 @@ TEST_F(AccountsThroughWindowsTest, EachAccountReachesTheGameAndSwitchingChangesI
         << GameLog();
     EXPECT_EQ(GameLog().find("agent: "), std::string::npos) << GameLog();
     EXPECT_TRUE(messages_.empty()) << ::testing::PrintToString(messages_);
-    ExpectNoFileHolds({kMinecraftToken, "M.R3_BAY.-CQPQzqVVq3rnk", "ygg-token-1",
-                       LoginServerFake::kPassword});
+    // No token stands in clear in any file of the launcher's folder, game logs included.
+    EXPECT_EQ(SecretsInFiles(program_.Path(), {kMinecraftToken, "M.R3_BAY.-CQPQzqVVq3rnk",
+                                               "ygg-token-1", LoginServerFake::kPassword}),
+              std::vector<std::string>{});
 }
 
 TEST_F(AccountsThroughWindowsTest, ARefusedLoginIsAskedAgainAndTheGameThenStarts) {
@@ -270,13 +264,7 @@ TEST_F(AccountsThroughWindowsTest, ARefusedLoginIsAskedAgainAndTheGameThenStarts
     // A login server that revoked its tokens: the menu opens at that account, wants only
     // the password, and the game starts with the new token.
     messages_.clear();
-    WithAccountMenu([this] {
-        Type(kMenuTitle, "Ed_ServerAddress", loginServer_.Address());
-        Type(kMenuTitle, "Ed_ServerUser", LoginServerFake::kUser);
-        Type(kMenuTitle, "Ed_ServerPassword", LoginServerFake::kPassword);
-        Click(kMenuTitle, "Btn_AddServer");
-        Click(kMenuTitle, "Btn_AddServer");
-    });
+    AddLoginServerAccount();
     loginServer_.RevokeTokens();
     WhenReady([] { return MenuShown() && TextOf(kMenuTitle, "LB_Hint") != ""; },
               [this] {
