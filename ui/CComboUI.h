@@ -19,6 +19,7 @@ public:
     std::string GetItemText(int index) const;
     std::string GetText() const override;
     void SetPos(const QRect& rect) override;
+    QComboBox* Box() { return box_; }
 
 private:
     QComboBox* box_;

@@ -1,5 +1,6 @@
 #include "launcher/account/AccountList.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -12,6 +13,11 @@ namespace {
 
 constexpr const char* kListSection = "Accounts";
 constexpr const char* kSettingsSection = "VlCfg";
+// The settings' name for a player without one.
+constexpr const char* kDefaultPlayerName = "Player";
+// More than any player keeps; a hand-edited count beyond it would only make every reading
+// of the file slow.
+constexpr int kMaxStoredAccounts = 256;
 
 std::string SectionOf(std::size_t index) {
     return "Account" + std::to_string(index + 1);
@@ -75,7 +81,7 @@ void AccountList::Load() {
         // Read as the settings read them: an empty name plays as "Player".
         std::string name = DecodeText(reader.GetString(kSettingsSection, "UserName", ""));
         if (name.empty()) {
-            name = "Player";
+            name = kDefaultPlayerName;
         }
         if (reader.GetString(kSettingsSection, "IsGenuine", "false") == "true") {
             Account account;
@@ -88,7 +94,7 @@ void AccountList::Load() {
         }
         return;
     }
-    storedCount_ = std::size_t(count);
+    storedCount_ = std::size_t(std::min(count, kMaxStoredAccounts));
     for (std::size_t i = 0; i < storedCount_; ++i) {
         Account account = ReadAccount(reader, SectionOf(i));
         if (account.UsesBuiltInHost()) {
@@ -186,6 +192,11 @@ bool AccountList::Save() const {
         write(kSettingsSection, "UserName",
               EncodeText(current->UsesBuiltInHost() ? current->loginName : current->profileName));
         write(kSettingsSection, "IsGenuine", current->UsesBuiltInHost() ? "true" : "false");
+    } else {
+        // Without accounts the game plays offline under the default name, never under a
+        // removed account's login name (often an e-mail address).
+        write(kSettingsSection, "UserName", EncodeText(kDefaultPlayerName));
+        write(kSettingsSection, "IsGenuine", "false");
     }
     return platform::WritePrivateProfileChanges(changes, file_) && protectedAll;
 }

@@ -339,6 +339,14 @@ std::optional<Account> LoginServerClient::Revalidate(const Account& account) {
 }
 
 std::vector<std::string> AgentOptions(const std::string& agentJar, const Account& account) {
-    return {"-javaagent:" + agentJar + "=" + account.server, "-Dauthlibinjector.side=client",
-            "-Dauthlibinjector.yggdrasil.prefetched=" + Base64Encode(account.serverMetadata)};
+    std::vector<std::string> options = {"-javaagent:" + agentJar + "=" + account.server,
+                                        "-Dauthlibinjector.side=client"};
+    // Linux refuses to start a program with an argument over 128 kB: metadata whose base64
+    // would not fit is left for the agent to fetch itself.
+    constexpr std::size_t kPrefetchLimit = 64 * 1024;
+    if (!account.serverMetadata.empty() && account.serverMetadata.size() <= kPrefetchLimit) {
+        options.push_back("-Dauthlibinjector.yggdrasil.prefetched=" +
+                          Base64Encode(account.serverMetadata));
+    }
+    return options;
 }

@@ -91,5 +91,6 @@ private:
     LoginServerError error_;
 };
 
-// The JVM options that start the game with authlib-injector for this account's server.
+// The JVM options that start the game with authlib-injector for this account's server, and
+// its metadata as the launcher fetched it when that fits in one argument.
 std::vector<std::string> AgentOptions(const std::string& agentJar, const Account& account);

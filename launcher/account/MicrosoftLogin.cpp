@@ -382,9 +382,8 @@ std::optional<Account> MicrosoftLogin::SignIn(const MicrosoftTokens& tokens) {
     if (account.accessToken.empty()) {
         return Fail(MicrosoftFailure::kMalformed);
     }
-    if (!OwnsGame(account.accessToken)) {
-        return std::nullopt;
-    }
+    // A profile means the account may play: the store's list often leaves out the game for
+    // Xbox Game Pass players. The list only tells apart why there is no profile.
     ServiceRequest profileRequest{services_.ProfileUrl()};
     profileRequest.headers = {"Authorization: Bearer " + account.accessToken};
     const ServiceReply profile = Send(profileRequest);
@@ -392,6 +391,9 @@ std::optional<Account> MicrosoftLogin::SignIn(const MicrosoftTokens& tokens) {
         return Fail(MicrosoftFailure::kNetwork, profile.failure);
     }
     if (profile.status == 404) {
+        if (!OwnsGame(account.accessToken)) {
+            return std::nullopt;
+        }
         return Fail(MicrosoftFailure::kNoProfile);
     }
     const auto profileAnswer = json_fields::ParseObject(profile.body);
@@ -432,8 +434,12 @@ std::optional<Account> MicrosoftLogin::Renew(const Account& account) {
     }
     if (reply.status == 400 || reply.status == 401) {
         const auto answer = json_fields::ParseObject(reply.body);
-        if (answer && (*answer)["error"].isString()) {
-            // invalid_grant: the refresh token expired or was revoked.
+        const std::string error =
+            answer && (*answer)["error"].isString() ? (*answer)["error"].asString() : "";
+        // The refresh token expired or was revoked, or Microsoft wants the user to sign in
+        // again. Other errors (a client id no longer accepted, say) would only fail again
+        // after a new sign-in, so they are told as they are.
+        if (error == "invalid_grant" || error == "interaction_required") {
             return Fail(MicrosoftFailure::kLoginExpired);
         }
     }

@@ -54,6 +54,18 @@ Account PlayingAccount(const std::string& programFolder, const CLauncherConfig& 
     return OfflineAccount(settings.UserName());
 }
 
+// The account's place in the list gets its renewed tokens. The list is read again: the
+// account menu may have changed it meanwhile.
+void KeepRenewedAccount(const std::string& programFolder, const Account& account,
+                        const Account& renewed) {
+    AccountList accounts(programFolder);
+    accounts.Load();
+    if (const std::optional<std::size_t> index = accounts.IndexOf(account)) {
+        accounts.Replace(*index, renewed);
+        accounts.Save();
+    }
+}
+
 void PutAccount(const Account& account, LaunchArguments& arguments) {
     arguments.playerName = account.profileName;
     arguments.uuid = account.uuid;
@@ -154,6 +166,7 @@ std::optional<LaunchOutcome> LaunchProcedure::LogIn() {
     source_ = settings.GetDownloadSource();
     const Account account = PlayingAccount(environment_.programFolder, settings);
     if (account.kind == AccountKind::kOffline) {
+        playingAccount_ = account;
         return std::nullopt;
     }
     if (!account.UsesBuiltInHost()) {
@@ -161,6 +174,8 @@ std::optional<LaunchOutcome> LaunchProcedure::LogIn() {
     }
     std::string error;
     if (Login(&error, environment_.endpoints, environment_.programFolder, &cancel_.Flag())) {
+        // The login kept its fresh tokens beside the settings.
+        playingAccount_ = PlayingAccount(environment_.programFolder, LoadSettings());
         return std::nullopt;
     }
     if (cancel_.IsCancelled()) {
@@ -178,6 +193,7 @@ std::optional<LaunchOutcome> LaunchProcedure::RenewAccount(const Account& accoun
     bool refused = false;
     if (account.kind == AccountKind::kMicrosoft) {
         if (!NeedsRenewal(account)) {
+            playingAccount_ = account;
             return std::nullopt;
         }
         MicrosoftLogin login(environment_.endpoints.accounts, &cancel_.Flag());
@@ -189,10 +205,11 @@ std::optional<LaunchOutcome> LaunchProcedure::RenewAccount(const Account& accoun
         renewed = client.Revalidate(account);
         error = client.Error().text;
         refused = client.Error().failure == LoginServerFailure::kLoginExpired;
-        if (renewed && !EnsureAgent(environment_.programFolder, environment_.endpoints, source_,
-                                    error, &cancel_.Flag())) {
-            renewed.reset();
-        }
+    }
+    // A renewal may have revoked the old tokens: the new ones are kept at once, whatever
+    // happens next in this launch.
+    if (renewed) {
+        KeepRenewedAccount(environment_.programFolder, account, *renewed);
     }
     if (cancel_.IsCancelled()) {
         return LaunchOutcome::kCancelled;
@@ -204,14 +221,15 @@ std::optional<LaunchOutcome> LaunchProcedure::RenewAccount(const Account& accoun
     if (!renewed) {
         return Fail(LaunchOutcome::kLoginFailed, kLoginFailedPrefix + error, Severity::kWarning);
     }
-    // The list is read again: the account menu may have changed it meanwhile.
-    AccountList accounts(environment_.programFolder);
-    accounts.Load();
-    if (const std::optional<std::size_t> index = accounts.IndexOf(account)) {
-        accounts.Replace(*index, *renewed);
-        accounts.Save();
+    if (account.kind == AccountKind::kLoginServer &&
+        !EnsureAgent(environment_.programFolder, environment_.endpoints, source_, error,
+                     &cancel_.Flag())) {
+        if (cancel_.IsCancelled()) {
+            return LaunchOutcome::kCancelled;
+        }
+        return Fail(LaunchOutcome::kLoginFailed, kLoginFailedPrefix + error, Severity::kWarning);
     }
-    renewedAccount_ = std::move(renewed);
+    playingAccount_ = std::move(renewed);
     return std::nullopt;
 }
 
@@ -483,7 +501,7 @@ std::optional<LaunchOutcome> LaunchProcedure::BuildGameCommand() {
     arguments.gameFolder = gamePath_;
     arguments.instanceName = selection_.instanceName;
     const Account account =
-        renewedAccount_ ? *renewedAccount_ : PlayingAccount(environment_.programFolder, settings);
+        playingAccount_ ? *playingAccount_ : PlayingAccount(environment_.programFolder, settings);
     PutAccount(account, arguments);
     if (account.kind == AccountKind::kLoginServer && !account.UsesBuiltInHost()) {
         arguments.agentOptions = AgentOptions(AgentPath(environment_.programFolder), account);

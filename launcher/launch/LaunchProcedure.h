@@ -92,7 +92,8 @@ private:
     std::optional<LaunchOutcome> CountLaunch();
     std::optional<LaunchOutcome> LogIn();
     // Renews a Microsoft login that runs out soon, or checks (and renews) a login server's
-    // tokens and fetches its agent; the user is told when the login must be done again.
+    // tokens and fetches its agent. A login the service refused ends the launch with
+    // kLoginExpired, for the window to ask the user to log in again.
     std::optional<LaunchOutcome> RenewAccount(const Account& account);
     std::optional<LaunchOutcome> LoadVersion();
     std::optional<LaunchOutcome> ChooseJavaRuntime();
@@ -131,8 +132,9 @@ private:
     std::string javaPath_;
     std::string javaVersion_;
     std::string accessToken_;
-    // The account as this launch renewed it, so the game gets exactly those tokens.
-    std::optional<Account> renewedAccount_;
+    // The account the login step checked, as it left it: the game gets exactly that account
+    // and those tokens, whatever the account menu changes while the files download.
+    std::optional<Account> playingAccount_;
     std::string workingFolder_;
     bool showLog_ = false;
     // The usage count and the refresh of files that are already usable run beside the

@@ -1,5 +1,7 @@
 #include "windows/dialogs/CAccountWnd.h"
 
+#include <QApplication>
+
 #include "launcher/account/MicrosoftLogin.h"
 #include "launcher/account/OfflineIdentity.h"
 #include "ui/CButtonUI.h"
@@ -65,8 +67,11 @@ std::string CAccountWnd::GetItemText(CControlUI*, int index, int column) {
     if (column != 0 || index < 0 || std::size_t(index) >= all.size()) {
         return {};
     }
-    const std::string mark = std::size_t(index) == accounts_.CurrentIndex() ? "● " : "　 ";
-    return mark + AccountLabel(all[std::size_t(index)]);
+    // The word says it to a screen reader too, which reads no mark.
+    if (std::size_t(index) == accounts_.CurrentIndex()) {
+        return "● " + AccountLabel(all[std::size_t(index)]) + " · 当前";
+    }
+    return "　 " + AccountLabel(all[std::size_t(index)]);
 }
 
 void CAccountWnd::Notify(TNotifyUI& msg) {
@@ -95,6 +100,25 @@ void CAccountWnd::Notify(TNotifyUI& msg) {
     } else {
         WindowImplBase::Notify(msg);
     }
+}
+
+bool CAccountWnd::OnKey(int key) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        QWidget* focus = QApplication::focusWidget();
+        const auto within = [focus](QWidget* control) {
+            return focus != nullptr && (focus == control || control->isAncestorOf(focus));
+        };
+        if (within(offlineName_)) {
+            AddOffline();
+            return true;
+        }
+        if (within(serverAddress_) || within(serverUser_) || within(serverPassword_) ||
+            within(profiles_)) {
+            AddFromServer();
+            return true;
+        }
+    }
+    return WindowImplBase::OnKey(key);
 }
 
 void CAccountWnd::FillList() {
@@ -242,6 +266,7 @@ void CAccountWnd::AddFromServer() {
         }
         profiles_->SelectItem(0);
         profiles_->SetVisible(true);
+        profiles_->Box()->setFocus(Qt::OtherFocusReason);
         Tell("这个账号有多个角色：请选择一个，然后再按“登录”。");
         return;
     }

@@ -50,6 +50,9 @@ public:
 protected:
     void InitWindow() override;
     void Notify(TNotifyUI& msg) override;
+    // Enter in a group's field presses that group's button ("添加" or "登录"); the dialog
+    // has no single default button.
+    bool OnKey(int key) override;
 
 private:
     void FillList();

@@ -230,14 +230,22 @@ TEST_F(AccountListTest, RemovingKeepsTheRightCurrentAndLeavesNoStaleSection) {
     }
 }
 
-TEST_F(AccountListTest, AnEmptiedListStaysEmpty) {
+TEST_F(AccountListTest, AnEmptiedListStaysEmptyAndThePlayerIsNoLongerOnline) {
+    // The build's own account host, from an earlier version's settings.
+    folder_.Write("VlCfg.ini",
+                  "[VlCfg]\nUserName=" + EncodeText("player@example.com") + "\nIsGenuine=true\n");
     AccountList list(folder_.Path());
     list.Load();
+    ASSERT_TRUE(list.Current() != nullptr && list.Current()->UsesBuiltInHost());
     list.Remove(0);
     ASSERT_TRUE(list.Save());
     const AccountList loaded = Loaded();
     EXPECT_TRUE(loaded.Accounts().empty());
     EXPECT_EQ(loaded.Current(), nullptr);
+    // Whatever still reads the settings keys plays offline under the default name.
+    EXPECT_EQ(platform::GetPrivateProfileString("VlCfg", "IsGenuine", "", file_), "false");
+    EXPECT_EQ(DecodeText(platform::GetPrivateProfileString("VlCfg", "UserName", "", file_)),
+              "Player");
 }
 
 TEST_F(AccountListTest, AHandEditedFileCannotGiveAnOfflineNameAnotherUuid) {
@@ -249,6 +257,11 @@ TEST_F(AccountListTest, AHandEditedFileCannotGiveAnOfflineNameAnotherUuid) {
     ASSERT_EQ(loaded.Accounts().size(), 1u);
     EXPECT_EQ(loaded.CurrentIndex(), 0u);
     EXPECT_EQ(loaded.Current()->uuid, OfflineUuid("Steve"));
+
+    // A count no player reaches is cut short rather than read section by section.
+    folder_.Write("VlCfg.ini", "[Accounts]\nCount=2000000000\n[Account1]\nKind=offline\n"
+                               "ProfileName=" + EncodeText("Steve") + "\n");
+    EXPECT_EQ(Loaded().Accounts().size(), 256u);
 }
 
 }  // namespace

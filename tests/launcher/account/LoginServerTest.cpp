@@ -292,6 +292,10 @@ TEST(AgentOptionsTest, TheAgentGetsTheServerAndItsPrefetchedMetadata) {
                   "-javaagent:/p/authlib-injector.jar=https://skin.example.com/api/yggdrasil/",
                   "-Dauthlibinjector.side=client",
                   "-Dauthlibinjector.yggdrasil.prefetched=eyJtZXRhIjp7fX0="}));
+
+    // Metadata too long for one argument is fetched by the agent itself.
+    account.serverMetadata = R"({"meta":{},"skinDomains":[")" + std::string(70 * 1024, 'a') + "\"]}";
+    EXPECT_EQ(AgentOptions("/p/authlib-injector.jar", account).size(), 2u);
 }
 
 }  // namespace

@@ -76,10 +76,10 @@ TEST_F(MicrosoftLoginTest, TheWholeChainGivesTheAccountOfTheProfile) {
                   .at(0)
                   .body.find(R"("identityToken":"XBL3.0 x=2535405290989012;xsts-token")"),
               std::string::npos);
-    for (const char* path : {"/mc/entitlements/mcstore", "/mc/minecraft/profile"}) {
-        EXPECT_EQ(fake_.Requests(path).at(0).authorization,
-                  "Bearer eyJhbGciOiJIUzI1NiJ9.mc-access");
-    }
+    EXPECT_EQ(fake_.Requests("/mc/minecraft/profile").at(0).authorization,
+              "Bearer eyJhbGciOiJIUzI1NiJ9.mc-access");
+    // With a profile there is nothing for the store's list to explain.
+    EXPECT_TRUE(fake_.Requests("/mc/entitlements/mcstore").empty());
 }
 
 TEST_F(MicrosoftLoginTest, PollingFollowsWhatMicrosoftSays) {
@@ -132,6 +132,8 @@ TEST_F(MicrosoftLoginTest, EachRefusalAndBadAnswerIsToldInItsOwnWords) {
         int status;
         std::string body;
         MicrosoftFailure failure;
+        // The account has no profile either (the store is asked only then).
+        bool withoutProfile = false;
     };
     const auto xerr = [](const std::string& code) {
         return R"({"Identity":"0","XErr":)" + code +
@@ -149,7 +151,7 @@ TEST_F(MicrosoftLoginTest, EachRefusalAndBadAnswerIsToldInItsOwnWords) {
         {"/xsts/xsts/authorize", 401, xerr("2148916237"), MicrosoftFailure::kPlaytimeLimit},
         {"/xsts/xsts/authorize", 401, xerr("1"), MicrosoftFailure::kRefused},
         {"/mc/entitlements/mcstore", 200, R"({"items":[],"signature":"jwt sig","keyId":"1"})",
-         MicrosoftFailure::kNoGame},
+         MicrosoftFailure::kNoGame, true},
         {"/mc/minecraft/profile", 404, ReadFixture("accounts/profile-missing.json"),
          MicrosoftFailure::kNoProfile},
         {"/mc/authentication/login_with_xbox", 403, "", MicrosoftFailure::kClientNotAllowed},
@@ -173,6 +175,9 @@ TEST_F(MicrosoftLoginTest, EachRefusalAndBadAnswerIsToldInItsOwnWords) {
     for (const Case& c : cases) {
         MicrosoftServicesFake fake;
         fake.Answer(c.path, c.status, c.body);
+        if (c.withoutProfile) {
+            fake.Answer("/mc/minecraft/profile", 404, ReadFixture("accounts/profile-missing.json"));
+        }
         fake.Approve();
         MicrosoftLogin login(fake.Services(), nullptr, [](std::chrono::seconds) { return true; });
         EXPECT_FALSE(SignInThroughTheBrowser(login)) << c.path << " " << c.body.substr(0, 80);
@@ -182,6 +187,17 @@ TEST_F(MicrosoftLoginTest, EachRefusalAndBadAnswerIsToldInItsOwnWords) {
     }
     // Every kind of failure above has words of its own.
     EXPECT_EQ(texts.size(), 13u);
+}
+
+// Xbox Game Pass players often have the game missing from the store's list, but a profile.
+TEST_F(MicrosoftLoginTest, AProfileIsEnoughWhereTheStoreListsNoGame) {
+    fake_.Answer("/mc/entitlements/mcstore", 200,
+                 R"({"items":[{"name":"product_game_pass_pc","signature":"jwt sig"}],"signature":"jwt sig","keyId":"1"})");
+    fake_.Approve();
+    MicrosoftLogin login(fake_.Services(), nullptr, [](std::chrono::seconds) { return true; });
+    const auto account = SignInThroughTheBrowser(login);
+    ASSERT_TRUE(account) << login.Error().text;
+    EXPECT_EQ(account->profileName, "HowDoesAuthWork");
 }
 
 TEST_F(MicrosoftLoginTest, RenewalUsesTheRefreshTokenAndARefusalAsksToLogInAgain) {
@@ -203,6 +219,15 @@ TEST_F(MicrosoftLoginTest, RenewalUsesTheRefreshTokenAndARefusalAsksToLogInAgain
     MicrosoftLogin refused(fake_.Services());
     EXPECT_FALSE(refused.Renew(stored));
     EXPECT_EQ(refused.Error().failure, MicrosoftFailure::kLoginExpired);
+
+    // A client id Microsoft no longer knows would fail a new sign-in as well: it is told as
+    // it is rather than sending the user to sign in again.
+    fake_.Answer(
+        kTokenPath, 400,
+        R"({"error":"unauthorized_client","error_description":"AADSTS700016: Application with identifier '00000000-4242-4242-4242-000000000042' was not found in the directory 'Microsoft Accounts'.","error_codes":[700016]})");
+    MicrosoftLogin unknownClient(fake_.Services());
+    EXPECT_FALSE(unknownClient.Renew(stored));
+    EXPECT_EQ(unknownClient.Error().failure, MicrosoftFailure::kRefused);
 }
 
 TEST_F(MicrosoftLoginTest, NetworkFailuresAreToldApart) {

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "common/Base64.h"
 #include "launcher/account/AccountList.h"
 #include "launcher/account/LoginServer.h"
@@ -25,6 +27,25 @@ constexpr const char* kDescriptor = R"({
 
 const LoginServerFake::Profile kAlex{"a0789aeb7b4643f686fbcb671fed5775", "Alex"};
 
+// Passes the events on, and runs a change once the launch has begun loading the version
+// (after its login step), as a user in the account menu would meanwhile.
+class ChangeAfterLogin : public LaunchListener {
+public:
+    ChangeAfterLogin(LaunchListener& next, std::function<void()> change)
+        : next_(next), change_(std::move(change)) {}
+    void OnLaunchEvent(LaunchEvent event) override {
+        const auto* step = std::get_if<launch_events::StepStarted>(&event);
+        if (step != nullptr && step->step == LaunchStep::kLoadVersion) {
+            change_();
+        }
+        next_.OnLaunchEvent(std::move(event));
+    }
+
+private:
+    LaunchListener& next_;
+    std::function<void()> change_;
+};
+
 class LaunchAccountsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,12 +62,12 @@ protected:
         ASSERT_TRUE(settings.Save());
     }
 
-    LaunchOutcome Launch() {
+    LaunchOutcome Launch(LaunchListener* listener = nullptr) {
         Endpoints endpoints = server_.MakeEndpoints();
         endpoints.accounts = microsoft_.Services();
         endpoints.accounts.authlibInjector = loginServer_.Address() + "/ali";
         LaunchProcedure launch(
-            recorder_, cancel_, {"Survival", "t1"}, data_,
+            listener != nullptr ? *listener : recorder_, cancel_, {"Survival", "t1"}, data_,
             {program_.Path(), endpoints, HostOs::Linux(64),
              RetryPolicy{1, std::chrono::milliseconds(1)}, DefaultJavaRoots(program_.Path())});
         return launch.Run();
@@ -150,6 +171,38 @@ TEST_F(LaunchAccountsTest, ALoginServerAccountStartsWithTheAgentAndTheServersMet
         SecretsInFiles(program_.Path(), {"ygg-token-1", "ygg-token-2", login->account.clientToken,
                                          LoginServerFake::kPassword}),
         std::vector<std::string>{});
+}
+
+TEST_F(LaunchAccountsTest, ARenewedTokenIsKeptWhenTheAgentCannotBeFetched) {
+    LoginServerClient client;
+    const auto info = client.Locate(loginServer_.Address());
+    ASSERT_TRUE(info) << client.Error().text;
+    const auto login =
+        client.Authenticate(*info, LoginServerFake::kUser, LoginServerFake::kPassword);
+    ASSERT_TRUE(login) << client.Error().text;
+    Keep(login->account);
+    loginServer_.ExpireTokens();
+    // Neither the publisher nor the mirror (not on this server) answers.
+    loginServer_.Answer("/ali/artifact/latest.json", 503, "");
+
+    EXPECT_EQ(Launch(), LaunchOutcome::kLoginFailed);
+    // The refresh made the old token invalid: only the new one logs in next time.
+    EXPECT_EQ(Current().accessToken, "ygg-token-2");
+}
+
+TEST_F(LaunchAccountsTest, TheGameGetsTheAccountTheLoginCheckedEvenIfTheMenuChangesMeanwhile) {
+    Keep(OfflineAccount("Steve"));
+    Keep(ExpiredMicrosoftAccount());
+    ChangeAfterLogin switcher(recorder_, [this] {
+        AccountList accounts(program_.Path());
+        accounts.Load();
+        accounts.Choose(*accounts.IndexOf(OfflineAccount("Steve")));
+        accounts.Save();
+    });
+    EXPECT_EQ(Launch(&switcher), LaunchOutcome::kGameEnded);
+    EXPECT_NE(recorder_.Output().find("--username\nHowDoesAuthWork\n"), std::string::npos)
+        << recorder_.Output();
+    EXPECT_EQ(Current().profileName, "Steve");
 }
 
 TEST_F(LaunchAccountsTest, SwitchingAccountsChangesWhatTheNextGameGets) {

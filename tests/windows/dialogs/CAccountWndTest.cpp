@@ -79,17 +79,20 @@ protected:
 
 TEST_F(CAccountWndTest, OfflineNamesAreAddedChosenAndRemoved) {
     Run([](CAccountWnd& dialog) {
-        EXPECT_EQ(Rows(dialog), (std::vector<std::string>{"● Player（离线）"}));
+        EXPECT_EQ(Rows(dialog), (std::vector<std::string>{"● Player（离线） · 当前"}));
         // A Chinese name plays, with a word about servers.
         Control<CEditUI>(dialog, "Ed_OfflineName")->SetText("\xE7\x8E\xA9\xE5\xAE\xB6");
         Click(dialog, "Btn_AddOffline");
         EXPECT_EQ(Text(dialog, "LB_Hint"), kUnfriendlyNameWarning);
-        Control<CEditUI>(dialog, "Ed_OfflineName")->SetText("Steve");
-        Click(dialog, "Btn_AddOffline");
+        // Enter in the name field adds it as well.
+        auto* name = Control<CEditUI>(dialog, "Ed_OfflineName");
+        name->SetText("Steve");
+        name->Editor()->setFocus();
+        QTest::keyClick(name->Editor(), Qt::Key_Return);
         EXPECT_EQ(Text(dialog, "LB_Hint"), "");
         EXPECT_EQ(Rows(dialog), (std::vector<std::string>{"　 Player（离线）",
                                                           "　 \xE7\x8E\xA9\xE5\xAE\xB6（离线）",
-                                                          "● Steve（离线）"}));
+                                                          "● Steve（离线） · 当前"}));
         Control<CListUI>(dialog, "List_Accounts")->SelectItem(1);
         Click(dialog, "Btn_UseAccount");
         Control<CListUI>(dialog, "List_Accounts")->SelectItem(0);
@@ -127,7 +130,7 @@ TEST_F(CAccountWndTest, ALoginServerAccountWithSeveralProfilesIsChosenAndKept) {
         Click(dialog, "Btn_AddServer");
         EXPECT_FALSE(profiles->IsVisible());
         EXPECT_EQ(Rows(dialog).back(),
-                  "● Steve_Builds（yushijinhun's Example Authentication Server）");
+                  "● Steve_Builds（yushijinhun's Example Authentication Server） · 当前");
         EXPECT_EQ(Text(dialog, "Ed_ServerPassword"), "");
     });
     const AccountList stored = Stored();
@@ -175,7 +178,7 @@ TEST_F(CAccountWndTest, AMicrosoftAccountIsAddedThroughTheDeviceCode) {
                           signedIn.set_value();
                       });
             Click(dialog, "Btn_AddMicrosoft");
-            EXPECT_EQ(Rows(dialog).back(), "● HowDoesAuthWork（微软账号）");
+            EXPECT_EQ(Rows(dialog).back(), "● HowDoesAuthWork（微软账号） · 当前");
         },
         endpoints, wait);
     CMicrosoftLoginWnd::SetBrowserOpener(nullptr);
