@@ -1,5 +1,6 @@
 #include "ui/CControlUI.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -67,8 +68,18 @@ QStringList CControlUI::ImageFiles() const {
 }
 
 void CControlUI::SetText(const std::string& text) {
-    text_ = QString::fromStdString(text);
+    const QString changed = QString::fromStdString(text);
+    if (changed == text_) {
+        return;
+    }
+    text_ = changed;
     update();
+    // A text that changes while the window is open (a code that arrived, a failure in a
+    // hint line) is told to a screen reader, which reads a control's text as its name.
+    if (isVisible()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void CControlUI::SetVisible(bool visible) {
