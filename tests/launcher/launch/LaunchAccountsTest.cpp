@@ -86,6 +86,24 @@ protected:
         return *list_.Current();
     }
 
+    // Logs in at the login server, keeps the account and lets its token expire (a refresh
+    // still renews it).
+    Account KeepExpiredLoginServerAccount() {
+        LoginServerClient client;
+        const auto info = client.Locate(loginServer_.Address());
+        EXPECT_TRUE(info) << client.Error().text;
+        const auto login =
+            info ? client.Authenticate(*info, LoginServerFake::kUser, LoginServerFake::kPassword)
+                 : std::nullopt;
+        EXPECT_TRUE(login) << client.Error().text;
+        if (!login) {
+            return {};
+        }
+        Keep(login->account);
+        loginServer_.ExpireTokens();
+        return login->account;
+    }
+
     Account ExpiredMicrosoftAccount() const {
         Account account;
         account.kind = AccountKind::kMicrosoft;
@@ -141,14 +159,7 @@ TEST_F(LaunchAccountsTest, ARefusedRenewalAsksToLogInAgainAndKeepsTheAccount) {
 }
 
 TEST_F(LaunchAccountsTest, ALoginServerAccountStartsWithTheAgentAndTheServersMetadata) {
-    LoginServerClient client;
-    const auto info = client.Locate(loginServer_.Address());
-    ASSERT_TRUE(info) << client.Error().text;
-    const auto login =
-        client.Authenticate(*info, LoginServerFake::kUser, LoginServerFake::kPassword);
-    ASSERT_TRUE(login) << client.Error().text;
-    Keep(login->account);
-    loginServer_.ExpireTokens();
+    const Account account = KeepExpiredLoginServerAccount();
 
     EXPECT_EQ(Launch(), LaunchOutcome::kGameEnded);
     const std::string output = recorder_.Output();
@@ -167,21 +178,13 @@ TEST_F(LaunchAccountsTest, ALoginServerAccountStartsWithTheAgentAndTheServersMet
         << output;
     // The expired token was renewed before the start and the new one kept.
     EXPECT_EQ(Current().accessToken, "ygg-token-2");
-    EXPECT_EQ(
-        SecretsInFiles(program_.Path(), {"ygg-token-1", "ygg-token-2", login->account.clientToken,
-                                         LoginServerFake::kPassword}),
-        std::vector<std::string>{});
+    EXPECT_EQ(SecretsInFiles(program_.Path(), {"ygg-token-1", "ygg-token-2", account.clientToken,
+                                               LoginServerFake::kPassword}),
+              std::vector<std::string>{});
 }
 
 TEST_F(LaunchAccountsTest, ARenewedTokenIsKeptWhenTheAgentCannotBeFetched) {
-    LoginServerClient client;
-    const auto info = client.Locate(loginServer_.Address());
-    ASSERT_TRUE(info) << client.Error().text;
-    const auto login =
-        client.Authenticate(*info, LoginServerFake::kUser, LoginServerFake::kPassword);
-    ASSERT_TRUE(login) << client.Error().text;
-    Keep(login->account);
-    loginServer_.ExpireTokens();
+    KeepExpiredLoginServerAccount();
     // Neither the publisher nor the mirror (not on this server) answers.
     loginServer_.Answer("/ali/artifact/latest.json", 503, "");
 
