@@ -242,6 +242,12 @@ std::optional<std::size_t> AccountList::IndexOf(const Account& account) const {
     return std::nullopt;
 }
 
+bool AccountList::PlaysRenewed(const Account& before) const {
+    const Account* current = Current();
+    return current != nullptr && IndexOf(before) == current_ &&
+           current->accessToken != before.accessToken;
+}
+
 void AccountList::Choose(std::size_t index) {
     if (index < accounts_.size()) {
         current_ = index;

@@ -42,6 +42,8 @@ public:
     void Choose(std::size_t index);
     // Where the list holds this account (the same kind, server and profile), if it does.
     std::optional<std::size_t> IndexOf(const Account& account) const;
+    // The account that plays is this one, logged in afresh since (its token changed).
+    bool PlaysRenewed(const Account& before) const;
 
 private:
     // The settings dialog (and earlier versions) still name the player by "UserName" and

@@ -56,8 +56,9 @@ struct MicrosoftTokens {
 
 // A Microsoft login by device code, step by step: the code to show, the wait for the user,
 // then Xbox Live, XSTS, Minecraft's login, the profile (and the ownership check when there
-// is none); and the silent renewal of a stored account from its refresh token. Each call blocks its thread;
-// one object for one login on one thread. The cancel flag ends any step early.
+// is none); and the silent renewal of a stored account from its refresh token. Each call
+// blocks its thread; one object for one login on one thread. The cancel flag ends any step
+// early.
 class MicrosoftLogin {
 public:
     // Waits the given time, or less when the login is cancelled; false when it was.

@@ -4,10 +4,10 @@
 #include <json/json.h>
 
 #include <sstream>
-#include <stdexcept>
 
 #include "common/FileHash.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/LoopbackListening.h"
 
 namespace {
 
@@ -88,14 +88,7 @@ LoginServerFake::LoginServerFake(std::vector<Profile> profiles, std::string agen
             response.status = reply.status;
             response.set_content(reply.body, "application/java-archive");
         });
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) {
-        throw std::runtime_error("login server fake cannot bind");
-    }
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    while (!server_->is_running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    port_ = ListenOnLoopback(*server_, thread_);
 }
 
 LoginServerFake::~LoginServerFake() {

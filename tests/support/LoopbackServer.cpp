@@ -1,13 +1,13 @@
 #include "tests/support/LoopbackServer.h"
 
 #include <httplib.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <stdexcept>
+
+#include "tests/support/LoopbackListening.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ LoopbackServer::LoopbackServer(int httpPort)
                                                   certificates_.keyFile.c_str())) {
     Configure(*http_);
     Configure(*https_);
-    httpPort_ = StartListening(*http_, httpThread_, httpPort);
-    httpsPort_ = StartListening(*https_, httpsThread_);
+    httpPort_ = ListenOnLoopback(*http_, httpThread_, httpPort);
+    httpsPort_ = ListenOnLoopback(*https_, httpsThread_);
 }
 
 LoopbackServer::~LoopbackServer() {
@@ -69,32 +69,6 @@ LoopbackServer::~LoopbackServer() {
     https_->stop();
     httpThread_.join();
     httpsThread_.join();
-}
-
-template <typename ServerType>
-int LoopbackServer::StartListening(ServerType& server, std::thread& thread, int port) {
-    // The library listens with a backlog of 5, so a client that opens 8 connections at
-    // once loses a SYN and waits a second for its retry; a deeper backlog on the same
-    // socket avoids that.
-    socket_t listening = INVALID_SOCKET;
-    server.set_socket_options([&listening](socket_t socket) {
-        httplib::default_socket_options(socket);
-        listening = socket;
-    });
-    if (port == 0) {
-        port = server.bind_to_any_port("127.0.0.1");
-    } else if (!server.bind_to_port("127.0.0.1", port)) {
-        port = 0;
-    }
-    server.set_socket_options(httplib::default_socket_options);
-    if (port <= 0 || ::listen(listening, SOMAXCONN) != 0) {
-        throw std::runtime_error("loopback server cannot bind");
-    }
-    thread = std::thread([&server] { server.listen_after_bind(); });
-    while (!server.is_running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return port;
 }
 
 template <typename ServerType>

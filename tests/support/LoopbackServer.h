@@ -131,8 +131,6 @@ private:
 
     template <typename ServerType>
     void Configure(ServerType& server);
-    template <typename ServerType>
-    int StartListening(ServerType& server, std::thread& thread, int port = 0);
 
     TempFolder mirror_;
     TempFolder keys_;

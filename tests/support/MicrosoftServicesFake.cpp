@@ -2,9 +2,8 @@
 
 #include <httplib.h>
 
-#include <stdexcept>
-
 #include "tests/support/Fixtures.h"
+#include "tests/support/LoopbackListening.h"
 
 namespace {
 
@@ -36,14 +35,7 @@ MicrosoftServicesFake::MicrosoftServicesFake() : server_(std::make_unique<httpli
         server_->Post(path, handler);
         server_->Get(path, handler);
     }
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) {
-        throw std::runtime_error("Microsoft services fake cannot bind");
-    }
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    while (!server_->is_running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    port_ = ListenOnLoopback(*server_, thread_);
 }
 
 MicrosoftServicesFake::~MicrosoftServicesFake() {

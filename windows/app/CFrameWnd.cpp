@@ -497,9 +497,7 @@ void CFrameWnd::LogInAgain() {
     // else the user did in those windows is left for the next click on the start button.
     AccountList after(environment_.programFolder);
     after.Load();
-    const Account* current = after.Current();
-    if (current != nullptr && after.IndexOf(expired) == after.CurrentIndex() &&
-        current->accessToken != expired.accessToken) {
+    if (after.PlaysRenewed(expired)) {
         StartGame(false);
     }
 }

@@ -186,13 +186,18 @@ TEST_F(AccountListTest, LoggingInAgainReplacesTheAccountInsteadOfAddingATwin) {
     list.Add(OfflineAccount("Alex"));
     Account renewed = Microsoft();
     renewed.accessToken = "mc-access-new";
+    EXPECT_FALSE(list.PlaysRenewed(Microsoft()));
     list.Add(renewed);
     ASSERT_EQ(list.Accounts().size(), 3u);
     EXPECT_EQ(list.CurrentIndex(), 1u);
     EXPECT_EQ(list.Current()->accessToken, "mc-access-new");
+    // The launch that found the old login refused may start again.
+    EXPECT_TRUE(list.PlaysRenewed(Microsoft()));
+    EXPECT_FALSE(list.PlaysRenewed(renewed));
     list.Add(OfflineAccount("Player"));
     EXPECT_EQ(list.Accounts().size(), 3u);
     EXPECT_EQ(list.CurrentIndex(), 0u);
+    EXPECT_FALSE(list.PlaysRenewed(Microsoft()));
 }
 
 TEST_F(AccountListTest, RemovingKeepsTheRightCurrentAndLeavesNoStaleSection) {
