@@ -46,6 +46,12 @@ bool Cancelled(const LoaderInstallContext& context) {
     return context.cancel != nullptr && context.cancel->load() != 0;
 }
 
+// The loader's own maven, whose ".sha1" files may vouch for a jar that a step runs.
+const std::string& LoaderMaven(LoaderKind kind, const Endpoints& endpoints) {
+    return kind == LoaderKind::kForge ? endpoints.sources.forgeMaven
+                                      : endpoints.sources.neoforgeMaven;
+}
+
 DownloadSource LoaderSource(DownloadSource source) {
     return source == DownloadSource::kMirror ? DownloadSource::kOfficial : source;
 }
@@ -498,7 +504,8 @@ std::optional<std::string> InstallModern(InstallRun& run, const Json::Value& roo
         files.insert(files.end(), resolved.begin(), resolved.end());
     }
     if (!PlaceCarriedLibraries(run, files) ||
-        !FetchLoaderLibraries(files, context, run.failure, &run.checked)) {
+        !FetchLoaderLibraries(files, context, run.failure, &run.checked,
+                              LoaderMaven(run.choice.kind, context.endpoints))) {
         return std::nullopt;
     }
     ProcessorValues values;

@@ -71,6 +71,15 @@ bool FetchUnchecked(const LibraryFile& file, const LoaderInstallContext& context
     }
 }
 
+// Whether url lies below the maven at base and both are HTTPS: a digest from there is the
+// loader's own word, which nobody on the way can change.
+bool IsOnHttpsMaven(const std::string& url, const std::string& base) {
+    static constexpr std::string_view kHttps = "https://";
+    return base.size() > kHttps.size() && base.compare(0, kHttps.size(), kHttps) == 0 &&
+           url.size() > base.size() && url.compare(0, base.size(), base) == 0 &&
+           url[base.size()] == '/';
+}
+
 }  // namespace
 
 std::string FetchMavenSha1(const std::string& url, const std::atomic<int>* cancel) {
@@ -83,7 +92,8 @@ std::string FetchMavenSha1(const std::string& url, const std::atomic<int>* cance
 }
 
 bool FetchLoaderLibraries(std::vector<LibraryFile> files, const LoaderInstallContext& context,
-                          std::string& failure, std::set<std::string>* checked) {
+                          std::string& failure, std::set<std::string>* checked,
+                          const std::string& runnableMaven) {
     const std::string root = context.gamePath + "/libraries";
     for (LibraryFile& file : files) {
         if (Cancelled(context.cancel)) {
@@ -98,8 +108,10 @@ bool FetchLoaderLibraries(std::vector<LibraryFile> files, const LoaderInstallCon
             return false;
         }
         file.sha1 = Lower(file.sha1);
-        if (file.sha1.empty()) {
-            file.sha1 = FetchMavenSha1(file.urls.front(), context.cancel);
+        bool mayRun = !file.sha1.empty();
+        for (auto url = file.urls.begin(); file.sha1.empty() && url != file.urls.end(); ++url) {
+            file.sha1 = FetchMavenSha1(*url, context.cancel);
+            mayRun = !file.sha1.empty() && IsOnHttpsMaven(*url, runnableMaven);
         }
         const TransferLimit limit{
             file.size >= 0 ? file.size : transfer_limits::kUndeclaredGameFile,
@@ -117,7 +129,7 @@ bool FetchLoaderLibraries(std::vector<LibraryFile> files, const LoaderInstallCon
                                 " 无法下载或校验不符，请检查网络连接后再试，或在设置中换一个下载源。";
             return false;
         }
-        if (checked != nullptr && !file.sha1.empty()) {
+        if (checked != nullptr && mayRun) {
             checked->insert(platform::NormalizePath(file.localPath));
         }
     }

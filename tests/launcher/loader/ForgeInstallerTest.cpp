@@ -5,6 +5,7 @@
 #include <functional>
 #include <thread>
 
+#include "common/CurlHandle.h"
 #include "common/FileHash.h"
 #include "launcher/launch/Libraries.h"
 #include "launcher/loader/ForgeInstaller.h"
@@ -224,6 +225,71 @@ TEST_F(ForgeInstallerTest, BrokenOrHostileInstallersAreRefusedAndNothingIsOffere
                   std::vector<std::string>{"1.21.1"})
             << c.what;
         ExpectNothingOutsideTheGameFolder();
+    }
+}
+
+// A step jar the profile does not pin runs only when the loader's own maven vouches for it
+// over HTTPS with its ".sha1". One over plain HTTP, or from BMCLAPI, still checks the
+// download, but comes from where the jar comes from and so lets no jar run.
+TEST_F(ForgeInstallerTest, AnUnpinnedStepJarRunsOnlyWhenTheLoadersHttpsMavenVouchesForIt) {
+    struct TrustTestCa {
+        explicit TrustTestCa(const std::string& caFile) { SetTrustedCertificates(caFile); }
+        ~TrustTestCa() { SetTrustedCertificates(""); }
+    } trust(server_.CaFile());
+    const std::string path = MavenPath(kProcessor);
+    const std::string sha1 = TextSha1(processor_.Jar());
+    server_.Mirror().Write("bmclapi/maven/" + path, processor_.Jar());
+    struct Case {
+        const char* what;
+        bool https;
+        DownloadSource source;
+        bool onLoaderMaven;  // a ".sha1" beside the jar on the loader's maven
+        bool onBmclapi;      // and on BMCLAPI
+        bool runs;
+    };
+    const Case cases[] = {
+        {"the loader's maven over HTTPS", true, DownloadSource::kOfficial, true, false, true},
+        {"automatic: the loader's maven first", true, DownloadSource::kAutomatic, true, true, true},
+        {"the loader's maven over plain HTTP", false, DownloadSource::kOfficial, true, false, false},
+        {"automatic: only BMCLAPI has a .sha1", true, DownloadSource::kAutomatic, false, true, false},
+        {"BMCLAPI", true, DownloadSource::kBmclapi, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder game;
+        context_.gamePath = game.Path() + "game";
+        game.Write("game/versions/1.21.1/1.21.1.json", "{\"id\": \"1.21.1\"}");
+        game.Write("game/versions/1.21.1/1.21.1.jar", "the game's client jar");
+        context_.source = c.source;
+        context_.endpoints.sources.neoforgeMaven =
+            (c.https ? "https://" + server_.HttpsHost() : "http://" + server_.HttpHost()) +
+            "/official/neoforge-maven";
+        for (const auto& [folder, served] : {std::pair{"official/neoforge-maven/", c.onLoaderMaven},
+                                             std::pair{"bmclapi/maven/", c.onBmclapi}}) {
+            const std::string sha1File = std::string(folder) + path + ".sha1";
+            if (served) {
+                server_.Mirror().Write(sha1File, sha1 + "  processor-1.0.jar\n");
+            } else {
+                platform::RemoveAll(server_.Mirror().Path() + sha1File);
+            }
+        }
+        Json::Value profile = profile_;
+        Json::Value& artifact = profile["libraries"][0]["downloads"]["artifact"];
+        artifact.removeMember("sha1");
+        artifact["url"] = context_.endpoints.sources.neoforgeMaven + "/" + path;
+
+        std::string failure;
+        const auto id = Install(BuildInstaller(Write(profile), Write(version_)), failure);
+        if (c.runs) {
+            EXPECT_EQ(id.value_or(failure), kLoaderId);
+            EXPECT_EQ(platform::ReadFile(LibraryPath(kPatched)), binpatch_);
+        } else {
+            EXPECT_FALSE(id.has_value());
+            EXPECT_NE(failure.find("没有经过校验"), std::string::npos) << failure;
+            EXPECT_FALSE(platform::PathExists(LibraryPath(kPatched)));
+        }
+        // Fetched and checked either way: only running it depends on where its digest came from.
+        EXPECT_EQ(platform::ReadFile(LibraryPath(kProcessor)), processor_.Jar());
     }
 }
 
