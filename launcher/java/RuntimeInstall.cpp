@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 
 #include "common/FileUtil.h"
@@ -17,6 +20,13 @@
 namespace {
 
 constexpr const char* kVerifiedRecord = ".verified-files";
+// The kernel gives up on a path after 40 links; a way longer than this cap is a loop that
+// the system follows to no file at all.
+constexpr int kMaxLinksFollowed = 256;
+
+// A link's target by the link's path below the runtime's folder; nothing when that path is
+// no link.
+using LinkLookup = std::function<std::optional<std::string>(const std::string&)>;
 
 // The steps of a "/"-separated path with "." and ".." applied; nothing when ".." would
 // climb above the start or a step is empty.
@@ -57,8 +67,65 @@ bool TargetStaysInside(const std::string& path, const std::string& target) {
     return steps && !steps->empty();
 }
 
+// Whether the link at path, followed the way the system follows it (through every link its
+// target passes, each one's ".." taken from where that link points), ends inside the runtime's
+// folder. A target can look inside by its text and still leave: "a/b/c/u -> ../.." makes
+// "a/b/c/u/../../../../x" climb three folders above the runtime. Like the text check, the
+// way may not climb above the folder at any point nor end at the folder itself. A loop of
+// links leads nowhere and is left as it is.
+bool ResolvesInside(const std::string& path, const LinkLookup& linkTarget) {
+    std::vector<std::string> resolved;
+    std::deque<std::string> pending;
+    const auto prepend = [&](const std::string& text) {
+        std::deque<std::string> steps;
+        std::size_t start = 0;
+        for (std::size_t slash = text.find('/'); ; slash = text.find('/', start)) {
+            steps.push_back(text.substr(start, slash - start));
+            if (slash == std::string::npos) {
+                break;
+            }
+            start = slash + 1;
+        }
+        pending.insert(pending.begin(), steps.begin(), steps.end());
+    };
+    prepend(path);
+    int followed = 0;
+    while (!pending.empty()) {
+        const std::string step = std::move(pending.front());
+        pending.pop_front();
+        if (step.empty() || step == ".") {
+            continue;
+        }
+        if (step == "..") {
+            if (resolved.empty()) {
+                return false;
+            }
+            resolved.pop_back();
+            continue;
+        }
+        resolved.push_back(step);
+        std::string walked;
+        for (const std::string& part : resolved) {
+            walked += (walked.empty() ? "" : "/") + part;
+        }
+        const std::optional<std::string> target = linkTarget(walked);
+        if (!target) {
+            continue;
+        }
+        if (++followed > kMaxLinksFollowed) {
+            return true;
+        }
+        if (target->empty() || target->front() == '/') {
+            return false;
+        }
+        resolved.pop_back();
+        prepend(*target);
+    }
+    return !resolved.empty();
+}
+
 // Whether one of the path's folders is a link of the list.
-bool BelowLink(const std::string& path, const std::set<std::string>& links) {
+bool BelowLink(const std::string& path, const std::map<std::string, std::string>& links) {
     for (std::size_t slash = path.find('/'); slash != std::string::npos;
          slash = path.find('/', slash + 1)) {
         if (links.count(path.substr(0, slash)) != 0) {
@@ -140,7 +207,7 @@ std::optional<std::vector<RuntimeFile>> ParseRuntimeManifest(std::string_view ma
         return std::nullopt;
     }
     std::vector<RuntimeFile> files;
-    std::set<std::string> links;
+    std::map<std::string, std::string> links;  // path -> target
     std::set<std::string> seen;
     try {
         const Json::Value& entries = (*root)["files"];
@@ -163,7 +230,7 @@ std::optional<std::vector<RuntimeFile>> ParseRuntimeManifest(std::string_view ma
                     failure = "文件清单中的链接指向运行环境之外: " + path;
                     return std::nullopt;
                 }
-                links.insert(path);
+                links.emplace(path, file.target);
             } else if (type == "file") {
                 const Json::Value& raw = Object(Object(entry, "downloads"), "raw");
                 file.url = Text(raw, "url");
@@ -184,9 +251,18 @@ std::optional<std::vector<RuntimeFile>> ParseRuntimeManifest(std::string_view ma
         failure = "文件清单无法读取";
         return std::nullopt;
     }
+    const LinkLookup manifestLink = [&](const std::string& path) -> std::optional<std::string> {
+        const auto link = links.find(path);
+        return link == links.end() ? std::nullopt : std::optional<std::string>(link->second);
+    };
     for (const RuntimeFile& file : files) {
         if (BelowLink(file.path, links)) {
             failure = "文件清单中的条目位于链接之下: " + file.path;
+            return std::nullopt;
+        }
+        // Refused here, before anything is fetched, as well as once the links are in place.
+        if (file.kind == RuntimeFile::Kind::kLink && !ResolvesInside(file.path, manifestLink)) {
+            failure = "文件清单中的链接指向运行环境之外: " + file.path;
             return std::nullopt;
         }
     }
@@ -253,6 +329,22 @@ bool RuntimeInstall::Finish(const std::vector<RuntimeFile>& files, std::string& 
                     return fail("无法创建链接 " + file.path);
                 }
                 break;
+        }
+    }
+    // Where a link leads is decided by what is on disk once every link is there, whatever
+    // order they were placed in: each is followed through the stage folder as it now is.
+    const LinkLookup placedLink = [&](const std::string& path) -> std::optional<std::string> {
+        std::error_code error;
+        const std::filesystem::path link = stage_ + path;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(link, error))) {
+            return std::nullopt;
+        }
+        // A link that cannot be read gives an empty target, which is refused.
+        return std::filesystem::read_symlink(link, error).string();
+    };
+    for (const RuntimeFile& file : files) {
+        if (file.kind == RuntimeFile::Kind::kLink && !ResolvesInside(file.path, placedLink)) {
+            return fail("文件清单中的链接指向运行环境之外: " + file.path);
         }
     }
     platform::RemoveAll(stage_ + kVerifiedRecord);

@@ -52,7 +52,8 @@ struct RuntimeFile {
 
 // The manifest's entries; nothing and the reason when it does not read as one or when any
 // entry could reach outside the runtime's folder: a path that is absolute or has "..", a
-// link whose target leaves the folder, an entry below a link, a path listed twice. One
+// link whose target leaves the folder (by its text, or once the manifest's other links on
+// its way are followed), an entry below a link, a path listed twice. One
 // bad entry refuses the whole manifest, since a runtime with a file left out is broken.
 std::optional<std::vector<RuntimeFile>> ParseRuntimeManifest(std::string_view manifest,
                                                              std::string& failure);
@@ -80,7 +81,8 @@ public:
 
     // Once every file is there: folders, executable bits and links as listed, then the stage
     // folder becomes the runtime's folder (replacing an earlier one of that name). False and
-    // the reason when a step fails; the stage is then removed, so nothing half done stays.
+    // the reason when a step fails or a link, followed through what is then on disk, leads
+    // outside the folder; the stage is then removed, so nothing half done stays.
     bool Finish(const std::vector<RuntimeFile>& files, std::string& failure);
 
 private:

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "common/FileHash.h"
+#include "common/FileUtil.h"
 #include "launcher/java/JavaSelection.h"
 #include "launcher/java/RuntimeInstall.h"
 #include "launcher/launch/GameProcess.h"
@@ -127,6 +128,14 @@ TEST(RuntimeManifestTest, AManifestThatCouldReachOutsideIsRefusedWhole) {
         {with("evil", linkTo(".")), "a link to the folder itself"},
         {R"({"files":{"lib":{"type":"link","target":"bin"},"lib/x":)" + file + "}}",
          "an entry below a link"},
+        // Each stays inside by its text; followed through "u" the second climbs three
+        // folders above the runtime, whichever of the two is listed first.
+        {R"({"files":{"a/b/c/u":{"type":"link","target":"../.."},
+                      "k":{"type":"link","target":"a/b/c/u/../../../../SECRET"}}})",
+         "a link that leaves through an earlier link"},
+        {R"({"files":{"a/b/c/u":{"type":"link","target":"../.."},
+                      "K":{"type":"link","target":"a/b/c/u/../../../../SECRET"}}})",
+         "a link that leaves through a later link"},
         {with("bin/java", R"({"type":"file","downloads":{"raw":{"size":40,"url":"u"}}})"),
          "a file without a digest"},
         {with("bin/java", R"({"type":"device"})"), "an unknown type"},
@@ -141,7 +150,77 @@ TEST(RuntimeManifestTest, AManifestThatCouldReachOutsideIsRefusedWhole) {
     }
     std::string failure;
     EXPECT_TRUE(ParseRuntimeManifest(with("bin/alias", linkTo("../LICENSE")), failure)) << failure;
+    EXPECT_TRUE(ParseRuntimeManifest(R"({"files":{"a/b/c/u":{"type":"link","target":"../.."},
+        "k":{"type":"link","target":"a/b/c/u/../bin/java"}}})", failure)) << failure;
+    // Links that point at each other lead to no file, inside or out.
+    EXPECT_TRUE(ParseRuntimeManifest(
+        R"({"files":{"a/u":{"type":"link","target":"v"},"a/v":{"type":"link","target":"u"}}})",
+        failure)) << failure;
     EXPECT_TRUE(ParseRuntimeManifest(real, failure)) << failure;
+}
+
+// The links as they end up on disk decide: Finish follows each through the links placed
+// with it, so a list of entries that never passed the manifest check cannot point outside
+// either. The runtime's folder is "<root>/launcher/runtime/jre-legacy/", so
+// "a/b/c/u/../../../../SECRET" through "a/b/c/u -> ../.." is "<root>/SECRET".
+TEST(RuntimeFinishTest, LinksAreFollowedThroughEachOtherOnDisk) {
+    const auto link = [](const char* path, const char* target) {
+        RuntimeFile file;
+        file.path = path;
+        file.kind = RuntimeFile::Kind::kLink;
+        file.target = target;
+        return file;
+    };
+    const RuntimeFile climber = link("a/b/c/u", "../..");
+    struct Case {
+        const char* what;
+        std::vector<RuntimeFile> links;
+        bool installs;
+    };
+    const Case cases[] = {
+        {"out through a link placed before it",
+         {climber, link("k", "a/b/c/u/../../../../SECRET")}, false},
+        {"out through a link placed after it",
+         {link("k", "a/b/c/u/../../../../SECRET"), climber}, false},
+        {"inside through a link", {climber, link("k", "a/b/c/u/../bin/java")}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder root;
+        const std::string decoy = root.Write("SECRET", "not the runtime's");
+        RuntimeInstall install(root.Path() + "launcher/runtime/", "jre-legacy");
+        const std::string java = "#!/bin/sh\necho java 8\n";
+        ASSERT_TRUE(MakeDirectories(install.StageFolder() + "bin/java") &&
+                    platform::WriteFileAtomic(install.StageFolder() + "bin/java", java));
+        RuntimeFile javaFile;
+        javaFile.path = "bin/java";
+        javaFile.sha1 = TextSha1(java);
+        javaFile.size = std::int64_t(java.size());
+        RuntimeFile folder;
+        folder.path = "a/b/c";
+        folder.kind = RuntimeFile::Kind::kDirectory;
+        std::vector<RuntimeFile> files{folder, javaFile};
+        files.insert(files.end(), c.links.begin(), c.links.end());
+
+        std::string failure;
+        EXPECT_EQ(install.Finish(files, failure), c.installs) << failure;
+        EXPECT_EQ(platform::PathExists(install.FinalFolder()), c.installs);
+        if (c.installs) {
+            EXPECT_TRUE(std::filesystem::equivalent(install.FinalFolder() + "k",
+                                                    install.JavaPath()));
+        } else {
+            EXPECT_NE(failure.find("链接指向运行环境之外: k"), std::string::npos) << failure;
+            EXPECT_FALSE(platform::PathExists(install.StageFolder()));
+        }
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator(root.Path(), error);
+             !error && it != std::filesystem::recursive_directory_iterator();
+             it.increment(error)) {
+            EXPECT_FALSE(it->is_symlink() && std::filesystem::equivalent(it->path(), decoy, error))
+                << it->path();
+        }
+        EXPECT_EQ(platform::ReadFile(decoy).value_or(""), "not the runtime's");
+    }
 }
 
 // A launch with automatic Java on a machine where no runtime fits the version: only the
@@ -280,6 +359,14 @@ TEST_F(RuntimeInstallTest, HostileManifestsAndMissingRuntimesAreToldAndWriteNoth
          [](RuntimeMirror& mirror) {
              mirror.Files()["lib/evil"]["type"] = "link";
              mirror.Files()["lib/evil"]["target"] = "../../../../outside";
+         },
+         "linux", "链接指向运行环境之外"},
+        {"links that leave the runtime through one another",
+         [](RuntimeMirror& mirror) {
+             mirror.Files()["a/b/c/u"]["type"] = "link";
+             mirror.Files()["a/b/c/u"]["target"] = "../..";
+             mirror.Files()["k"]["type"] = "link";
+             mirror.Files()["k"]["target"] = "a/b/c/u/../../../../SECRET";
          },
          "linux", "链接指向运行环境之外"},
         {"a path with ..",
