@@ -5,6 +5,7 @@
 #include <string>
 
 #include "launcher/account/AccountStore.h"
+#include "launcher/account/HeldSecrets.h"
 #include "launcher/account/ProtectedText.h"
 #include "launcher/account/TextCodec.h"
 #include "platform/Profile.h"
@@ -92,6 +93,7 @@ void AccountList::Load() {
         } else {
             accounts_.push_back(OfflineAccount(std::move(name)));
         }
+        RememberAccountSecrets(accounts_.back());
         return;
     }
     storedCount_ = std::size_t(std::min(count, kMaxStoredAccounts));
@@ -108,6 +110,9 @@ void AccountList::Load() {
     const int current = reader.GetInt(kListSection, "Current", 0);
     current_ = current > 0 && std::size_t(current) < accounts_.size() ? std::size_t(current) : 0;
     FollowSettingsKeys(reader);
+    for (const Account& account : accounts_) {
+        RememberAccountSecrets(account);
+    }
 }
 
 void AccountList::FollowSettingsKeys(const platform::ProfileReader& reader) {
@@ -206,6 +211,7 @@ const Account* AccountList::Current() const {
 }
 
 void AccountList::Add(Account account) {
+    RememberAccountSecrets(account);
     for (std::size_t i = 0; i < accounts_.size(); ++i) {
         if (SameAccount(accounts_[i], account)) {
             accounts_[i] = std::move(account);
@@ -218,6 +224,7 @@ void AccountList::Add(Account account) {
 }
 
 void AccountList::Replace(std::size_t index, Account account) {
+    RememberAccountSecrets(account);
     if (index < accounts_.size()) {
         accounts_[index] = std::move(account);
     }

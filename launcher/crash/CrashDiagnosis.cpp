@@ -3,6 +3,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "launcher/account/HeldSecrets.h"
 #include "launcher/launch/GameProcess.h"
 #include "launcher/store/CLauncherConfig.h"
 #include "platform/Path.h"
@@ -88,10 +89,11 @@ std::optional<CrashDiagnosis> DiagnoseGameEnd(const GameEnd& end, const GameSetu
     diagnosis.memoryText = fixedMemory ? "最小 " + settings.JVMMemoryMin() + " MB，最大 " +
                                              settings.JVMMemoryMax() + " MB"
                                        : "自动分配";
-    for (const std::string& secret : {setup.accessToken, settings.PWD()}) {
-        if (!secret.empty()) {
-            diagnosis.secrets.push_back(secret);
-        }
+    // Every secret the launcher holds, not only the one this game got: a log may hold a
+    // token from an earlier start, or one a renewal has replaced since.
+    diagnosis.secrets = HeldSecrets(setup.programFolder);
+    if (!setup.accessToken.empty()) {
+        diagnosis.secrets.push_back(setup.accessToken);
     }
     return diagnosis;
 }

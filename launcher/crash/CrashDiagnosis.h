@@ -25,7 +25,8 @@ struct GameSetup {
 };
 
 // Why the game crashed and everything the crash window shows and exports. The secrets
-// (token, stored password) travel with it only so the export can mask them.
+// (every token the launcher holds, the stored password) travel with it only so the export
+// can mask them.
 struct CrashDiagnosis {
     CrashExplanation explanation;
     int exitCode = 0;

@@ -20,21 +20,17 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// Hides the known secrets wherever they fall in the stream and the value after every
-// "--accessToken" (a token the launcher no longer knows, from an earlier start) line by
-// line. A line longer than kLineLimit is passed on in parts.
+// Hides the known secrets wherever and in whatever form they fall in the stream, and the
+// value after every "--accessToken" (a token the launcher no longer knows, from an earlier
+// start) line by line. A line longer than kLineLimit is passed on in parts.
 class StreamMasker {
 public:
-    explicit StreamMasker(const std::vector<std::string>& secrets) {
-        for (const std::string& secret : secrets) {
-            masks_.emplace_back(secret);
-        }
-    }
+    explicit StreamMasker(const std::vector<std::string>& secrets) : mask_(secrets) {}
 
-    std::string Feed(std::string_view piece) { return Lines(Secrets(piece, false)); }
+    std::string Feed(std::string_view piece) { return Lines(mask_.Feed(piece)); }
 
     std::string Flush() {
-        std::string rest = Lines(Secrets({}, true));
+        std::string rest = Lines(mask_.Flush());
         rest += MaskOptions(line_);
         line_.clear();
         return rest;
@@ -42,17 +38,6 @@ public:
 
 private:
     static constexpr std::size_t kLineLimit = 1024 * 1024;
-
-    std::string Secrets(std::string_view piece, bool end) {
-        std::string text(piece);
-        for (SecretMask& mask : masks_) {
-            text = mask.Feed(text);
-            if (end) {
-                text += mask.Flush();
-            }
-        }
-        return text;
-    }
 
     std::string Lines(const std::string& text) {
         std::string out;
@@ -78,7 +63,7 @@ private:
         return line;
     }
 
-    std::vector<SecretMask> masks_;
+    SecretMask mask_;
     std::string line_;
 };
 

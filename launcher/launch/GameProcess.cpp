@@ -104,7 +104,7 @@ std::optional<GameEnd> RunGameProcess(const GameRun& run, LaunchListener& listen
     const OutputFile file = OpenOutputLog(run.workingFolder);
     listener.OnLaunchEvent(launch_events::GameStarted{run.showLog});
     Deliver(run.firstLine, file.get(), run.showLog, listener);
-    SecretMask mask(run.accessToken);
+    SecretMask mask({run.accessToken});
     std::string chunk;
     while (game->ReadOutput(chunk)) {
         Deliver(mask.Feed(chunk), file.get(), run.showLog, listener);

@@ -6,6 +6,8 @@
 
 #include <map>
 
+#include "common/Base64.h"
+#include "launcher/account/AccountList.h"
 #include "launcher/crash/DiagnosticsArchive.h"
 #include "launcher/store/CLauncherConfig.h"
 #include "platform/FileSystem.h"
@@ -180,6 +182,79 @@ TEST_F(CrashDiagnosisTest, AnExportThatCannotBeWrittenSaysSoAndLeavesNothing) {
     EXPECT_FALSE(ExportDiagnostics(*crash, instance_.Path() + "no-such-folder/out.zip", &error));
     EXPECT_NE(error.find("out.zip"), std::string::npos);
     EXPECT_FALSE(platform::PathExists(instance_.Path() + "no-such-folder"));
+}
+
+// Every secret the launcher holds, in the forms logs give them: a Microsoft account's
+// access and refresh tokens from before a renewal during this run and after it, a login
+// server's tokens, the stored password; escaped, wrapped or in base64.
+TEST_F(CrashDiagnosisTest, TheExportHidesEveryHeldSecretInEveryForm) {
+    Account microsoft;
+    microsoft.kind = AccountKind::kMicrosoft;
+    microsoft.profileName = "Steve";
+    microsoft.uuid = "0123456789abcdef0123456789abcdef";
+    microsoft.accessToken = "eyJhbGciOiJIUzI1NiJ9.old-access.sig";
+    microsoft.refreshToken = "M.C5_BAY.0.U.-Cj!old*refresh$";
+    Account server;
+    server.kind = AccountKind::kLoginServer;
+    server.server = "https://skins.example/api/yggdrasil";
+    server.profileName = "Alex";
+    server.uuid = "fedcba9876543210fedcba9876543210";
+    server.accessToken = "ls-access-token-4711";
+    server.clientToken = "c1d2e3f4a5b6c7d8e9f0a1b2c3d4e5f6";
+    {
+        AccountList accounts(program_.Path());
+        accounts.Load();
+        accounts.Add(microsoft);
+        accounts.Add(server);
+        ASSERT_TRUE(accounts.Save());
+    }
+    Account renewed = microsoft;
+    renewed.accessToken = "eyJhbGciOiJIUzI1NiJ9.new-access.sig";
+    renewed.refreshToken = "M.C5_BAY.0.U.-Cj!new*refresh$";
+    {
+        AccountList accounts(program_.Path());
+        accounts.Load();
+        accounts.Replace(accounts.IndexOf(microsoft).value(), renewed);
+        ASSERT_TRUE(accounts.Save());
+    }
+    const std::string basic = Base64Encode("Steve:" + renewed.refreshToken);
+    const std::vector<std::string> forms = {
+        "M.C5_BAY.0.U.-Cj%21old%2Arefresh%24",
+        "eyJhbGciOiJIUzI1NiJ9.old-acc\n        ess.sig",
+        "{\"clientToken\":\"c1d2e3f4a5b6c7d8e9f0a1b2c3d4e5f6\"}",
+        "ls-access-token-4711",
+        "eyJhbGciOiJIUzI1NiJ9\\u002enew-access.sig",
+        "hunter2\\u002dpassword",
+    };
+    std::string log = "[Render thread/INFO]: what the game printed\n";
+    for (const std::string& form : forms) {
+        log += "value " + form + "\n";
+    }
+    instance_.Write("logs/latest.log", log + "Authorization: Basic " + basic + "\n");
+    GameSetup setup = Setup();
+    setup.accessToken = renewed.accessToken;
+    auto crash = DiagnoseGameEnd(EndedWith(255), setup);
+    ASSERT_TRUE(crash.has_value());
+
+    const TempFolder out;
+    const std::string archive = out.Path() + "export.zip";
+    std::string error;
+    ASSERT_TRUE(ExportDiagnostics(*crash, archive, &error)) << error;
+    const auto items = ReadZip(archive);
+    ASSERT_EQ(items.count("logs/latest.log"), 1u);
+    const std::string& exported = items.at("logs/latest.log");
+    EXPECT_EQ(exported.rfind("[Render thread/INFO]: what the game printed\nvalue ********\n", 0), 0u)
+        << exported;
+    for (const std::string& secret :
+         {microsoft.accessToken, microsoft.refreshToken, renewed.accessToken, renewed.refreshToken,
+          server.accessToken, server.clientToken, std::string("hunter2-password")}) {
+        EXPECT_EQ(exported.find(secret), std::string::npos) << secret << "\n" << exported;
+    }
+    for (const std::string& form : forms) {
+        EXPECT_EQ(exported.find(form), std::string::npos) << form << "\n" << exported;
+    }
+    // Of the base64 only the characters that mix in the user's name or the end are left.
+    EXPECT_EQ(exported.find(basic.substr(8, basic.size() - 12)), std::string::npos) << exported;
 }
 
 }  // namespace
