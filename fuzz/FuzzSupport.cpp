@@ -13,6 +13,11 @@ const std::string& ScratchFolder() {
             std::abort();
         }
         ::setenv("XDG_CONFIG_HOME", (pattern + "/config").c_str(), 1);
+        // Inputs name addresses of their own (a maven repository, a redirect): every
+        // request to a host other than this machine goes to a proxy that refuses it, so
+        // none leaves the machine, whatever a target hands a client.
+        ::setenv("ALL_PROXY", "http://127.0.0.1:9", 1);
+        ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
         return pattern + "/";
     }();
     return folder;

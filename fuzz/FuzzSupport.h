@@ -10,9 +10,10 @@
 // property check that stops the run with a message when a rule is broken.
 
 // A private folder for this run below the temporary folder, ending with "/" (libFuzzer
-// ends without running exit handlers, so ./dev fuzz removes its temporary folder). The
-// user's configuration folder points into it as well, so the data-protection key of the
-// run never touches the real one.
+// ends without running exit handlers, so ./dev fuzz removes its temporary folder; the
+// replay of the seeds removes it itself). The user's configuration folder points into it
+// as well, so the data-protection key of the run never touches the real one. Its first
+// call also keeps every request to another host than this machine off the network.
 const std::string& ScratchFolder();
 
 // Stops the run (the fuzzer records the input) when the property does not hold.

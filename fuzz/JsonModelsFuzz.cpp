@@ -34,11 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!LoadVersionDescriptor(game, "v", descriptor)) {
         return 0;
     }
+    const Endpoints endpoints{"mirror.test", "dl.test", "auth.test", "stat.test", "site.test", "1"};
     for (const HostOs& host : {HostOs::Linux(64), HostOs::Windows(32)}) {
         ClassPathList(descriptor, game, host);
-        NativeFolderList(descriptor, game, host);
+        for (const DownloadSource source : {DownloadSource::kMirror, DownloadSource::kOfficial}) {
+            ResolveLibraries(descriptor, game, host, source, endpoints);
+        }
     }
-    const Endpoints endpoints{"mirror.test", "dl.test", "auth.test", "stat.test", "site.test", "1"};
     DownloadList list;
     std::string failure;
     if (BuildDownloadList({game, descriptor.id, descriptor, assets}, endpoints, list, failure,

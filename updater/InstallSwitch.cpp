@@ -5,6 +5,7 @@
 
 #include "common/DiagnosticLog.h"
 #include "common/FileUtil.h"
+#include "launcher/meta/DescriptorNames.h"
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 
@@ -38,7 +39,13 @@ std::optional<std::vector<JournalEntry>> ReadJournal(const std::string& text) {
         if (line.size() < 3 || (line[0] != '0' && line[0] != '1') || line[1] != ' ') {
             return std::nullopt;
         }
-        entries.push_back({line[0] == '1', line.substr(2)});
+        // A switch only ever lists names below the folder; a journal naming anything else
+        // is not one it wrote, and undoing it would move or delete files elsewhere.
+        const std::string relative = line.substr(2);
+        if (!IsSafeRelativePath(relative)) {
+            return std::nullopt;
+        }
+        entries.push_back({line[0] == '1', relative});
     }
     return entries;
 }
@@ -132,9 +139,10 @@ bool SwitchToStaged(const std::string& folder, const std::vector<std::string>& f
     std::vector<JournalEntry> entries;
     for (const std::string& relative : files) {
         // The journal keeps one name a line, and the switch's own names are not the
-        // package's to overwrite.
+        // package's to overwrite. Only names below the folder: a recovery would refuse
+        // the journal otherwise.
         if (relative.empty() || relative.find('\n') != std::string::npos ||
-            IsSwitchName(relative)) {
+            IsSwitchName(relative) || !IsSafeRelativePath(relative)) {
             RemoveLeftovers(folder);
             return false;
         }

@@ -14,7 +14,7 @@ int RequiredJavaMajor(const VersionDescriptor& descriptor) {
 
 std::optional<JavaCandidate> ChooseJava(const std::vector<JavaCandidate>& installed, int required) {
     const JavaCandidate* best = nullptr;
-    const auto better = [required](const JavaCandidate& a, const JavaCandidate& b) {
+    const auto better = [](const JavaCandidate& a, const JavaCandidate& b) {
         if (a.major != b.major) {
             return a.major < b.major;
         }
