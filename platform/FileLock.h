@@ -11,16 +11,23 @@ namespace platform {
 // between threads.
 class FileLock {
 public:
-    explicit FileLock(const std::string& lockFile);
+    enum class Mode {
+        kWait,     // the constructor waits until the lock is free
+        kTryOnce,  // the constructor returns at once; Busy() tells that another held it
+    };
+    explicit FileLock(const std::string& lockFile, Mode mode = Mode::kWait);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
     // False when the lock file could not be opened or locked: nothing is held.
     bool Held() const { return fd_ != -1; }
+    // With kTryOnce: true when nothing is held because another owner holds the lock.
+    bool Busy() const { return busy_; }
 
 private:
     int fd_;
+    bool busy_ = false;
 };
 
 }  // namespace platform

@@ -13,10 +13,13 @@ bool PathExists(const std::string& path);
 bool IsFolder(const std::string& path);
 std::optional<std::uint64_t> FileSize(const std::string& path);
 
-// A regular file's size and last modification, enough to tell that it changed.
+// A regular file's size, last modification and last status change, enough to tell that it
+// changed: a program can set the modification time back after changing the content, but
+// never the status-change time, which every write and every such reset moves on.
 struct FileStamp {
     std::uint64_t size = 0;
     std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedNanoseconds = 0;
     bool operator==(const FileStamp&) const = default;
 };
 std::optional<FileStamp> StampOf(const std::string& path);
@@ -43,6 +46,10 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, unsign
 // The file a path names after following links in its last step (up to 40 of them); the
 // path itself when it is no link. A dangling link gives the path it points at.
 std::string FinalLinkTarget(const std::string& path);
+
+// Flushes a folder's entries (names renamed into it or out of it, removed or created) to
+// the disk, so a power cut afterwards cannot undo them; true on success.
+bool SyncFolder(const std::string& path);
 
 // Removes the temporary copies WriteFileAtomic left beside the file when a writer died.
 // Only for a caller that knows no other writer of that file is at work.

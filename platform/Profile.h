@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,12 @@ namespace platform {
 // What a value buffer of 260 characters returns: at most 259 UTF-16 code units.
 inline constexpr std::size_t kProfileValueLimit = 259;
 inline constexpr std::size_t kProfileNoLimit = static_cast<std::size_t>(-1);
+
+// A profile file larger than this is not one the programs wrote (theirs hold a few KB): it
+// reads as if it were missing, every write to it fails and it is left as it is, so a file
+// of hundreds of MB neither stalls the program nor is replaced by a copy of itself.
+inline constexpr std::uint64_t kProfileSizeLimit = 1 << 20;
+bool IsProfileTooLarge(const std::string& file);
 
 std::string GetPrivateProfileString(const std::string& section, const std::string& key,
                                     const std::string& defaultValue, const std::string& file,

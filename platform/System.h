@@ -16,6 +16,10 @@ std::string UserConfigFolder();
 // The user's home folder, ending with "/"; empty when unknown.
 std::string UserHomeFolder();
 
+// The number of the running process, for names that two programs working in one folder
+// must not share.
+int CurrentProcessId();
+
 // The machine's physical memory in MiB; 0 when unknown.
 int PhysicalMemoryMb();
 

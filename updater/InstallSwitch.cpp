@@ -1,6 +1,7 @@
 #include "updater/InstallSwitch.h"
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "common/DiagnosticLog.h"
@@ -114,6 +115,22 @@ bool FullySwitched(const std::string& folder, const std::vector<JournalEntry>& e
     return true;
 }
 
+// Flushes the folders the switch's renames changed (where each name now stands and where
+// its other copy went), so that once the journal is gone a power cut cannot bring back a
+// mix of old and new names.
+void SyncSwitchedFolders(const std::string& folder, const std::vector<JournalEntry>& entries) {
+    std::set<std::string> folders;
+    for (const JournalEntry& entry : entries) {
+        for (const std::string& root : {std::string(), std::string(kBackupFolder),
+                                        std::string(kStageFolder)}) {
+            folders.insert(fs::path(folder + root + entry.relative).parent_path().string());
+        }
+    }
+    for (const std::string& changed : folders) {
+        platform::SyncFolder(changed);
+    }
+}
+
 void RemoveLeftovers(const std::string& folder) {
     platform::RemoveAll(folder + kStageFolder);
     platform::RemoveAll(folder + kBackupFolder);
@@ -167,7 +184,11 @@ bool SwitchToStaged(const std::string& folder, const std::vector<std::string>& f
             break;
         }
     }
+    if (switched) {
+        SyncSwitchedFolders(folder, entries);
+    }
     if (switched && nextStep() && platform::RemoveAll(journal)) {
+        platform::SyncFolder(folder);
         RemoveLeftovers(folder);
         return true;
     }
@@ -193,7 +214,9 @@ bool RecoverLocked(const std::string& folder) {
                 DiagnosticLog::kError, "cannot undo the interrupted update in %s", folder.c_str());
             return false;
         }
+        SyncSwitchedFolders(folder, *entries);
         platform::RemoveAll(journal);
+        platform::SyncFolder(folder);
     }
     RemoveLeftovers(folder);
     return true;
@@ -208,5 +231,12 @@ bool RecoverInterruptedSwitch(const std::string& folder) {
 
 bool RecoverJournaledSwitch(const std::string& folder) {
     const platform::FileLock lock(folder);
-    return !platform::PathExists(folder + kSwitchJournal) || RecoverLocked(folder);
+    if (platform::PathExists(folder + kSwitchJournal)) {
+        return RecoverLocked(folder);
+    }
+    // Without a journal the backup is of no use: a switch writes its journal before its
+    // first move and holds the lock throughout, and one killed after removing its journal
+    // had finished. The staging folder stays, since the updater may be filling it now.
+    platform::RemoveAll(folder + kBackupFolder);
+    return true;
 }

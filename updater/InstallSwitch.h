@@ -39,6 +39,7 @@ bool RecoverInterruptedSwitch(const std::string& folder);
 
 // The same for a program that is not the updater (the launcher, at its start): only when a
 // switch's journal is there, since without one the updater may be staging a new version
-// at this moment. True when there was nothing to recover or the folder holds one whole
-// version afterwards.
+// at this moment; without one it removes only the backup of a finished switch (the old
+// version, left when a kill came right after the journal's removal). True when there was
+// nothing to recover or the folder holds one whole version afterwards.
 bool RecoverJournaledSwitch(const std::string& folder);

@@ -18,7 +18,10 @@ constexpr const char* kRuntimeArchiveFile = "Java.zip";
 // Unpacks beside the runtime folder and switches over at once, so an interrupted install
 // leaves the runtime that was there (or none), never a runtime of two versions.
 bool UnpackRuntime(const std::string& archivePath, const std::string& runtimeFolder) {
-    if (!IsReadableArchive(archivePath)) {
+    UnpackLimits limits;
+    limits.maxItemBytes = std::uint64_t(transfer_limits::kJavaRuntimePackage);
+    limits.maxTotalBytes = 4 * std::uint64_t(transfer_limits::kJavaRuntimePackage);
+    if (!IsReadableArchive(archivePath, limits)) {
         return false;
     }
     const std::string stage = runtimeFolder + kStageFolder;

@@ -13,6 +13,10 @@ namespace {
 // Metadata carries a public key and links, a few kB; token answers less.
 constexpr std::size_t kAnswerLimit = 256 * 1024;
 constexpr std::chrono::seconds kRequestTimeLimit{30};
+// Linux refuses to start a program with any one argument over 128 kB, and the token, the
+// user's properties and the prefetched metadata each become one argument of the game.
+// Real ones are a few kB at most.
+constexpr std::size_t kGameArgumentLimit = 64 * 1024;
 
 std::string NewClientToken() {
     unsigned char bytes[16];
@@ -123,6 +127,9 @@ std::string LoginServerFailureText(LoginServerFailure failure, RequestFailure ne
             return "这个账号还没有角色。请先到服务器的网站上创建角色，然后再登录。";
         case LoginServerFailure::kLoginExpired:
             return "登录已失效，请在账号菜单中重新输入这个账号的密码。";
+        case LoginServerFailure::kTooLarge:
+            return "登录服务器发来的令牌或角色属性过长，游戏无法带着它启动。请联系服务器管理员，"
+                   "或改用其他账号。";
     }
     return "";
 }
@@ -248,6 +255,10 @@ std::optional<LoginServerClient::LoginResult> LoginServerClient::ReadTokens(
     if (account.accessToken.empty()) {
         return Fail(LoginServerFailure::kMalformed);
     }
+    if (account.accessToken.size() > kGameArgumentLimit ||
+        account.userProperties.size() > kGameArgumentLimit) {
+        return Fail(LoginServerFailure::kTooLarge);
+    }
     result.mustChoose = account.uuid.empty();
     if (result.mustChoose && result.profiles.empty()) {
         return Fail(LoginServerFailure::kNoProfile);
@@ -341,10 +352,9 @@ std::optional<Account> LoginServerClient::Revalidate(const Account& account) {
 std::vector<std::string> AgentOptions(const std::string& agentJar, const Account& account) {
     std::vector<std::string> options = {"-javaagent:" + agentJar + "=" + account.server,
                                         "-Dauthlibinjector.side=client"};
-    // Linux refuses to start a program with an argument over 128 kB: metadata whose base64
-    // would not fit is left for the agent to fetch itself.
-    constexpr std::size_t kPrefetchLimit = 64 * 1024;
-    if (!account.serverMetadata.empty() && account.serverMetadata.size() <= kPrefetchLimit) {
+    // Metadata whose base64 would not fit in one argument is left for the agent to fetch
+    // itself.
+    if (!account.serverMetadata.empty() && account.serverMetadata.size() <= kGameArgumentLimit) {
         options.push_back("-Dauthlibinjector.yggdrasil.prefetched=" +
                           Base64Encode(account.serverMetadata));
     }

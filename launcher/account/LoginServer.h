@@ -19,6 +19,7 @@ enum class LoginServerFailure {
     kRefused,       // an error answer without better words
     kNoProfile,     // the account has no character yet
     kLoginExpired,  // the server refused the stored tokens: the password is needed again
+    kTooLarge,      // a token or the user's properties too long for the game's command line
 };
 
 struct LoginServerError {

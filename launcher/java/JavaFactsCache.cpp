@@ -141,7 +141,10 @@ std::optional<JavaFacts> JavaFactsCache::FactsOf(const std::string& javaPath) {
         return std::nullopt;
     }
     const auto known = entries_.find(javaPath);
-    if (known != entries_.end() && known->second.stamp == *stamp) {
+    // The cache file keeps size and modification time only: a runtime is trusted to say
+    // what it is, so nothing more is needed to tell that it was replaced.
+    if (known != entries_.end() && known->second.stamp.size == stamp->size &&
+        known->second.stamp.modifiedNanoseconds == stamp->modifiedNanoseconds) {
         return known->second.facts;
     }
     std::optional<JavaFacts> facts = AskJava(javaPath);

@@ -19,3 +19,8 @@ bool CancelFlag::WaitUntil(const std::function<bool()>& done) {
     changed_.wait(lock, [&] { return done() || flag_.load() != 0; });
     return done();
 }
+
+bool CancelFlag::WaitFor(std::chrono::milliseconds pause) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, pause, [this] { return flag_.load() != 0; });
+}

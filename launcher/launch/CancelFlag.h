@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -19,6 +20,8 @@ public:
     // Waits until done() holds or the flag is raised; returns done(). done is evaluated
     // under the flag's lock after each Wake.
     bool WaitUntil(const std::function<bool()>& done);
+    // Waits for the pause to pass or the flag to be raised; true when it was raised.
+    bool WaitFor(std::chrono::milliseconds pause);
 
 private:
     std::atomic<int> flag_{0};

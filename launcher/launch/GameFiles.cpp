@@ -18,6 +18,7 @@
 #include "launcher/net/ZipExtractor.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/System.h"
 
 namespace {
 
@@ -51,7 +52,9 @@ bool RefreshWhenLengthDiffers(const std::string& gamePath, const std::string& id
                               const JsonFile& file, const std::string& url,
                               const RetryPolicy& retry, const std::atomic<int>* cancel) {
     const std::string local = file.path(gamePath, id);
-    const std::string staging = gamePath + "/.refresh";
+    // The refresh runs beside a game, when another launch may refresh the same file.
+    const std::string staging =
+        gamePath + "/.refresh-" + std::to_string(platform::CurrentProcessId());
     std::chrono::milliseconds pause = retry.firstPause;
     for (int attempt = 1;; ++attempt) {
         const double remote = QueryRemoteSize(url, cancel);

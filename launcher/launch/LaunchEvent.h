@@ -26,6 +26,8 @@ enum class LaunchOutcome {
     kFilesRefused,
     kCancelledInDownload,
     kFilesStillMissing,
+    // A step that talks to servers did not end within its time limit.
+    kStepTimedOut,
     kInstanceNameUnsafe,
     kGameNotStarted,
     kGameEnded,
@@ -36,6 +38,9 @@ enum class LaunchOutcome {
 enum class LaunchStep {
     kCheckJava,
     kLogIn,
+    // Another launch (of this program or a second copy of it) is fetching files into the
+    // same game folder: this one waits until it is done, then checks what it left.
+    kWaitForOtherLaunch,
     kLoadVersion,
     kLoadAssets,
     kListMissingFiles,

@@ -16,6 +16,7 @@
 #include "launcher/java/JavaSelection.h"
 #include "launcher/java/RuntimeInstall.h"
 #include "launcher/launch/ReportedDownload.h"
+#include "launcher/launch/StepDeadline.h"
 #include "launcher/meta/VersionListFetch.h"
 #include "launcher/meta/VersionManifest.h"
 #include "launcher/net/DownloadReceiver.h"
@@ -28,6 +29,19 @@ namespace {
 
 // A long list of failed files is cut, so the message box stays on the screen.
 constexpr std::size_t kNamesShown = 10;
+
+std::string StepTimedOutText(LaunchStep step, std::chrono::milliseconds limit) {
+    const char* name = step == LaunchStep::kLogIn         ? "登录账号"
+                       : step == LaunchStep::kLoadVersion ? "获取版本文件"
+                                                          : "获取资源索引";
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
+    const std::string duration = seconds >= 60 && seconds % 60 == 0
+                                     ? std::to_string(seconds / 60) + " 分钟"
+                                     : std::to_string(seconds) + " 秒";
+    return std::string("启动已停止：“") + name + "”这一步在 " + duration +
+           "内没有完成，服务器响应过慢或没有响应。请检查网络连接，或在设置的“下载源”中换一个"
+           "下载源后再启动游戏。";
+}
 
 std::string FailedFilesText(const std::vector<FailedDownload>& failed) {
     std::string text = kDownloadIncompleteText;
@@ -92,6 +106,7 @@ LaunchProcedure::~LaunchProcedure() {
 
 LaunchOutcome LaunchProcedure::Run() {
     const LaunchOutcome outcome = RunSteps();
+    gameFilesLock_.reset();
     JoinBackgroundWork();
     Report(launch_events::Ended{outcome});
     return outcome;
@@ -101,15 +116,19 @@ LaunchOutcome LaunchProcedure::RunSteps() {
     struct Entry {
         std::optional<LaunchStep> step;
         Step run;
+        // Steps that only wait for servers are bounded as a whole; the download shows its
+        // own progress and limits, and the game is the user's.
+        bool bounded = false;
     };
     static constexpr Entry kSteps[] = {
         {LaunchStep::kCheckJava, &LaunchProcedure::CheckJava},
         {std::nullopt, &LaunchProcedure::CheckSelection},
         {std::nullopt, &LaunchProcedure::CountLaunch},
-        {LaunchStep::kLogIn, &LaunchProcedure::LogIn},
-        {LaunchStep::kLoadVersion, &LaunchProcedure::LoadVersion},
+        {LaunchStep::kLogIn, &LaunchProcedure::LogIn, true},
+        {std::nullopt, &LaunchProcedure::LockGameFiles},
+        {LaunchStep::kLoadVersion, &LaunchProcedure::LoadVersion, true},
         {std::nullopt, &LaunchProcedure::ChooseJavaRuntime},
-        {LaunchStep::kLoadAssets, &LaunchProcedure::LoadAssets},
+        {LaunchStep::kLoadAssets, &LaunchProcedure::LoadAssets, true},
         {LaunchStep::kListMissingFiles, &LaunchProcedure::ListMissingFiles},
         {LaunchStep::kDownload, &LaunchProcedure::DownloadMissingFiles},
         {std::nullopt, &LaunchProcedure::BuildGameCommand},
@@ -125,7 +144,24 @@ LaunchOutcome LaunchProcedure::RunSteps() {
         if (entry.step) {
             Report(launch_events::StepStarted{*entry.step});
         }
-        if (const std::optional<LaunchOutcome> end = (this->*entry.run)()) {
+        if (!entry.bounded) {
+            if (const std::optional<LaunchOutcome> end = (this->*entry.run)()) {
+                return *end;
+            }
+            continue;
+        }
+        std::optional<LaunchOutcome> end;
+        bool expired = false;
+        {
+            const StepDeadline deadline(cancel_, environment_.stepTimeLimit);
+            end = (this->*entry.run)();
+            expired = deadline.Expired();
+        }
+        if (expired && (!end || *end == LaunchOutcome::kCancelled)) {
+            return Fail(LaunchOutcome::kStepTimedOut, StepTimedOutText(*entry.step, environment_.stepTimeLimit),
+                        Severity::kError);
+        }
+        if (end) {
             return *end;
         }
     }
@@ -231,6 +267,32 @@ std::optional<LaunchOutcome> LaunchProcedure::RenewAccount(const Account& accoun
     }
     playingAccount_ = std::move(renewed);
     return std::nullopt;
+}
+
+std::optional<LaunchOutcome> LaunchProcedure::LockGameFiles() {
+    // How often a waiting launch looks whether the other one is done.
+    constexpr std::chrono::milliseconds kLockPoll{200};
+    const std::string lockFile = gamePath_ + "/.launch.lock";
+    MakeDirectories(lockFile);
+    for (bool told = false;;) {
+        auto lock =
+            std::make_unique<platform::FileLock>(lockFile, platform::FileLock::Mode::kTryOnce);
+        if (lock->Held()) {
+            gameFilesLock_ = std::move(lock);
+            return std::nullopt;
+        }
+        // A game folder where no lock can be made (read-only, say) is used as before.
+        if (!lock->Busy()) {
+            return std::nullopt;
+        }
+        if (!told) {
+            Report(launch_events::StepStarted{LaunchStep::kWaitForOtherLaunch});
+            told = true;
+        }
+        if (cancel_.WaitFor(kLockPoll)) {
+            return LaunchOutcome::kCancelled;
+        }
+    }
 }
 
 std::optional<std::string> LaunchProcedure::FetchListedVersionFile(const std::string& id) {
@@ -564,6 +626,8 @@ std::optional<LaunchOutcome> LaunchProcedure::PlaceGameFiles() {
 }
 
 std::optional<LaunchOutcome> LaunchProcedure::RunGame() {
+    // Every file of this start is in place and checked: another launch may go on.
+    gameFilesLock_.reset();
     const std::string java = javaVersion_.empty() ? javaPath_ : "Java " + javaVersion_ + " (" + javaPath_ + ")";
     const GameRun run{commandLine_, workingFolder_, showLog_, accessToken_,
                       "使用 " + java + " 启动游戏\n"};

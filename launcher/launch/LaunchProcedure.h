@@ -1,11 +1,14 @@
 #pragma once
 
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/ProgramFolder.h"
+#include "platform/FileLock.h"
 #include "launcher/account/Account.h"
 #include "launcher/java/JavaDiscovery.h"
 #include "launcher/launch/CancelFlag.h"
@@ -66,6 +69,9 @@ struct LaunchEnvironment {
     RetryPolicy retry;
     // Where the registered Java runtimes are looked for.
     std::vector<std::string> javaRoots = DefaultJavaRoots();
+    // The longest a step that talks to servers (login, version file, asset index) may take
+    // in all, whatever its requests' own limits and retries add up to.
+    std::chrono::milliseconds stepTimeLimit = std::chrono::minutes(2);
 };
 
 // One launch, from the click on the start button to the end of the game, as its steps in
@@ -90,6 +96,7 @@ private:
     std::optional<LaunchOutcome> CheckJava();
     std::optional<LaunchOutcome> CheckSelection();
     std::optional<LaunchOutcome> CountLaunch();
+    std::optional<LaunchOutcome> LockGameFiles();
     std::optional<LaunchOutcome> LogIn();
     // Renews a Microsoft login that runs out soon, or checks (and renews) a login server's
     // tokens and fetches its agent. A login the service refused ends the launch with
@@ -141,4 +148,8 @@ private:
     // launch, so a silent server never holds an installed game.
     std::thread ping_;
     std::thread refresh_;
+    // Held from the version's files to the last file placed, so two launches into one
+    // game folder (two copies of the launcher, or a shortcut while it runs) take turns and
+    // neither uses a file the other is still writing.
+    std::unique_ptr<platform::FileLock> gameFilesLock_;
 };

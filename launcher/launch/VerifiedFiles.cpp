@@ -23,14 +23,16 @@ VerifiedFiles::VerifiedFiles(const std::string& gameFolder)
     if (!text) {
         return;
     }
-    // One line per file: sha1, size, modification time, path.
+    // One line per file: sha1, size, modification time, status-change time, path. A line of
+    // an older record (no status-change time) does not read, so its file is hashed again.
     std::istringstream lines(*text);
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream words(line);
         Entry entry;
         std::string path;
-        if (words >> entry.sha1 >> entry.stamp.size >> entry.stamp.modifiedNanoseconds &&
+        if (words >> entry.sha1 >> entry.stamp.size >> entry.stamp.modifiedNanoseconds >>
+                entry.stamp.changedNanoseconds &&
             words.get() == ' ' && std::getline(words, path) && !path.empty()) {
             entries_[path] = entry;
         }
@@ -65,7 +67,8 @@ void VerifiedFiles::Save() const {
     std::string text;
     for (const auto& [path, entry] : entries_) {
         text += entry.sha1 + " " + std::to_string(entry.stamp.size) + " " +
-                std::to_string(entry.stamp.modifiedNanoseconds) + " " + path + "\n";
+                std::to_string(entry.stamp.modifiedNanoseconds) + " " +
+                std::to_string(entry.stamp.changedNanoseconds) + " " + path + "\n";
     }
     platform::WriteFileAtomic(recordPath_, text, 0644);
 }

@@ -7,7 +7,9 @@
 #include "platform/FileSystem.h"
 
 // Which game files were found to hold the SHA-1 their version file states, remembered by
-// their size and modification time in a record file of the game folder. A launch then
+// their size, modification time and status-change time in a record file of the game
+// folder (the last cannot be set back, so a file changed in place with its size and
+// modification time restored is still seen as changed). A launch then
 // hashes only a file that is new or changed since (a 31 MB client jar costs a tenth of a
 // second); a file is never trusted by its name alone.
 class VerifiedFiles {

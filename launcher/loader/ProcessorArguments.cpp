@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
+#include <vector>
 
 #include "launcher/launch/Libraries.h"
 #include "launcher/meta/DescriptorNames.h"
@@ -26,17 +28,47 @@ bool HasParentStep(const std::string& text) {
     return false;
 }
 
-// A filled argument may name files only inside the game folder: an absolute path must lie
-// there, and no argument may climb with "..".
-bool StaysInGameFolder(const std::string& argument, const std::string& gameFolder) {
-    if (HasParentStep(argument)) {
-        return false;
+bool IsAbsolute(std::string_view path) {
+    const bool rooted = !path.empty() && (path.front() == '/' || path.front() == '\\');
+    const bool drive = path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) &&
+                       path[1] == ':' && (path[2] == '/' || path[2] == '\\');
+    return rooted || drive;
+}
+
+// The places inside one argument where a step could take a path: the whole argument, the
+// value after every "=" ("--output=/x", "-Dkey=/x") and every item of a comma list, each
+// without the quotes and "file:" prefix a program would strip before opening it.
+std::vector<std::string_view> PathCandidates(std::string_view argument) {
+    std::vector<std::string_view> candidates{argument};
+    for (std::size_t at = 0; at < argument.size(); ++at) {
+        if (argument[at] == '=' || argument[at] == ',') {
+            candidates.push_back(argument.substr(at + 1));
+        }
     }
-    const bool rooted = !argument.empty() && (argument.front() == '/' || argument.front() == '\\');
-    const bool drive = argument.size() >= 3 && std::isalpha(static_cast<unsigned char>(argument[0])) &&
-                       argument[1] == ':' && (argument[2] == '/' || argument[2] == '\\');
-    const bool absolute = rooted || drive;
-    return !absolute || platform::IsPathInside(argument, gameFolder);
+    for (std::string_view& candidate : candidates) {
+        const std::size_t comma = candidate.find(',');
+        candidate = candidate.substr(0, comma);
+        while (!candidate.empty() && (candidate.front() == '"' || candidate.front() == '\'')) {
+            candidate.remove_prefix(1);
+        }
+        if (candidate.substr(0, 5) == "file:") {
+            candidate.remove_prefix(5);
+        }
+    }
+    return candidates;
+}
+
+// A filled argument may name files only inside the game folder (the steps' working
+// folder): no part of it may climb with "..", and every part that is an absolute path
+// must lie below the game folder, wherever in the argument it stands.
+bool StaysInGameFolder(const std::string& argument, const std::string& gameFolder) {
+    for (const std::string_view candidate : PathCandidates(argument)) {
+        if (HasParentStep(std::string(candidate)) ||
+            (IsAbsolute(candidate) && !platform::IsPathInside(candidate, gameFolder))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace

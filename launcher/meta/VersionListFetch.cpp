@@ -7,6 +7,7 @@
 #include "launcher/meta/VersionManifest.h"
 #include "launcher/net/HttpTransfer.h"
 #include "platform/FileSystem.h"
+#include "platform/System.h"
 #include "platform/GuiThreadCheck.h"
 
 namespace {
@@ -23,9 +24,12 @@ void Pause(std::chrono::milliseconds pause, const std::atomic<int>* cancel) {
     }
 }
 
-// Downloads url beside the copy and puts it in place when it reads as a version list.
+// Downloads url beside the copy and puts it in place when it reads as a version list. The
+// copy being fetched is this process's own: the version picker of a second launcher may
+// fetch the same list at the same time.
 bool Replace(const std::string& url, const std::string& localPath, const std::atomic<int>* cancel) {
-    const std::string fetched = localPath + ".fetched";
+    const std::string fetched =
+        localPath + ".fetched." + std::to_string(platform::CurrentProcessId());
     if (DownloadToFile(fetched, url, transfer_limits::kVersionList, cancel) &&
         IsVersionList(fetched) && platform::ReplacePath(fetched, localPath)) {
         return true;

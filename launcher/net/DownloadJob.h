@@ -69,11 +69,6 @@ public:
         unpackLimits_.maxTotalBytes = maxTotalBytes;
     }
 
-    // Native-library archives unpack to a few MB and the legacy resources archive to
-    // about 60 MB; these are far above either.
-    static constexpr std::uint64_t kMaxUnpackedItemBytes = std::uint64_t(128) << 20;
-    static constexpr std::uint64_t kMaxUnpackedArchiveBytes = std::uint64_t(512) << 20;
-
 private:
     using Clock = std::chrono::steady_clock;
     enum class Stage { kWaiting, kRunning, kInPlace, kGaveUp };

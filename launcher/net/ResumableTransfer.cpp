@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <string_view>
 
@@ -85,6 +86,7 @@ std::string ResumableTransfer::Open() {
     if (file_ == nullptr) {
         return "无法写入文件 " + platform::NormalizePath(partialPath_);
     }
+    std::setvbuf(file_, nullptr, _IONBF, 0);
     CURL* handle = handle_.get();
     curl_easy_setopt(handle, CURLOPT_URL, entry_.url.c_str());
     handle_.FollowRedirects();
@@ -124,10 +126,27 @@ TransferOutcome ResumableTransfer::Finish(CURLcode code) {
         outcome = {TransferOutcome::kRestart, "文件大小与列表不符，将重新下载"};
     }
     if (outcome.kind == TransferOutcome::kPartialTooLong ||
-        outcome.kind == TransferOutcome::kRestart || FileLength(partialPath_) == 0) {
+        outcome.kind == TransferOutcome::kRestart || diskFull_ || !WorthResuming()) {
         platform::RemoveAll(partialPath_);
     }
     return outcome;
+}
+
+// A partial file stays for the next attempt only while it is the start of a file of known
+// length: a body without an end (no declared size, no announced length) or one cut at the
+// size limit could fill the disk a little more on every try, and is not resumed.
+bool ResumableTransfer::WorthResuming() const {
+    const std::int64_t kept = std::int64_t(FileLength(partialPath_));
+    if (kept == 0) {
+        return false;
+    }
+    // An attempt that brought nothing learnt nothing new about the partial file an earlier
+    // attempt judged worth keeping.
+    if (!answered_) {
+        return true;
+    }
+    const std::int64_t promised = entry_.size >= 0 ? entry_.size : total_;
+    return promised > 0 && kept < promised;
 }
 
 TransferOutcome ResumableTransfer::Judge(CURLcode code, long status,
@@ -168,6 +187,10 @@ TransferOutcome ResumableTransfer::Judge(CURLcode code, long status,
     const bool wholeFileAlreadyHere = resuming && status == 200 && answerLength == partialLength_;
     if (code == CURLE_OK && (status == ExpectedStatus() || wholeFileAlreadyHere)) {
         return {Outcome::kComplete, {}};
+    }
+    if (diskFull_) {
+        return {Outcome::kFailed,
+                "磁盘空间不足，无法写入 " + platform::NormalizePath(partialPath_) + "，请清理磁盘后重试"};
     }
     if (writeFailed_) {
         return {Outcome::kFailed, "无法写入文件 " + platform::NormalizePath(partialPath_)};
@@ -211,9 +234,13 @@ std::size_t ResumableTransfer::OnTransferWrite(char* data, std::size_t size, std
         const std::lock_guard lock(transfer.run_.downloadLock);
         transfer.run_.bytesThisSecond += int(bytes);
     }
+    // Unbuffered writes, so a full disk shows here, with its errno, and not at the close.
     const std::size_t written = std::fwrite(data, 1, bytes, transfer.file_);
     transfer.written_ += std::int64_t(written);
-    transfer.writeFailed_ = transfer.writeFailed_ || written != bytes;
+    if (written != bytes) {
+        transfer.writeFailed_ = true;
+        transfer.diskFull_ = errno == ENOSPC || errno == EDQUOT;
+    }
     return written;
 }
 

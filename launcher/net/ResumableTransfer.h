@@ -78,6 +78,7 @@ private:
     // The file's full length from an answer's status and Content-Length; -1: unknown.
     std::int64_t AnnouncedTotal(long status, curl_off_t answerLength) const;
     TransferOutcome Judge(CURLcode code, long status, curl_off_t answerLength) const;
+    bool WorthResuming() const;
 
     const DownloadEntry& entry_;
     TransferState& run_;
@@ -91,5 +92,6 @@ private:
     std::chrono::seconds retryAfter_{-1};  // from a Retry-After header of the last answer
     bool answered_ = false;
     bool writeFailed_ = false;
+    bool diskFull_ = false;  // a write failed for want of space (or quota)
     bool tooLong_ = false;
 };

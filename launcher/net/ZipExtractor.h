@@ -6,13 +6,18 @@
 #include <string>
 #include <vector>
 
-// How much unpacking one archive may write, and the flag that stops it: a small archive
-// can claim (or hold) gigabytes, so the bytes actually unpacked are counted, per item and
-// in all. The defaults are far above any archive the programs unpack (a Java runtime: its
-// largest item about 140 MB, about 300 MB in all).
+// How much unpacking one archive may write unless its caller says otherwise: native-library
+// archives unpack to a few MB and the legacy resources archive to about 60 MB, so these are
+// far above either, and a small archive that claims (or holds) gigabytes stops here. Only
+// a Java runtime's archive is allowed more (its largest item is about 140 MB).
+inline constexpr std::uint64_t kMaxUnpackedItemBytes = std::uint64_t(128) << 20;
+inline constexpr std::uint64_t kMaxUnpackedArchiveBytes = std::uint64_t(512) << 20;
+
+// How much unpacking one archive may write, and the flag that stops it. The bytes actually
+// unpacked are counted, per item and in all, whatever the archive claims.
 struct UnpackLimits {
-    std::uint64_t maxItemBytes = std::uint64_t(1) << 30;
-    std::uint64_t maxTotalBytes = std::uint64_t(4) << 30;
+    std::uint64_t maxItemBytes = kMaxUnpackedItemBytes;
+    std::uint64_t maxTotalBytes = kMaxUnpackedArchiveBytes;
     // Unpacking stops soon after this becomes non-zero; the flag outlives the call.
     const std::atomic<int>* cancel = nullptr;
 };

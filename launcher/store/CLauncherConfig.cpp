@@ -3,6 +3,8 @@
 #include "launcher/account/ProtectedText.h"
 #include "launcher/account/TextCodec.h"
 #include "launcher/java/JavaSelection.h"
+#include "launcher/net/SizeText.h"
+#include "platform/FileSystem.h"
 #include "platform/Profile.h"
 
 namespace {
@@ -11,6 +13,16 @@ constexpr const char* kSection = "VlCfg";
 
 CLauncherConfig::CLauncherConfig(std::string programFolder)
     : programFolder_(std::move(programFolder)), file_(SettingsFilePath(programFolder_)) {}
+
+std::string CLauncherConfig::OversizedFileText() const {
+    if (!platform::IsProfileTooLarge(file_)) {
+        return {};
+    }
+    const auto size = platform::FileSize(file_).value_or(0);
+    return "设置文件 " + file_ + " 有 " + AmountText(std::int64_t(size)) +
+           "，远大于启动器写入的大小，可能已损坏。启动器这次不读取也不改动它，将使用默认设置运行，"
+           "设置的修改也无法保存。请删除或修复这个文件后重新启动。";
+}
 
 void CLauncherConfig::Load() {
     const auto read = [this](const char* key, const char* defaultValue) {

@@ -25,6 +25,9 @@ public:
     bool PWDUnreadable() const { return pwdLost_; }
 
     const std::string& File() const { return file_; }
+    // What to tell the player at start when the settings file is too large to be read (it
+    // is then neither read nor written); empty when it is not.
+    std::string OversizedFileText() const;
     std::string UserName() const { return userName_; }
     std::string PWD() const { return pwd_; }
     std::string IsGenuine() const { return isGenuine_; }

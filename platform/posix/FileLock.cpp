@@ -24,9 +24,12 @@ int OpenForLock(const std::string& path) {
 
 }  // namespace
 
-FileLock::FileLock(const std::string& lockFile) : fd_(OpenForLock(NormalizePath(lockFile))) {
-    while (fd_ != -1 && ::flock(fd_, LOCK_EX) != 0) {
+FileLock::FileLock(const std::string& lockFile, Mode mode)
+    : fd_(OpenForLock(NormalizePath(lockFile))) {
+    const int operation = mode == Mode::kTryOnce ? LOCK_EX | LOCK_NB : LOCK_EX;
+    while (fd_ != -1 && ::flock(fd_, operation) != 0) {
         if (errno != EINTR) {
+            busy_ = errno == EWOULDBLOCK;
             ::close(fd_);
             fd_ = -1;
         }

@@ -41,7 +41,8 @@ std::optional<FileStamp> StampOf(const std::string& path) {
         return std::nullopt;
     }
     return FileStamp{static_cast<std::uint64_t>(info.st_size),
-                     std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+                     std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+                     std::int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
 }
 
 bool CreateFolder(const std::string& path, unsigned mode) {
@@ -197,13 +198,17 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, unsign
         return false;
     }
     const std::string folder = fs::path(target).parent_path().string();
-    const int dirFd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    SyncFolder(folder.empty() ? "." : folder);
     return true;
+}
+
+bool SyncFolder(const std::string& path) {
+    const int fd = ::open(NormalizePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    return (::close(fd) == 0) && synced;
 }
 
 bool WriteNewFile(const std::string& path, const std::string& content, unsigned mode) {

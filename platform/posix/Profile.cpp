@@ -173,6 +173,9 @@ struct IniLines {
 };
 
 IniLines ReadLines(const std::string& file) {
+    if (IsProfileTooLarge(file)) {
+        return IniLines{};
+    }
     const auto content = ReadFile(file);
     return content ? IniLines::Parse(*content) : IniLines{};
 }
@@ -264,6 +267,9 @@ bool UpdateFile(const std::string& file, Change change) {
     // Whoever held the lock before has finished, so a temporary copy still lying
     // there was left by a writer that died.
     RemoveStaleTemporaryCopies(target);
+    if (IsProfileTooLarge(target)) {
+        return false;
+    }
     std::optional<IniLines> current;
     if (const auto content = ReadFile(target)) {
         current = IniLines::Parse(*content);
@@ -321,6 +327,10 @@ bool RemoveSection(IniLines& ini, const std::string& section) {
 }  // namespace
 
 struct ProfileReader::Lines : IniLines {};
+
+bool IsProfileTooLarge(const std::string& file) {
+    return FileSize(file).value_or(0) > kProfileSizeLimit;
+}
 
 ProfileReader::ProfileReader(const std::string& file)
     : lines_(std::make_unique<const Lines>(Lines{ReadLines(file)})) {}

@@ -14,6 +14,10 @@ extern char** environ;
 
 namespace platform {
 
+int CurrentProcessId() {
+    return int(::getpid());
+}
+
 std::string ExecutablePath() {
     std::string buffer(4096, '\0');
     const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);

@@ -59,7 +59,7 @@ TEST_F(ProfileTest, ReadsLikeTheWindowsProfileFunctions) {
         {"NUL bytes", Bytes("[S]\nA=x\0y\nK=v\n"), "S", "K", "v"},
         {"key before any section", "K=0\n[S]\nK=v\n", "S", "K", "v"},
         {"binary junk", "\x89PNG\r\n\x1a\n\xff\xfe[\x01=\x02\n", "S", "K", "<default>"},
-        {"long line", "[S]\nX=" + std::string(1 << 20, 'x') + "\nK=v\n", "S", "K", "v"},
+        {"long line", "[S]\nX=" + std::string((1 << 20) - 64, 'x') + "\nK=v\n", "S", "K", "v"},
         {"double quotes", "[S]\nK=\"/usr/lib/jvm/x/bin/java\"\n", "S", "K", "/usr/lib/jvm/x/bin/java"},
         {"single quotes", "[S]\nK = 'a b' \n", "S", "K", "a b"},
         {"one pair only", "[S]\nK=\"\"x\"\"\n", "S", "K", "\"x\""},
@@ -93,6 +93,28 @@ TEST_F(ProfileTest, AFolderInPlaceOfTheFileReadsAsMissingAndRefusesWrites) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_EQ(GetPrivateProfileString("VlCfg", "UserName", "<default>", pipe), "<default>");
     EXPECT_FALSE(WritePrivateProfileString("VlCfg", "UserName", "a", pipe));
+}
+
+// A hand-edited file of many MB is none the programs wrote: it reads as missing at once, and
+// no write replaces it (the player may still want what is in it).
+TEST_F(ProfileTest, AFileBeyondTheSizeLimitIsNeitherReadNorWritten) {
+    const std::string tooLarge =
+        "[VlCfg]\nUserName=abc\n" + std::string(platform::kProfileSizeLimit, '#') + "\n";
+    folder_.Write("VlCfg.ini", tooLarge);
+    EXPECT_TRUE(platform::IsProfileTooLarge(file_));
+    EXPECT_EQ(Read("VlCfg", "UserName"), "<default>");
+    EXPECT_EQ(platform::ProfileReader(file_).GetString("VlCfg", "UserName", "<default>"),
+              "<default>");
+    EXPECT_FALSE(WritePrivateProfileString("VlCfg", "UserName", "new", file_));
+    EXPECT_FALSE(platform::WritePrivateProfileChanges(
+        {platform::ProfileChange::DeleteSection("VlCfg")}, file_));
+    EXPECT_EQ(Content(), tooLarge);
+
+    // Right at the limit it is still read.
+    folder_.Write("VlCfg.ini", "[VlCfg]\nUserName=abc\n" +
+                                   std::string(platform::kProfileSizeLimit - 22, '#') + "\n");
+    EXPECT_FALSE(platform::IsProfileTooLarge(file_));
+    EXPECT_EQ(Read("VlCfg", "UserName"), "abc");
 }
 
 TEST_F(ProfileTest, ValuesAreCutAt259Utf16Units) {

@@ -10,6 +10,8 @@ const char* StepName(LaunchStep step) {
             return "check java";
         case LaunchStep::kLogIn:
             return "log in";
+        case LaunchStep::kWaitForOtherLaunch:
+            return "wait for other launch";
         case LaunchStep::kLoadVersion:
             return "load version";
         case LaunchStep::kLoadAssets:

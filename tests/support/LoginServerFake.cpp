@@ -123,9 +123,16 @@ std::vector<std::string> LoginServerFake::Requests(const std::string& path) cons
     return found == requests_.end() ? std::vector<std::string>{} : found->second;
 }
 
+void LoginServerFake::PadAnswers(std::size_t tokenBytes, std::size_t propertyBytes) {
+    const std::lock_guard lock(mutex_);
+    tokenPadding_ = tokenBytes;
+    propertyPadding_ = propertyBytes;
+}
+
 std::string LoginServerFake::IssueToken(const std::string& clientToken,
                                         const std::string& profileId) {
-    const std::string token = "ygg-token-" + std::to_string(++issued_);
+    const std::string token =
+        "ygg-token-" + std::to_string(++issued_) + std::string(tokenPadding_, 'x');
     valid_[token] = {clientToken, profileId};
     return token;
 }
@@ -157,6 +164,12 @@ LoginServerFake::Reply LoginServerFake::Handle(const std::string& path, const st
     language["name"] = "preferredLanguage";
     language["value"] = "zh_CN";
     user["properties"].append(language);
+    if (propertyPadding_ > 0) {
+        Json::Value textures;
+        textures["name"] = "textures";
+        textures["value"] = std::string(propertyPadding_, 'A');
+        user["properties"].append(textures);
+    }
     if (path == "/api/yggdrasil/authserver/authenticate") {
         if (request["username"].asString() != kUser ||
             request["password"].asString() != kPassword) {

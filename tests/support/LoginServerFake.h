@@ -43,6 +43,9 @@ public:
     void ExpireTokens();
     // Every token handed out so far is refused by validate and refresh alike.
     void RevokeTokens();
+    // Tokens handed out from now on are this many bytes longer, and the user's properties
+    // carry one more of this many bytes, as a server gone wrong might send.
+    void PadAnswers(std::size_t tokenBytes, std::size_t propertyBytes);
     // Every request of the path gets this answer instead.
     void Answer(const std::string& path, int status, const std::string& body);
     // The bodies received at the path, in order.
@@ -63,6 +66,8 @@ private:
     const std::string agentJar_;
     mutable std::mutex mutex_;
     int issued_ = 0;
+    std::size_t tokenPadding_ = 0;
+    std::size_t propertyPadding_ = 0;
     // Valid tokens: access token -> client token and bound profile id.
     std::map<std::string, std::pair<std::string, std::string>> valid_;
     std::map<std::string, std::pair<std::string, std::string>> expired_;

@@ -88,7 +88,7 @@ void LoopbackServer::Configure(ServerType& server) {
         Misbehaviour rule;
         bool misbehaves = false;
         {
-            const std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
             delay = delay_;
             if (connectionLimit_ > 0 && tOpenAtConnection > connectionLimit_) {
                 ++turnedAway_;
@@ -103,6 +103,13 @@ void LoopbackServer::Configure(ServerType& server) {
             }
             ++requestCounts_[request.path];
             requestArrived_.notify_all();
+            // The first GET of each pair waits for the second, so both are answered together.
+            const int arrival = request.method == "GET" ? getCounts_[request.path] : 0;
+            if (pairWait_.count() > 0 && arrival % 2 == 1) {
+                requestArrived_.wait_for(lock, pairWait_, [&] {
+                    return getCounts_[request.path] > arrival || stopping_.load();
+                });
+            }
             const auto found = misbehaviour_.find(request.path);
             if (found != misbehaviour_.end()) {
                 rule = found->second;
@@ -360,6 +367,11 @@ std::string LoopbackServer::LastRange(const std::string& path) const {
 void LoopbackServer::DelayEveryResponse(std::chrono::milliseconds delay) {
     const std::lock_guard lock(mutex_);
     delay_ = delay;
+}
+
+void LoopbackServer::PairRequests(std::chrono::milliseconds wait) {
+    const std::lock_guard lock(mutex_);
+    pairWait_ = wait;
 }
 
 void LoopbackServer::SetAuthAnswer(int status, const std::string& body) {

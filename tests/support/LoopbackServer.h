@@ -87,6 +87,10 @@ public:
     int TurnedAwayRequests() const;
     // Every response waits this long first.
     void DelayEveryResponse(std::chrono::milliseconds delay);
+    // Every first GET of a path (and third, fifth, ...) waits for the next GET of the same
+    // path, at most this long, so that two clients fetching the same files are answered
+    // side by side, as two programs on one slow network would be.
+    void PairRequests(std::chrono::milliseconds wait);
 
     // The account service answers every request with this status and body.
     void SetAuthAnswer(int status, const std::string& body);
@@ -155,6 +159,7 @@ private:
     std::atomic<int> openConnections_{0};
     mutable std::condition_variable requestArrived_;
     std::chrono::milliseconds delay_{0};
+    std::chrono::milliseconds pairWait_{0};
     int authStatus_ = 200;
     std::string authBody_;
     std::vector<std::string> authRequests_;

@@ -148,4 +148,28 @@ TEST_F(InstallSwitchTest, TheLaunchersRecoveryTouchesOnlyAJournaledSwitch) {
     EXPECT_EQ(Contents(), WithSettings(kOldVersion));
 }
 
+// A kill right after the journal's removal leaves the whole old version in the backup: the
+// launcher's next start removes it rather than keep it until the next update.
+TEST_F(InstallSwitchTest, TheLaunchersStartRemovesTheBackupOfAFinishedSwitch) {
+    EXPECT_EXIT(
+        {
+            SwitchToStaged(install_, kSwitchOrder, [this](int step) {
+                if (step == kSteps - 1) {
+                    platform::RemoveAll(install_ + kSwitchJournal);
+                    ::_exit(9);
+                }
+                return true;
+            });
+            ::_exit(0);
+        },
+        ::testing::ExitedWithCode(9), "");
+    ASSERT_TRUE(platform::PathExists(install_ + kBackupFolder + "Vorlane"));
+    EXPECT_TRUE(RecoverJournaledSwitch(install_));
+    EXPECT_FALSE(platform::PathExists(install_ + kBackupFolder));
+    const Files after = Contents();
+    for (const auto& [name, content] : WithSettings(kNewVersion)) {
+        EXPECT_EQ(after.count(name) ? after.at(name) : "<missing>", content) << name;
+    }
+}
+
 }  // namespace

@@ -466,7 +466,7 @@ void AccountShots(ShotOwner& owner, const QString& folder) {
         failures.emplace_back("account-network-failure-" + std::to_string(i),
                               FailureText(RequestFailure(i)));
     }
-    for (int i = int(LoginServerFailure::kBadAddress); i <= int(LoginServerFailure::kLoginExpired);
+    for (int i = int(LoginServerFailure::kBadAddress); i <= int(LoginServerFailure::kTooLarge);
          ++i) {
         failures.emplace_back("account-server-failure-" + std::to_string(i),
                               LoginServerFailureText(LoginServerFailure(i), RequestFailure::kOther));

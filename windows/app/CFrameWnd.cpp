@@ -390,7 +390,11 @@ void CFrameWnd::PresentLaunchEvent(const LaunchEvent& event) {
         loadingWnd_.EndBusy();
     }
     std::visit(Overloaded{
-                   [](const ev::StepStarted&) {},
+                   [this](const ev::StepStarted& started) {
+                       loadingWnd_.SetWaitText(started.step == LaunchStep::kWaitForOtherLaunch
+                                                   ? kWaitForOtherLaunchText
+                                                   : "");
+                   },
                    [this](const ev::DownloadStarted&) { RunDownloadWindow(); },
                    [this](const ev::JavaMissing&) {
                        WindowUpdaterHost updaterHost(this);

@@ -31,6 +31,10 @@ class StartupChecks;
 inline constexpr const char* kChooseInstanceText =
     "请先在左侧选择一个游戏实例。\n还没有游戏实例时, 点击左侧的\"+\"添加一个。";
 
+// Beside the busy indicator while another launch fetches files into the same game folder.
+inline constexpr const char* kWaitForOtherLaunchText =
+    "另一个启动器正在向这个游戏文件夹下载文件，它完成后将继续启动。按 Esc 键取消。";
+
 // Where the main window finds its world: the program folder (settings, registry,
 // instances), the services and the Java runtimes. The installed program uses its own;
 // tests hand it a temporary folder and loopback servers.

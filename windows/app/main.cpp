@@ -6,6 +6,7 @@
 #include "common/CurlHandle.h"
 #include "common/ProgramFolder.h"
 #include "launcher/app/LauncherArguments.h"
+#include "launcher/store/CLauncherConfig.h"
 #include "updater/InstallSwitch.h"
 #include "windows/LauncherMessages.h"
 #include "windows/app/CFrameWnd.h"
@@ -34,6 +35,11 @@ int main(int argc, char** argv) {
         ShowMessageDialog(nullptr, arguments.error + "\n\n" + kLauncherUsage, MB_ICONHAND, "提示",
                           false);
         return 2;
+    }
+    // A settings file far beyond what the launcher writes is kept as it is, and said so
+    // before anything reads it with defaults.
+    if (const std::string oversized = CLauncherConfig().OversizedFileText(); !oversized.empty()) {
+        ShowMessageDialog(nullptr, oversized, MB_ICONEXCLAMATION, "提示", false);
     }
     CFrameWnd frame;
     frame.LaunchOnceShown(arguments.instanceToLaunch);

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <thread>
 
+#include "ui/CControlUI.h"
+
 namespace {
 
 // The worker's last message to the indicator: the work has ended.
@@ -84,7 +86,29 @@ void CLoadingWnd::EndBusy() {
     busy_ = false;
     guard_.reset();
     if (Widget() != nullptr) {
+        SetWaitText({});
         ShowWindow(false);
+    }
+}
+
+void CLoadingWnd::SetWaitText(const std::string& text) {
+    CControlUI* label = m_PaintManager.FindControl("LB_Wait");
+    if (Widget() == nullptr || label == nullptr) {
+        return;
+    }
+    // The indicator alone is a small square; with words it widens to hold two lines.
+    constexpr int kIndicator = 40;
+    constexpr int kTextWidth = 300;
+    constexpr int kTextHeight = 48;
+    label->SetText(text);
+    label->SetVisible(!text.empty());
+    if (text.empty()) {
+        ResizeClient(kIndicator, kIndicator);
+    } else {
+        ResizeClient(kIndicator + kTextWidth, kTextHeight);
+    }
+    if (busy_) {
+        CenterWindow();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "ui/WindowImplBase.h"
 
@@ -35,6 +36,9 @@ public:
     void BeginBusy(std::function<void()> cancel = {});
     void EndBusy();
     bool IsIdle() const { return !busy_; }
+    // Says beside the indicator what the wait is for (empty: the indicator alone), until
+    // the next EndBusy.
+    void SetWaitText(const std::string& text);
 
 protected:
     std::intptr_t HandleMessage(UiMessage& message, bool& handled) override;

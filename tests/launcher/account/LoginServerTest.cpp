@@ -198,6 +198,29 @@ TEST(LoginServerTest, RefusalsAndAnswersThatAreNotTheServersAreToldApart) {
     }
 }
 
+// A token or user properties too long for one argument of the game's command line would
+// make every start fail with "Argument list too long": such a login is refused at once.
+TEST(LoginServerTest, ATokenOrPropertiesTooLongForTheCommandLineAreRefusedAtLogin) {
+    const std::vector<std::pair<std::size_t, std::size_t>> paddings = {{200 * 1024, 0},
+                                                                        {0, 200 * 1024}};
+    for (const auto& [tokenBytes, propertyBytes] : paddings) {
+        LoginServerFake fake({kAlex});
+        fake.PadAnswers(tokenBytes, propertyBytes);
+        LoginServerClient client;
+        EXPECT_FALSE(
+            client.Authenticate(Located(fake), LoginServerFake::kUser, LoginServerFake::kPassword));
+        EXPECT_EQ(client.Error().failure, LoginServerFailure::kTooLarge) << tokenBytes;
+        EXPECT_FALSE(client.Error().text.empty());
+    }
+    // What real servers send passes.
+    LoginServerFake fake({kAlex});
+    fake.PadAnswers(2 * 1024, 4 * 1024);
+    LoginServerClient client;
+    EXPECT_TRUE(
+        client.Authenticate(Located(fake), LoginServerFake::kUser, LoginServerFake::kPassword))
+        << client.Error().text;
+}
+
 TEST(LoginServerTest, AProfileThatCouldEscapeItsPlaceIsRefused) {
     for (const LoginServerFake::Profile& bad :
          {LoginServerFake::Profile{"../../../../etc/passwd0000000000", "x"},

@@ -9,6 +9,7 @@
 #include "common/FileUtil.h"
 #include "launcher/launch/GameFiles.h"
 #include "launcher/launch/Libraries.h"
+#include "launcher/net/ZipExtractor.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "tests/support/Fixtures.h"
@@ -297,7 +298,9 @@ TEST_F(GameFilesTest, RefreshTakesOnlyACopyThatLoadsAndRetries) {
                                        : RefreshVersionFile(Game(), "1.7.10", at, retry);
         EXPECT_EQ(result, test.result) << test.what;
         EXPECT_EQ(platform::ReadFile(Game() + local), test.replaced ? good : earlier) << test.what;
-        EXPECT_FALSE(platform::PathExists(Game() + ".refresh")) << test.what;
+        for (const std::string& name : platform::ListFolder(Game())) {
+            EXPECT_NE(name.rfind(".refresh", 0), 0u) << test.what << ": " << name;
+        }
         if (!test.result) {
             EXPECT_EQ(mirror.GetCount("/" + remote), retry.tries) << test.what;
         }
@@ -393,6 +396,22 @@ TEST_F(GameFilesTest, NativesAreUnpackedOnceIntoTheVersionsFolderWithoutExcluded
     ASSERT_TRUE(platform::WriteFileAtomic(archive, "<html>not a jar</html>", 0644));
     EXPECT_FALSE(ExtractNatives({natives}, folder, failure));
     EXPECT_NE(failure.find("lwjgl-platform-natives-linux.jar"), std::string::npos) << failure;
+}
+
+// A natives jar of a few hundred KB can hold an item of any size: unpacking at launch stops
+// at the same limit as everywhere else and leaves nothing behind.
+TEST_F(GameFilesTest, NativesUnpackingStopsAtTheItemLimit) {
+    const std::string archive = folder_.Path() + "bomb-natives-linux.jar";
+    WriteZip(archive, {{"libbomb.so", std::string(kMaxUnpackedItemBytes + 1, '\0')}});
+    ASSERT_LT(platform::FileSize(archive).value_or(0), 1u << 20);
+    LibraryFile natives;
+    natives.fileName = "bomb-natives-linux.jar";
+    natives.localPath = archive;
+    natives.native = true;
+    const std::string folder = NativesFolder(Game(), "1.12.2");
+    std::string failure;
+    EXPECT_FALSE(ExtractNatives({natives}, folder, failure));
+    EXPECT_FALSE(platform::PathExists(folder));
 }
 
 // A file Mojang names with its SHA-1 is taken only when it holds that: a missing file, an

@@ -19,6 +19,7 @@
 #include "launcher/launch/LaunchProcedure.h"
 #include "launcher/net/DownloadReceiver.h"
 #include "platform/DataProtection.h"
+#include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "tests/support/LaunchRecorder.h"
 #include "tests/support/LoopbackServer.h"
@@ -360,6 +361,60 @@ TEST_F(LaunchProcedureTest, ADownloadThatFailsOrIsCancelledEndsTheLaunch) {
     EXPECT_EQ(outcome, LaunchOutcome::kCancelledInDownload);
     EXPECT_EQ(recorder_.Shown(), (Events{"download 1", "download ended 2", "launch ended"}));
     EXPECT_FALSE(platform::PathExists(GamePath() + "versions/t1/t1.jar"));
+}
+
+// While another launch fetches files into the same game folder, this one says so and waits
+// for it (Escape still ends the wait); then it goes on and starts its game.
+TEST_F(LaunchProcedureTest, ALaunchWaitsForAnotherInTheSameGameFolder) {
+    const auto waiting = [this] {
+        const Events events = recorder_.Events();
+        return std::find(events.begin(), events.end(), "step wait for other launch") !=
+               events.end();
+    };
+    {
+        auto other = std::make_unique<platform::FileLock>(GamePath() + ".launch.lock");
+        ASSERT_TRUE(other->Held());
+        LaunchOutcome outcome = LaunchOutcome::kCancelled;
+        std::thread launch([&] { outcome = Launch(); });
+        const bool told = WaitUntil(waiting);
+        EXPECT_EQ(recorder_.Events(),
+                  (Events{"step check java", "step log in", "step wait for other launch"}));
+        other.reset();
+        launch.join();
+        EXPECT_TRUE(told);
+        EXPECT_EQ(outcome, LaunchOutcome::kGameEnded);
+    }
+    {
+        const platform::FileLock other(GamePath() + ".launch.lock");
+        recorder_.Clear();
+        LaunchOutcome outcome = LaunchOutcome::kGameEnded;
+        std::thread launch([&] { outcome = Launch(); });
+        const bool told = WaitUntil(waiting);
+        cancel_.Cancel();
+        launch.join();
+        EXPECT_TRUE(told);
+        EXPECT_EQ(outcome, LaunchOutcome::kCancelled);
+    }
+}
+
+// A server that trickles a byte now and then never goes silent, and each request has
+// generous limits of its own: the step as a whole still ends, with a word on why.
+TEST_F(LaunchProcedureTest, AStepThatTricklesEndsAtItsTimeLimit) {
+    ASSERT_TRUE(platform::RemoveAll(GamePath() + "versions/t1/t1.json"));
+    const std::string url = server_.MakeEndpoints().VersionDescriptorUrl("t1");
+    const std::string path = url.substr(url.find('/', std::string("http://").size()));
+    server_.Mirror().Write(path.substr(1), kDescriptor);
+    server_.Trickle(path, std::chrono::milliseconds(50));
+    LaunchEnvironment environment{program_.Path(), server_.MakeEndpoints(), HostOs::Linux(64),
+                                  RetryPolicy{3, std::chrono::milliseconds(1)},
+                                  DefaultJavaRoots(program_.Path())};
+    environment.stepTimeLimit = std::chrono::seconds(1);
+    LaunchProcedure launch(recorder_, cancel_, {"Survival", "t1"}, data_, environment);
+    EXPECT_EQ(launch.Run(), LaunchOutcome::kStepTimedOut);
+    const Events messages = recorder_.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("获取版本文件"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("1 秒"), std::string::npos) << messages[0];
 }
 
 TEST_F(LaunchProcedureTest, ACancelBeforeTheGameEndsTheLaunchAtTheNextStep) {

@@ -70,6 +70,8 @@ TEST(ProcessorArgumentsTest, RefusesWhatLeavesTheGameFolderOrIsUnknown) {
     ProcessorValues values = RealProfileValues();
     values.data["ESCAPE"] = "/etc/passwd";
     values.data["ROOT"] = "/elsewhere";
+    // A quoted data value is taken as it stands, so it can carry a whole option.
+    values.data["QUOTED_OPTION"] = "--output=/tmp/outside.jar";
     const std::vector<std::string> refused = {
         "{UNKNOWN_KEY}",
         "{ROOT}/../outside.jar",
@@ -80,6 +82,16 @@ TEST(ProcessorArgumentsTest, RefusesWhatLeavesTheGameFolderOrIsUnknown) {
         "[net.example:../../evil:1.0]",
         "[net.example:only-two]",
         "C:\\Windows\\x.dll",
+        // A path after "=" or in a list counts as much as a whole argument.
+        "--output=/tmp/outside.jar",
+        "-Dlog=/etc/cron.d/x",
+        "--output={QUOTED_OPTION}",
+        "{QUOTED_OPTION}",
+        "--files=/g/ok.jar,/tmp/outside.jar",
+        "--output=\"/tmp/outside.jar\"",
+        "--output=file:///tmp/outside.jar",
+        "--output=../outside.jar",
+        "--output=C:/outside.jar",
     };
     for (const std::string& argument : refused) {
         std::string failure;
@@ -89,6 +101,9 @@ TEST(ProcessorArgumentsTest, RefusesWhatLeavesTheGameFolderOrIsUnknown) {
     // The profile cannot move the installer's own values.
     std::string failure;
     EXPECT_EQ(FillProcessorArgument("{ROOT}/run.sh", values, failure).value_or(""), "/g/run.sh");
+    // Paths after "=" inside the game folder stay allowed.
+    EXPECT_EQ(FillProcessorArgument("--output={ROOT}/x.jar", values, failure).value_or(""),
+              "--output=/g/x.jar");
 }
 
 TEST(ProcessorArgumentsTest, DataValuesOfAnyOtherFormAreRefused) {

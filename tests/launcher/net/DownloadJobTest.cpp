@@ -4,7 +4,10 @@
 #include <condition_variable>
 #include <functional>
 
+#include <unistd.h>
+
 #include "common/CurlHandle.h"
+#include "common/FileUtil.h"
 #include "launcher/net/DownloadJob.h"
 #include "launcher/net/DownloadReceiver.h"
 #include "platform/FileSystem.h"
@@ -30,6 +33,8 @@ public:
     void DownloadBytes(std::int64_t received, std::int64_t total) override {
         const std::lock_guard lock(mutex_);
         bytes_.emplace_back(received, total);
+        received_ = std::max(received_, received);
+        finished_.notify_all();
     }
     void DownloadSpeed(int) override { Add("SPEED"); }
     void DownloadFailed(const std::string&, const std::string& reason) override {
@@ -53,6 +58,13 @@ public:
             return -1;
         }
         return result_;
+    }
+    // Waits until the run has received this many bytes in all; false when it did not
+    // within two minutes.
+    bool WaitForReceived(std::int64_t bytes) {
+        std::unique_lock lock(mutex_);
+        return finished_.wait_for(lock, std::chrono::minutes(2),
+                                  [&] { return received_ >= bytes; });
     }
     // The events of the given kinds, in order.
     std::vector<std::string> Events(const std::vector<std::string>& kinds) {
@@ -100,6 +112,7 @@ private:
     std::vector<std::pair<int, int>> progress_;
     std::vector<std::pair<std::int64_t, std::int64_t>> bytes_;
     std::vector<FailedDownload> failed_;
+    std::int64_t received_ = 0;
     int result_ = 0;
 };
 
@@ -588,6 +601,47 @@ TEST_F(DownloadJobTest, BodiesBeyondTheirLimitAreRefused) {
         EXPECT_LE(platform::FileSize(entries[0].path + ".tmp").value_or(0),
                   std::uint64_t(entries[0].MaxBytes()))
             << test.what;
+    }
+}
+
+// A partial file is kept for the next try only as the start of a file of known length: the
+// bytes of a body without an end go when the transfer does, and a full disk is told as such
+// and leaves nothing behind.
+TEST_F(DownloadJobTest, OnlyPartialFilesOfAKnownLengthAreKept) {
+    SetRequestTimeLimits({std::chrono::seconds(10), std::chrono::hours(1)});
+    {
+        const DownloadList entries = {Entry("endless.bin", "x")};
+        server_.SendEndless("/files/endless.bin");
+        Recorder recorder;
+        DownloadJob job(entries, recorder);
+        job.Start();
+        ASSERT_TRUE(recorder.WaitForReceived(1 << 20));
+        job.Cancel();
+        EXPECT_EQ(recorder.WaitForResult(), kDownloadCancelled);
+        EXPECT_FALSE(platform::PathExists(entries[0].path + ".tmp"));
+    }
+    {
+        const DownloadList entries = {Entry("declared.bin", Pattern(200000, 7))};
+        server_.Stall("/files/declared.bin", 50000);
+        Recorder recorder;
+        DownloadJob job(entries, recorder);
+        job.Start();
+        ASSERT_TRUE(recorder.WaitForReceived(50000));
+        job.Cancel();
+        EXPECT_EQ(recorder.WaitForResult(), kDownloadCancelled);
+        EXPECT_EQ(platform::FileSize(entries[0].path + ".tmp"), 50000u);
+    }
+    {
+        // Every write to /dev/full fails as on a full disk.
+        const DownloadList entries = {Entry("full.bin", Pattern(200000, 8))};
+        MakeDirectories(entries[0].path);
+        ASSERT_EQ(::symlink("/dev/full", (entries[0].path + ".tmp").c_str()), 0);
+        Recorder recorder;
+        EXPECT_EQ(Run(entries, recorder, 1), kDownloadIncomplete);
+        const std::vector<FailedDownload> failed = recorder.Failed();
+        ASSERT_EQ(failed.size(), 1u);
+        EXPECT_NE(failed[0].reason.find("磁盘空间不足"), std::string::npos) << failed[0].reason;
+        EXPECT_FALSE(platform::PathExists(entries[0].path + ".tmp"));
     }
 }
 

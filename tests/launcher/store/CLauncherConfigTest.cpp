@@ -61,6 +61,23 @@ TEST_F(CLauncherConfigTest, LoadingNeverChangesTheFile) {
     EXPECT_EQ(platform::ReadFile(file_), content);
 }
 
+// A hand-edited file of many MB starts with defaults and a word for the player, and a
+// save leaves it as it was.
+TEST_F(CLauncherConfigTest, AnOversizedFileIsToldAndKept) {
+    EXPECT_EQ(CLauncherConfig(folder_.Path()).OversizedFileText(), "");
+    const std::string huge =
+        "[VlCfg]\nUserName=Alex\n" + std::string(2 * platform::kProfileSizeLimit, ';') + "\n";
+    folder_.Write("VlCfg.ini", huge);
+    CLauncherConfig config = Loaded();
+    EXPECT_EQ(config.UserName(), "Player");
+    const std::string text = config.OversizedFileText();
+    EXPECT_NE(text.find(file_), std::string::npos) << text;
+    EXPECT_NE(text.find("2.00MB"), std::string::npos) << text;
+    config.SetUserName("Steve");
+    EXPECT_FALSE(config.Save());
+    EXPECT_EQ(platform::ReadFile(file_), huge);
+}
+
 TEST_F(CLauncherConfigTest, UserNameThatDecodesToNothingIsPlayer) {
     for (const char* stored : {"", "V", "  "}) {
         WriteSettings(std::string("UserName=") + stored + "\n");
@@ -188,7 +205,9 @@ TEST_F(CLauncherConfigTest, APasswordThatCannotBeRevealedIsReportedNotEmpty) {
 }
 
 TEST_F(CLauncherConfigTest, JunkFileLoadsDefaultsAndASaveKeepsItsLines) {
-    const std::string junk = std::string("\x7f\x45LF\x02\x01", 6) + std::string(1 << 20, '\xAB') +
+    // Large, but within what the launcher reads at all.
+    const std::string junk = std::string("\x7f\x45LF\x02\x01", 6) +
+                             std::string((1 << 20) - 4096, '\xAB') +
                              "\n[VlCfg]\nJVMMemoryMax=3072\nJVMMemoryMax=1\nnonsense\n";
     folder_.Write("VlCfg.ini", junk);
     CLauncherConfig config = Loaded();

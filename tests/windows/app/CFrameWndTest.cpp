@@ -16,6 +16,8 @@
 #include "launcher/store/InstanceFolders.h"
 #include "launcher/store/WindowPlacement.h"
 #include "launcher/update/UpdaterHandOff.h"
+#include "common/FileUtil.h"
+#include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "platform/System.h"
 #include "tests/support/DialogDriving.h"
@@ -280,6 +282,55 @@ TEST_F(CFrameWndTest, MaximiseAndRestoreSwapTheirButtons) {
     frame->Restore();
     QApplication::processEvents();
     EXPECT_TRUE(max->IsVisible());
+}
+
+// A launch held by a server that trickles its version list, or by another launch that
+// fetches files into the same game folder, says what it waits for where it can, and Escape
+// ends it through the window: no message, and the window takes input again.
+TEST_F(CFrameWndTest, EscapeEndsALaunchHeldByATrickleOrAnotherLaunch) {
+    Register({{"Alpha", "1.7.10"}});
+    struct Case {
+        const char* what;
+        bool otherLaunch;
+    };
+    for (const Case& c : {Case{"a trickling version list", false}, Case{"another launch", true}}) {
+        SCOPED_TRACE(c.what);
+        const std::string manifest = "/official/meta/mc/game/version_manifest_v2.json";
+        if (!c.otherLaunch) {
+            server_.Trickle(manifest, std::chrono::milliseconds(100));
+        }
+        std::unique_ptr<platform::FileLock> other;
+        if (c.otherLaunch) {
+            MakeDirectories(program_.Path() + ".minecraft/.launch.lock");
+            other = std::make_unique<platform::FileLock>(program_.Path() + ".minecraft/.launch.lock");
+        }
+        auto frame = Open();
+        std::vector<std::string> messages;
+        SetMessageDialogObserver([&](CMessageDialog& box) {
+            messages.push_back(box.m_PaintManager.FindControl("text")->GetText());
+            box.Close(1);
+        });
+        std::optional<LaunchOutcome> outcome;
+        frame->SetLaunchEndedObserver([&](LaunchOutcome ended) { outcome = ended; });
+        Click(Control(*frame, "Btn_StartGame"));
+        CControlUI* waitText = frame->LoadingWnd().m_PaintManager.FindControl("LB_Wait");
+        ASSERT_NE(waitText, nullptr);
+        if (c.otherLaunch) {
+            ASSERT_TRUE(WaitFor([&] { return waitText->IsVisible(); }));
+            EXPECT_EQ(waitText->GetText(), kWaitForOtherLaunchText);
+        } else {
+            ASSERT_TRUE(server_.WaitForRequests(manifest, 1));
+        }
+        EXPECT_FALSE(frame->LoadingWnd().IsIdle());
+        QTest::keyClick(frame->Widget(), Qt::Key_Escape);
+        ASSERT_TRUE(WaitFor([&] { return outcome.has_value(); }));
+        EXPECT_EQ(*outcome, LaunchOutcome::kCancelled);
+        EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+        EXPECT_TRUE(frame->LoadingWnd().IsIdle());
+        EXPECT_FALSE(waitText->IsVisible());
+        server_.Behave(manifest);
+        SetMessageDialogObserver(nullptr);
+    }
 }
 
 // Escape never quits the launcher, and a window maximised or restored by keyboard keeps
