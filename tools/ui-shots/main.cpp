@@ -675,6 +675,10 @@ int main(int argc, char** argv) {
     QEventLoop wait;
     QTimer::singleShot(300, [&] {
         Save(loading.Widget(), folder + "/loading.png");
+        // The same indicator while a start waits for another launcher's downloads.
+        loading.SetWaitText(kWaitForOtherLaunchText);
+        QApplication::processEvents();
+        Save(loading.Widget(), folder + "/loading-wait-for-other-launch.png");
         loading.EndBusy();
         wait.quit();
     });
