@@ -56,14 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(!failure.empty(), "a failed install says why");
     }
 
-    std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string path = it->path().string();
+    ForEachPathBelow(root, [&](const std::string& path) {
         Require(path == installer || path == game || platform::IsPathInside(path, game),
                 "nothing written outside the game folder");
         Require(path.find("/.loader-install-") == std::string::npos,
                 "the install's scratch folder goes away");
-    }
+    });
     return 0;
 }

@@ -23,6 +23,15 @@ const std::string& ScratchFolder() {
     return folder;
 }
 
+void ForEachPathBelow(const std::string& root,
+                      const std::function<void(const std::string&)>& visit) {
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end;
+         it.increment(error)) {
+        visit(it->path().string());
+    }
+}
+
 void Require(bool property, const char* what) {
     if (!property) {
         std::fprintf(stderr, "property broken: %s\n", what);

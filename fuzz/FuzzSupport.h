@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,10 @@
 // as well, so the data-protection key of the run never touches the real one. Its first
 // call also keeps every request to another host than this machine off the network.
 const std::string& ScratchFolder();
+
+// Calls visit with every path below root (files, folders and links, not followed), so a
+// target can check that nothing appeared where it must not.
+void ForEachPathBelow(const std::string& root, const std::function<void(const std::string&)>& visit);
 
 // Stops the run (the fuzzer records the input) when the property does not hold.
 void Require(bool property, const char* what);

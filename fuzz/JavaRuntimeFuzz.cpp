@@ -87,15 +87,13 @@ void CheckManifest(const std::string& text) {
     }
     std::error_code error;
     const std::string realRoot = std::filesystem::canonical(root, error).string();
-    for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string path = it->path().string();
+    ForEachPathBelow(root, [&](const std::string& path) {
         Require(platform::IsPathInside(path, root), "nothing written outside the runtime root");
         std::error_code unresolved;
-        const auto real = std::filesystem::canonical(it->path(), unresolved);
+        const auto real = std::filesystem::canonical(path, unresolved);
         Require(unresolved || platform::IsPathInside(real.string(), realRoot),
                 "every installed link leads into the runtime root");
-    }
+    });
 }
 
 void CheckFactsCache(std::string text) {

@@ -71,13 +71,10 @@ void CheckProfileInstall(LoaderKind kind, const std::string& gameVersion, const 
     } else {
         Require(!failure.empty(), "a failed install says why");
     }
-    std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string path = it->path().string();
+    ForEachPathBelow(root, [&](const std::string& path) {
         Require(path == game || platform::IsPathInside(path, game),
                 "nothing written outside the game folder");
-    }
+    });
 }
 
 }  // namespace

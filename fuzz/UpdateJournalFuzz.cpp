@@ -44,13 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [path, content] : outside) {
         Require(platform::ReadFile(path) == content, "nothing outside the program folder changes");
     }
-    std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string path = it->path().string();
+    ForEachPathBelow(root, [&](const std::string& path) {
         Require(platform::IsPathInside(path, folder) || path + "/" == folder ||
                     outside.contains(path) || path == root + "app-data",
                 "nothing appears outside the program folder");
-    }
+    });
     return 0;
 }

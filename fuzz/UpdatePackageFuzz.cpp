@@ -34,12 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string path = it->path().string();
+    ForEachPathBelow(folder, [&](const std::string& path) {
         Require(path == package || path + "/" == target || platform::IsPathInside(path, target),
                 "nothing written outside the target folder");
-    }
+    });
     return 0;
 }

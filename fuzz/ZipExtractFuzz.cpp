@@ -18,13 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ExtractArchive(archive, destination);
 
-    std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string path = it->path().string();
+    ForEachPathBelow(folder, [&](const std::string& path) {
         Require(path == archive || path + "/" == destination ||
                     platform::IsPathInside(path, destination),
                 "nothing written outside the destination");
-    }
+    });
     return 0;
 }

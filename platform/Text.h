@@ -14,6 +14,9 @@ std::size_t Utf16Length(std::string_view text);
 // a character.
 std::string CutToUtf16Units(std::string_view text, std::size_t maxUnits);
 
+// The value of one hexadecimal digit (either case); -1 for any other character.
+int HexDigitValue(char c);
+
 // Replaces every occurrence of from by to, scanning left to right once.
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to);
 

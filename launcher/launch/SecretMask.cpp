@@ -4,6 +4,8 @@
 #include <deque>
 #include <set>
 
+#include "platform/Text.h"
+
 namespace {
 
 // Logs that wrap a long line indent the rest by a few columns; more is not a wrap.
@@ -12,19 +14,6 @@ constexpr int kMaxIndentation = 64;
 constexpr const char* kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr const char* kBase64Url =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // The bytes one escape (or one plain byte) at pos stands for, and how long it is; length 0
 // when the text ends inside what more text could make an escape.
@@ -44,7 +33,7 @@ Unit DecodeAt(std::string_view text, std::size_t pos, bool atEnd) {
             if (pos + i >= text.size()) {
                 return atEnd ? -1 : 0;
             }
-            const int digit = HexValue(text[pos + i]);
+            const int digit = platform::HexDigitValue(text[pos + i]);
             if (digit < 0) {
                 return -1;
             }

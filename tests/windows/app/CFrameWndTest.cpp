@@ -75,6 +75,20 @@ protected:
     }
     static void Click(CControlUI* control) { QTest::mouseClick(control, Qt::LeftButton); }
 
+    // What a launch from the window shows: the text of each message box (answered with
+    // OK) and the launch's outcome once it has ended.
+    struct LaunchWatch {
+        std::vector<std::string> messages;
+        std::optional<LaunchOutcome> outcome;
+    };
+    static void Watch(CFrameWnd& frame, LaunchWatch& watch) {
+        SetMessageDialogObserver([&watch](CMessageDialog& box) {
+            watch.messages.push_back(box.m_PaintManager.FindControl("text")->GetText());
+            box.Close(1);
+        });
+        frame.SetLaunchEndedObserver([&watch](LaunchOutcome ended) { watch.outcome = ended; });
+    }
+
     static std::vector<std::string> TileNames(CFrameWnd& frame) {
         std::vector<std::string> names;
         for (CControlUI* tile :
@@ -150,13 +164,8 @@ TEST_F(CFrameWndTest, EscapeCancelsALaunchThatWaitsForTheAccountService) {
     server_.NeverAnswer("/authenticate");
     SetTrustedCertificates(server_.CaFile());
     auto frame = Open();
-    std::vector<std::string> messages;
-    SetMessageDialogObserver([&](CMessageDialog& box) {
-        messages.push_back(box.m_PaintManager.FindControl("text")->GetText());
-        box.Close(1);
-    });
-    std::optional<LaunchOutcome> outcome;
-    frame->SetLaunchEndedObserver([&](LaunchOutcome ended) { outcome = ended; });
+    LaunchWatch watch;
+    Watch(*frame, watch);
     bool asked = false;
     std::thread escape([&, widget = QPointer<QWidget>(frame->Widget())] {
         asked = server_.WaitForRequests("/authenticate", 1);
@@ -164,12 +173,12 @@ TEST_F(CFrameWndTest, EscapeCancelsALaunchThatWaitsForTheAccountService) {
     });
     Click(Control(*frame, "Btn_StartGame"));
     EXPECT_FALSE(frame->LoadingWnd().IsIdle());
-    const bool ended = WaitFor([&] { return outcome.has_value(); });
+    const bool ended = WaitFor([&] { return watch.outcome.has_value(); });
     escape.join();
     EXPECT_TRUE(asked);
     ASSERT_TRUE(ended);
-    EXPECT_EQ(*outcome, LaunchOutcome::kCancelled);
-    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    EXPECT_EQ(*watch.outcome, LaunchOutcome::kCancelled);
+    EXPECT_TRUE(watch.messages.empty()) << ::testing::PrintToString(watch.messages);
     EXPECT_TRUE(frame->LoadingWnd().IsIdle());
     EXPECT_TRUE(frame->Widget()->isVisible());
     SetTrustedCertificates("");
@@ -181,17 +190,12 @@ TEST_F(CFrameWndTest, AnEmptyRegistryLeavesOnlyTheAddTileAndNothingToStart) {
     EXPECT_EQ(TileNames(*frame), std::vector<std::string>{"AddInstanceBtn"});
     EXPECT_EQ(frame->CurrentInstanceName(), "");
 
-    std::vector<std::string> shown;
-    SetMessageDialogObserver([&](CMessageDialog& box) {
-        shown.push_back(box.m_PaintManager.FindControl("text")->GetText());
-        box.Close(1);
-    });
-    std::optional<LaunchOutcome> outcome;
-    frame->SetLaunchEndedObserver([&](LaunchOutcome ended) { outcome = ended; });
+    LaunchWatch watch;
+    Watch(*frame, watch);
     Click(Control(*frame, "Btn_StartGame"));
-    ASSERT_TRUE(WaitFor([&] { return outcome.has_value(); }));
-    EXPECT_EQ(*outcome, LaunchOutcome::kNoInstance);
-    EXPECT_EQ(shown, std::vector<std::string>{kChooseInstanceText});
+    ASSERT_TRUE(WaitFor([&] { return watch.outcome.has_value(); }));
+    EXPECT_EQ(*watch.outcome, LaunchOutcome::kNoInstance);
+    EXPECT_EQ(watch.messages, std::vector<std::string>{kChooseInstanceText});
     EXPECT_TRUE(frame->LoadingWnd().IsIdle());
 }
 
@@ -305,13 +309,8 @@ TEST_F(CFrameWndTest, EscapeEndsALaunchHeldByATrickleOrAnotherLaunch) {
             other = std::make_unique<platform::FileLock>(program_.Path() + ".minecraft/.launch.lock");
         }
         auto frame = Open();
-        std::vector<std::string> messages;
-        SetMessageDialogObserver([&](CMessageDialog& box) {
-            messages.push_back(box.m_PaintManager.FindControl("text")->GetText());
-            box.Close(1);
-        });
-        std::optional<LaunchOutcome> outcome;
-        frame->SetLaunchEndedObserver([&](LaunchOutcome ended) { outcome = ended; });
+        LaunchWatch watch;
+        Watch(*frame, watch);
         Click(Control(*frame, "Btn_StartGame"));
         CControlUI* waitText = frame->LoadingWnd().m_PaintManager.FindControl("LB_Wait");
         ASSERT_NE(waitText, nullptr);
@@ -323,9 +322,9 @@ TEST_F(CFrameWndTest, EscapeEndsALaunchHeldByATrickleOrAnotherLaunch) {
         }
         EXPECT_FALSE(frame->LoadingWnd().IsIdle());
         QTest::keyClick(frame->Widget(), Qt::Key_Escape);
-        ASSERT_TRUE(WaitFor([&] { return outcome.has_value(); }));
-        EXPECT_EQ(*outcome, LaunchOutcome::kCancelled);
-        EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+        ASSERT_TRUE(WaitFor([&] { return watch.outcome.has_value(); }));
+        EXPECT_EQ(*watch.outcome, LaunchOutcome::kCancelled);
+        EXPECT_TRUE(watch.messages.empty()) << ::testing::PrintToString(watch.messages);
         EXPECT_TRUE(frame->LoadingWnd().IsIdle());
         EXPECT_FALSE(waitText->IsVisible());
         server_.Behave(manifest);
