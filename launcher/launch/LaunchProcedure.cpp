@@ -158,7 +158,8 @@ LaunchOutcome LaunchProcedure::RunSteps() {
             expired = deadline.Expired();
         }
         if (expired && (!end || *end == LaunchOutcome::kCancelled)) {
-            return Fail(LaunchOutcome::kStepTimedOut, StepTimedOutText(*entry.step, environment_.stepTimeLimit),
+            return Fail(LaunchOutcome::kStepTimedOut,
+                        StepTimedOutText(*entry.step, environment_.stepTimeLimit),
                         Severity::kError);
         }
         if (end) {
