@@ -29,19 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const LoaderChoice choice{size % 2 == 0 ? LoaderKind::kForge : LoaderKind::kNeoForge,
                               fields[2].empty() ? "1.20.1" : fields[2], "1.20.1-47.4.10"};
-    LoaderInstallContext context;
-    context.gamePath = game;
-    context.source = size % 3 == 0 ? DownloadSource::kBmclapi : DownloadSource::kOfficial;
-    // Nothing answers on these (and the scratch folder keeps other hosts off the network):
-    // every library fetch fails at once, without a second try.
-    const std::string nowhere = "http://127.0.0.1:9";
-    context.endpoints = Endpoints{"127.0.0.1:9", "127.0.0.1:9", "127.0.0.1:9",
-                                  "127.0.0.1:9", "127.0.0.1:9", "1"};
-    context.endpoints.sources = GameSources{nowhere, nowhere, nowhere, nowhere, nowhere, nowhere,
-                                            nowhere, nowhere, nowhere, nowhere, nowhere,
-                                            nowhere, nowhere};
-    context.retry.tries = 1;
-    context.retry.firstPause = std::chrono::milliseconds(0);
+    LoaderInstallContext context = UnreachableLoaderContext(
+        game, size % 3 == 0 ? DownloadSource::kBmclapi : DownloadSource::kOfficial);
     // No Java: a profile's steps can never run here.
     context.javaPath.clear();
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 
 const std::string& ScratchFolder() {
@@ -30,6 +31,22 @@ void ForEachPathBelow(const std::string& root,
          it.increment(error)) {
         visit(it->path().string());
     }
+}
+
+LoaderInstallContext UnreachableLoaderContext(const std::string& game, DownloadSource source) {
+    LoaderInstallContext context;
+    context.gamePath = game;
+    context.source = source;
+    // The scratch folder keeps other hosts off the network as well.
+    const std::string nowhere = "http://127.0.0.1:9";
+    context.endpoints = Endpoints{"127.0.0.1:9", "127.0.0.1:9", "127.0.0.1:9",
+                                  "127.0.0.1:9", "127.0.0.1:9", "1"};
+    context.endpoints.sources = GameSources{nowhere, nowhere, nowhere, nowhere, nowhere, nowhere,
+                                            nowhere, nowhere, nowhere, nowhere, nowhere,
+                                            nowhere, nowhere};
+    context.retry.tries = 1;
+    context.retry.firstPause = std::chrono::milliseconds(0);
+    return context;
 }
 
 void Require(bool property, const char* what) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "launcher/loader/LoaderInstall.h"
+
 // What every fuzz target shares: its input as text, a private scratch folder, and a
 // property check that stops the run with a message when a rule is broken.
 
@@ -20,6 +22,10 @@ const std::string& ScratchFolder();
 // Calls visit with every path below root (files, folders and links, not followed), so a
 // target can check that nothing appeared where it must not.
 void ForEachPathBelow(const std::string& root, const std::function<void(const std::string&)>& visit);
+
+// A loader install into game whose every host is a closed port of this machine: each
+// library fetch fails at once, without a second try.
+LoaderInstallContext UnreachableLoaderContext(const std::string& game, DownloadSource source);
 
 // Stops the run (the fuzzer records the input) when the property does not hold.
 void Require(bool property, const char* what);

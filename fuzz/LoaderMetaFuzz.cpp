@@ -48,19 +48,8 @@ void CheckProfileInstall(LoaderKind kind, const std::string& gameVersion, const 
     platform::RemoveAll(root);
     platform::CreateFolder(root);
 
-    LoaderInstallContext context;
-    context.gamePath = game;
-    context.source = text.size() % 2 == 0 ? DownloadSource::kOfficial : DownloadSource::kBmclapi;
-    // Nothing answers on these (and the scratch folder keeps other hosts off the network):
-    // every library fetch fails at once, without a second try.
-    const std::string nowhere = "http://127.0.0.1:9";
-    context.endpoints = Endpoints{"127.0.0.1:9", "127.0.0.1:9", "127.0.0.1:9",
-                                  "127.0.0.1:9", "127.0.0.1:9", "1"};
-    context.endpoints.sources = GameSources{nowhere, nowhere, nowhere, nowhere, nowhere, nowhere,
-                                            nowhere, nowhere, nowhere, nowhere, nowhere,
-                                            nowhere, nowhere};
-    context.retry.tries = 1;
-    context.retry.firstPause = std::chrono::milliseconds(0);
+    LoaderInstallContext context = UnreachableLoaderContext(
+        game, text.size() % 2 == 0 ? DownloadSource::kOfficial : DownloadSource::kBmclapi);
 
     std::string failure;
     const auto id = InstallMetaProfileText({kind, gameVersion, "0.19.3"}, text, context, failure);
