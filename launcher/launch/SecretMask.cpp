@@ -4,16 +4,13 @@
 #include <deque>
 #include <set>
 
+#include "common/Base64.h"
 #include "platform/Text.h"
 
 namespace {
 
 // Logs that wrap a long line indent the rest by a few columns; more is not a wrap.
 constexpr int kMaxIndentation = 64;
-
-constexpr const char* kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr const char* kBase64Url =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 // The bytes one escape (or one plain byte) at pos stands for, and how long it is; length 0
 // when the text ends inside what more text could make an escape.
@@ -96,20 +93,18 @@ std::string Unescaped(std::string_view text) {
 // The base64 characters that depend on the text alone when it starts shift bytes (0 to 2)
 // after a multiple of three in the encoded data: they are the same whatever surrounds the
 // text, while the characters at its edges mix in its neighbours' bits.
-std::string Base64Core(std::string_view text, std::size_t shift, const char* alphabet) {
-    std::string bytes(shift, '\0');
-    bytes.append(text);
-    bytes.push_back('\0');
+std::string Base64Core(std::string_view text, std::size_t shift) {
+    const std::string encoded = Base64Encode(std::string(shift, '\0') + std::string(text));
     const std::size_t first = (8 * shift + 5) / 6;
     const std::size_t last = 8 * (shift + text.size()) / 6;
-    std::string core;
-    for (std::size_t i = first; i < last; ++i) {
-        const std::size_t bit = 6 * i;
-        const unsigned pair = unsigned(static_cast<unsigned char>(bytes[bit / 8])) << 8 |
-                              static_cast<unsigned char>(bytes[bit / 8 + 1]);
-        core.push_back(alphabet[(pair >> (10 - bit % 8)) & 0x3F]);
-    }
-    return core;
+    return encoded.substr(first, last - first);
+}
+
+// The same characters in the URL-safe alphabet ("-" and "_" for "+" and "/").
+std::string UrlSafe(std::string base64) {
+    std::replace(base64.begin(), base64.end(), '+', '-');
+    std::replace(base64.begin(), base64.end(), '/', '_');
+    return base64;
 }
 
 }  // namespace
@@ -125,9 +120,8 @@ SecretMask::SecretMask(const std::vector<std::string>& secrets) {
         std::replace(formEncoded.begin(), formEncoded.end(), ' ', '+');
         forms.insert({secret, Unescaped(secret), formEncoded});
         for (std::size_t shift = 0; shift < 3; ++shift) {
-            for (const char* alphabet : {kBase64, kBase64Url}) {
-                forms.insert(Base64Core(secret, shift, alphabet));
-            }
+            const std::string core = Base64Core(secret, shift);
+            forms.insert({core, UrlSafe(core)});
         }
     }
     for (const std::string& form : forms) {
